@@ -1,0 +1,24 @@
+#pragma once
+
+#include "plugin/hxpluginglobal.h"
+
+#include <hx/hxaction.h>
+
+// Base of the two facet deletion commands; they differ only in the facet flag
+// bits that mark a facet for deletion.
+class HX_PLUGIN_EXPORT HxPGDeleteFacetsAction : public HxAction
+{
+    Q_OBJECT
+public:
+    ~HxPGDeleteFacetsAction() override;
+
+    QString getActionGroup() const override;
+    int getFacetFlagMask() const { return m_facetFlagMask; }
+
+protected:
+    HxPGDeleteFacetsAction(const QString& text, const QString& description);
+    void setFacetFlagMask(int mask) { m_facetFlagMask = mask; }
+
+private:
+    int m_facetFlagMask = -1;
+};

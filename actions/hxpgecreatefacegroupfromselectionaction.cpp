@@ -1,0 +1,28 @@
+#include "actions/hxpgecreatefacegroupfromselectionaction.h"
+
+HxPGECreateFaceGroupFromSelectionAction::HxPGECreateFaceGroupFromSelectionAction()
+    : HxPolygonGroupEditorAction(tr("Create Face Group from Selected..."), tr("Creates a new Face Group from the selected faces."))
+{
+}
+
+HxPGECreateFaceGroupFromSelectionAction::~HxPGECreateFaceGroupFromSelectionAction() = default;
+
+QString HxPGECreateFaceGroupFromSelectionAction::getActionGroup() const
+{
+    return QStringLiteral("Geometry Assignment");
+}
+
+QString HxPGECreateFaceGroupFromSelectionAction::getDefaultMenuPath() const
+{
+    return QString();
+}
+
+QString HxPGECreateFaceGroupFromSelectionAction::getDefaultToolBar() const
+{
+    return QString();
+}
+
+QKeySequence HxPGECreateFaceGroupFromSelectionAction::getDefaultAccel() const
+{
+    return QKeySequence();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "plugin/hxpluginglobal.h"
+
+#include "actions/hxpolygongroupeditoraction.h"
+
+class HX_PLUGIN_EXPORT HxPGECreateMaterialGroupAction : public HxPolygonGroupEditorAction
+{
+    Q_OBJECT
+public:
+    HxPGECreateMaterialGroupAction();
+    ~HxPGECreateMaterialGroupAction() override;
+
+    QString getActionGroup() const override;
+    QString getDefaultMenuPath() const override;
+    QString getDefaultToolBar() const override;
+    QKeySequence getDefaultAccel() const override;
+};

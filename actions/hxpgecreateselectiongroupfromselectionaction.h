@@ -1,0 +1,18 @@
+#pragma once
+
+#include "plugin/hxpluginglobal.h"
+
+#include "actions/hxpolygongroupeditoraction.h"
+
+class HX_PLUGIN_EXPORT HxPGECreateSelectionGroupFromSelectionAction : public HxPolygonGroupEditorAction
+{
+    Q_OBJECT
+public:
+    HxPGECreateSelectionGroupFromSelectionAction();
+    ~HxPGECreateSelectionGroupFromSelectionAction() override;
+
+    QString getActionGroup() const override;
+    QString getDefaultMenuPath() const override;
+    QString getDefaultToolBar() const override;
+    QKeySequence getDefaultAccel() const override;
+};

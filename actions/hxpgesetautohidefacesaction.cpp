@@ -1,0 +1,13 @@
+#include "actions/hxpgesetautohidefacesaction.h"
+
+HxPGESetAutoHideFacesAction::HxPGESetAutoHideFacesAction()
+    : HxPolygonGroupEditorAction(tr("Set Auto-Hide Faces for Attachment..."), tr("Sets which faces in the target (rootstock) figure to hide when the chosen attaching (scion) figure is a fit to it (and activated)."))
+{
+}
+
+HxPGESetAutoHideFacesAction::~HxPGESetAutoHideFacesAction() = default;
+
+QString HxPGESetAutoHideFacesAction::getActionGroup() const
+{
+    return QStringLiteral("Geometry Assignment");
+}

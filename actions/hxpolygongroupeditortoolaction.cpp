@@ -1,0 +1,15 @@
+#include "actions/hxpolygongroupeditortoolaction.h"
+
+#include "plugin/hxgeometryeditorconstants.h"
+
+HxPolygonGroupEditorToolAction::HxPolygonGroupEditorToolAction()
+    : HxViewToolAction(HxGeometryEditor::c_toolClassName)
+{
+}
+
+HxPolygonGroupEditorToolAction::~HxPolygonGroupEditorToolAction() = default;
+
+QKeySequence HxPolygonGroupEditorToolAction::getDefaultAccel() const
+{
+    return QKeySequence(Qt::ALT + Qt::SHIFT + Qt::Key_G);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <hx/hxpolygonselectiontool.h>
+
+#include <QVector>
+
+// A selection tool driven by a round brush in the viewport, with optional
+// mirror symmetry across one axis.
+class HX_CORE_EXPORT Hx3DBrushTool : public HxPolygonSelectionTool
+{
+    Q_OBJECT
+public:
+    // BRUSH_SELECT: the brush selects (with Ctrl, deselects); BRUSH_HIDE: it hides.
+    enum BrushMode { BRUSH_SELECT = 0, BRUSH_HIDE = 1 };
+    Q_ENUM(BrushMode)
+
+    // `showBrush`: whether the brush outline is drawn in the viewport.
+    Hx3DBrushTool(const QString& name, bool showBrush);
+    ~Hx3DBrushTool() override;
+
+    bool showsBrush() const { return m_showBrush; }
+
+    int getBrushMode() const { return m_brushMode; }
+    // Ignored while the mode is locked or for an unknown mode.
+    void setBrushMode(int mode);
+    void setLockBrushMode(bool lock) { m_brushModeLocked = lock; }
+    bool isBrushModeLocked() const { return m_brushModeLocked; }
+
+    // Brush radius in pixels; emits brushSizeChanged() on a change. Values below 1 become 1.
+    float getOuterRadius() const { return m_outerRadius; }
+    void setOuterRadius(float radius);
+
+    bool symmetryEnabled() const { return m_symmetry; }
+    // Turning symmetry on builds the mirror map of the current object.
+    void enableSymmetry(bool enable);
+    int getSymmetryAxis() const { return m_symmetryAxis; }
+    // Takes 0, 1 or 2; rebuilds the mirror map when symmetry is on.
+    void setSymmetryAxis(int axis);
+    // The vertex mirroring `vertex` across the symmetry axis, or -1 (none, or no map).
+    int getSymmetricVertex(int vertex) const;
+
+signals:
+    void brushSizeChanged();
+    void symmetryChanged(bool enabled);
+    void symmetryAxisChanged(int axis);
+
+protected:
+    // Pairs each vertex of the object's current base mesh with the vertex at
+    // its mirror position (within a millionth of the mesh's size).
+    void doBuildSymmetryMap(HxObject* object);
+
+private:
+    bool m_showBrush;
+    int m_brushMode = BRUSH_SELECT;
+    bool m_brushModeLocked = false;
+    float m_outerRadius = 25.0f;
+    bool m_symmetry = false;
+    int m_symmetryAxis = X_AXIS;
+    QVector<int> m_symmetryMap;
+};

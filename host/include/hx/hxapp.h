@@ -1,0 +1,66 @@
+#pragma once
+
+#include <hx/hxglobal.h>
+
+#include <QObject>
+#include <QPointer>
+
+class HxMainWindow;
+class HxScene;
+class HxStyle;
+class QWidget;
+
+// The host application's services. Construct one after the QApplication; it
+// owns the scene. The main window is optional (none when run from a script).
+class HX_CORE_EXPORT HxApp : public QObject
+{
+    Q_OBJECT
+public:
+    explicit HxApp(QObject* parent = nullptr);
+    ~HxApp() override;
+
+    // The application object; null when none exists.
+    static HxApp* instance();
+
+    // The main window, or null.
+    static HxMainWindow* getInterface();
+    void setInterface(HxMainWindow* window);
+    // The widget prompts are parented to: the active modal dialog, else the main window.
+    QWidget* getDialogParent() const;
+
+    HxScene* getScene() const { return m_scene; }
+
+    // Shows the busy cursor; calls are counted and balanced by clearBusyCursor().
+    void setBusyCursor();
+    void clearBusyCursor();
+    int getBusyCursorDepth() const { return m_busyDepth; }
+
+    // False suppresses confirmation prompts (scripts, tests).
+    bool showPrompts() const { return m_showPrompts; }
+    void setShowPrompts(bool show) { m_showPrompts = show; }
+
+    // The host's style, or null when none was installed.
+    HxStyle* getStyle() const;
+    void setStyle(HxStyle* style);
+
+    // True while the application shuts down.
+    bool isClosing() const { return m_closing; }
+    void setClosing(bool closing) { m_closing = closing; }
+
+public slots:
+    // Shows a message in the status line.
+    void statusLine(const QString& text);
+
+signals:
+    void statusLineChanged(const QString& text);
+
+private:
+    HxScene* m_scene;
+    QPointer<HxMainWindow> m_interface;
+    QPointer<HxStyle> m_style;
+    int m_busyDepth = 0;
+    bool m_showPrompts = true;
+    bool m_closing = false;
+};
+
+#define hxApp (HxApp::instance())

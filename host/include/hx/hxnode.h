@@ -1,0 +1,81 @@
+#pragma once
+
+#include <hx/hxbase.h>
+
+#include <QList>
+#include <QPointer>
+#include <QVector3D>
+
+class HxBone;
+class HxObject;
+class HxSkeleton;
+
+// A scene node: a tree of nodes, each with an optional object and a world
+// position. A node owns its children and its object.
+class HX_CORE_EXPORT HxNode : public HxElement
+{
+    Q_OBJECT
+public:
+    explicit HxNode(const QString& name = QString(), QObject* parent = nullptr);
+    ~HxNode() override;
+
+    HxNode* getNodeParent() const { return m_parentNode; }
+    int getNumNodeChildren() const { return m_children.size(); }
+    HxNode* getNodeChild(int i) const { return m_children.value(i); }
+    // Appends a child (taking it from its former parent) and takes ownership.
+    void addNodeChild(HxNode* child);
+
+    // The object this node shows, or null; a bone answers its figure's.
+    virtual HxObject* getObject() const;
+    // Replaces the object, taking ownership; the old one is deleted.
+    void setObject(HxObject* object);
+
+    // The figure this node belongs to: a bone's figure, a figure itself,
+    // otherwise null.
+    virtual HxSkeleton* getSkeleton() const;
+
+public slots:
+    QVector3D getWSPos() const { return m_wsPos; }
+    void setWSPos(const QVector3D& pos) { m_wsPos = pos; }
+    // The first node named `name` among the children, depth first when
+    // `recurse`; null when none.
+    HxNode* findNodeChild(const QString& name, bool recurse) const;
+
+signals:
+    void objectChanged(HxObject* object);
+
+private:
+    void childDestroyed(QObject* child);
+
+    QPointer<HxNode> m_parentNode;
+    QList<HxNode*> m_children;
+    HxObject* m_object = nullptr;
+    QVector3D m_wsPos;
+};
+
+// A figure: a node whose descendants include its bones.
+class HX_CORE_EXPORT HxSkeleton : public HxNode
+{
+    Q_OBJECT
+public:
+    explicit HxSkeleton(const QString& name = QString(), QObject* parent = nullptr);
+    ~HxSkeleton() override;
+
+    HxSkeleton* getSkeleton() const override;
+    // Creates a bone under `parentBone`, or under the figure when it is null.
+    HxBone* addBone(const QString& name, HxNode* parentBone = nullptr);
+    // The figure's bones, depth first.
+    QList<HxBone*> getBones() const;
+};
+
+// A bone of a figure. It shows its figure's object.
+class HX_CORE_EXPORT HxBone : public HxNode
+{
+    Q_OBJECT
+public:
+    explicit HxBone(const QString& name = QString(), QObject* parent = nullptr);
+    ~HxBone() override;
+
+    HxSkeleton* getSkeleton() const override;
+    HxObject* getObject() const override;
+};

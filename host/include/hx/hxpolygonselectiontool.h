@@ -1,0 +1,72 @@
+#pragma once
+
+#include <hx/hxviewtool.h>
+
+#include <QPointer>
+
+class HxNode;
+class HxObject;
+class HxShape;
+
+// A tool that edits the selection of one node's geometry: it follows a current
+// node and derives the current object (the node's) and shape (the object's
+// current one) from it.
+class HX_CORE_EXPORT HxPolygonSelectionTool : public HxViewTool
+{
+    Q_OBJECT
+public:
+    enum SelectionGeometryType { FACET_SELECTION = 0, EDGE_SELECTION = 1, VERTEX_SELECTION = 2 };
+    Q_ENUM(SelectionGeometryType)
+    enum SymmetryAxis { X_AXIS = 0, Y_AXIS = 1, Z_AXIS = 2 };
+    Q_ENUM(SymmetryAxis)
+
+    explicit HxPolygonSelectionTool(const QString& name);
+    ~HxPolygonSelectionTool() override;
+
+    HxNode* getCurrentNode() const;
+    HxShape* getCurrentShape() const;
+    HxObject* getCurrentObject() const;
+    // Edits `node` from now on (null: nothing). Emits currentObjectChanged and
+    // currentShapeChanged for what changed, in that order.
+    virtual void setNode(HxNode* node);
+
+    int getSelectionGeometryType() const { return m_geometryType; }
+    // Takes 0, 1 or 2; other values are ignored. Emits selectionGeometryTypeChanged on a change.
+    virtual void setSelectionGeometryType(int type);
+
+    // One more than the view tool's: the selection entries.
+    int getOptionsMenuVersion() const override;
+
+signals:
+    void currentNodeChanged(HxNode* node);
+    void currentObjectChanged(HxObject* object);
+    void currentShapeChanged(HxShape* shape);
+    // A node under the cursor was picked for editing.
+    void pickChangedNode(HxNode* node);
+    void selectionGeometryTypeChanged(int type);
+    void selectionChanged();
+    void visiblityChanged();
+    // The current shape's mesh gained or lost elements.
+    void currentTopologyChanged();
+
+private:
+    // Re-derives object and shape from the node and follows their changes.
+    void refreshCurrent();
+
+    // A guarded pointer that also remembers what it pointed at, so that an
+    // object deleted under the tool still counts as a change.
+    template <class T>
+    struct Tracked
+    {
+        QPointer<T> ptr;
+        const void* id = nullptr;
+        bool differsFrom(const T* p) const { return p != id || (id && !ptr); }
+        void set(T* p) { ptr = p; id = p; }
+    };
+
+    QPointer<HxNode> m_node;
+    Tracked<HxObject> m_object;
+    Tracked<HxShape> m_shape;
+    Tracked<QObject> m_mesh;
+    int m_geometryType = FACET_SELECTION;
+};

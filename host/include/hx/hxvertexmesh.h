@@ -1,0 +1,69 @@
+#pragma once
+
+#include <hx/hxbase.h>
+#include <hx/hxrefcounteditem.h>
+
+#include <QVector3D>
+#include <QVector>
+
+// Base of shape geometry: a named, reference-counted object.
+class HX_CORE_EXPORT HxGeometry : public HxBase, public HxRefCountedItem
+{
+    Q_OBJECT
+public:
+    explicit HxGeometry(const QString& name = QString());
+    ~HxGeometry() override;
+};
+
+// Vertex positions (three floats each) with one flag byte per vertex; bit 0x01
+// means selected.
+//
+// Changes are bracketed by beginEdit()/finishEdit(); brackets nest and the
+// outermost finishEdit() brings derived data up to date and emits
+// meshChanged(). A mutator called outside a bracket brackets itself.
+class HX_CORE_EXPORT HxVertexMesh : public HxGeometry
+{
+    Q_OBJECT
+public:
+    static constexpr quint8 c_vertexSelected = 0x01;
+
+    explicit HxVertexMesh(const QString& name = QString());
+    ~HxVertexMesh() override;
+
+    // Opens an edit; `topology` true when vertices or facets may be added or removed.
+    void beginEdit(bool topology);
+    // Closes an edit; the outermost one updates derived data and notifies.
+    void finishEdit();
+    bool isEditing() const { return m_editDepth > 0; }
+
+    const float* getVerticesPtr() const { return m_positions.constData(); }
+    quint8* getVertexFlagsPtr() { return m_vertexFlags.data(); }
+    const quint8* getVertexFlagsPtr() const { return m_vertexFlags.constData(); }
+
+    // Appends a vertex (flags 0) and returns its index.
+    int addVertex(const QVector3D& position);
+    void setVertex(int index, const QVector3D& position);
+
+public slots:
+    int getNumVertices() const { return m_vertexFlags.size(); }
+    QVector3D getVertex(int index) const;
+
+signals:
+    // Emitted by the outermost finishEdit() of an edit opened with topology
+    // true, before meshChanged().
+    void topologyChanged();
+    // Emitted by the outermost finishEdit().
+    void meshChanged();
+
+protected:
+    // Called by the outermost finishEdit() before meshChanged(); `topology`
+    // tells whether any bracket of the edit was opened with true.
+    virtual void updateDerivedData(bool topology);
+
+    QVector<float> m_positions;
+    QVector<quint8> m_vertexFlags;
+
+private:
+    int m_editDepth = 0;
+    bool m_topologyEdit = false;
+};

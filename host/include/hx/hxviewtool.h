@@ -1,0 +1,40 @@
+#pragma once
+
+#include <hx/hxbase.h>
+
+class QWidget;
+
+// Base of viewport tools. The viewport manager activates one at a time and
+// routes viewport input and drawing to it.
+class HX_CORE_EXPORT HxViewTool : public HxBase
+{
+    Q_OBJECT
+public:
+    explicit HxViewTool(const QString& name);
+    ~HxViewTool() override;
+
+    // Called by the viewport manager when the tool becomes active; emits activated().
+    virtual void activate();
+    // Called when another tool takes over; emits deactivated().
+    virtual void deactivate();
+    bool isActive() const { return m_active; }
+
+    // The tool's options pane, shown by the host while the tool is active; none by default.
+    virtual QWidget* getOptionsWidget();
+    // A widget the host shows with the options pane; none by default.
+    virtual QWidget* getAssignWidget();
+    // Version of the options menu's layout; the host rebuilds a cached menu when it changes.
+    virtual int getOptionsMenuVersion() const;
+
+    // Asks the viewports to redraw because what the tool draws changed.
+    void drawnDataChanged();
+
+signals:
+    void activated();
+    void deactivated();
+    // Emitted by drawnDataChanged(); the viewport manager redraws on it.
+    void redrawRequested();
+
+private:
+    bool m_active = false;
+};

@@ -1,0 +1,48 @@
+#include <hx/hxactionmgr.h>
+
+#include <hx/hxaction.h>
+#include <hx/hxclassfactory.h>
+
+HxActionMgr::HxActionMgr(QObject* parent) : QObject(parent) {}
+
+HxActionMgr::~HxActionMgr()
+{
+    qDeleteAll(m_actions);
+}
+
+bool HxActionMgr::addAction(HxAction* action)
+{
+    if (!action)
+        return false;
+    const QString name = QString::fromLatin1(action->metaObject()->className());
+    if (m_byClassName.contains(name)) {
+        if (m_byClassName.value(name) != action)
+            delete action;
+        return false;
+    }
+    action->setParent(this);
+    m_actions.append(action);
+    m_byClassName.insert(name, action);
+    action->init();
+    emit actionAdded(action);
+    return true;
+}
+
+void HxActionMgr::createActions(const QList<HxClassFactory*>& factories)
+{
+    for (HxClassFactory* f : factories) {
+        if (!f->metaObject()->inherits(&HxAction::staticMetaObject)
+            || m_byClassName.contains(QString::fromLatin1(f->className())))
+            continue;
+        QObject* object = f->createInstance();
+        if (auto* action = qobject_cast<HxAction*>(object))
+            addAction(action);
+        else
+            delete object;
+    }
+}
+
+HxAction* HxActionMgr::findAction(const QString& className) const
+{
+    return m_byClassName.value(className);
+}

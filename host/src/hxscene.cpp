@@ -1,0 +1,85 @@
+#include <hx/hxscene.h>
+
+#include <hx/hxnode.h>
+
+static HxScene* s_scene = nullptr;
+
+HxScene::HxScene(QObject* parent) : QObject(parent)
+{
+    s_scene = this;
+}
+
+HxScene::~HxScene()
+{
+    disconnect(this, &HxScene::primarySelectionChanged, nullptr, nullptr);
+    qDeleteAll(QList<HxNode*>(m_nodes));
+    if (s_scene == this)
+        s_scene = nullptr;
+}
+
+HxScene* HxScene::instance()
+{
+    return s_scene;
+}
+
+void HxScene::addNode(HxNode* node)
+{
+    if (!node || m_nodes.contains(node))
+        return;
+    node->setParent(this);
+    m_nodes.append(node);
+    connect(node, &QObject::destroyed, this,
+            [this](QObject* o) { m_nodes.removeAll(static_cast<HxNode*>(o)); });
+}
+
+static void collectSkeletons(const HxNode* node, QList<HxSkeleton*>& out)
+{
+    if (auto* figure = qobject_cast<HxSkeleton*>(const_cast<HxNode*>(node)))
+        out.append(figure);
+    for (int i = 0; i < node->getNumNodeChildren(); ++i)
+        collectSkeletons(node->getNodeChild(i), out);
+}
+
+QListIterator<HxSkeleton*> HxScene::skeletonListIterator() const
+{
+    QList<HxSkeleton*> figures;
+    for (const HxNode* n : m_nodes)
+        collectSkeletons(n, figures);
+    return QListIterator<HxSkeleton*>(figures);
+}
+
+HxNode* HxScene::getPrimarySelection() const
+{
+    return m_primary.data();
+}
+
+void HxScene::setPrimarySelection(HxNode* node)
+{
+    if (node == m_primary)
+        return;
+    if (m_primary)
+        disconnect(m_primary, &QObject::destroyed, this, nullptr);
+    m_primary = node;
+    if (node) {
+        // A node deleted while selected leaves no primary selection behind.
+        connect(node, &QObject::destroyed, this, [this] { emit primarySelectionChanged(nullptr); });
+    }
+    emit primarySelectionChanged(node);
+}
+
+HxNode* HxScene::findNode(const QString& name) const
+{
+    for (HxNode* n : m_nodes) {
+        if (n->getName() == name)
+            return n;
+        if (HxNode* found = n->findNodeChild(name, true))
+            return found;
+    }
+    return nullptr;
+}
+
+void HxScene::clear()
+{
+    setPrimarySelection(nullptr);
+    qDeleteAll(QList<HxNode*>(m_nodes));
+}

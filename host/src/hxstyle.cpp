@@ -1,0 +1,4 @@
+#include <hx/hxstyle.h>
+
+HxStyle::HxStyle() = default;
+HxStyle::~HxStyle() = default;

@@ -1,0 +1,36 @@
+#include <hx/hxviewtool.h>
+
+HxViewTool::HxViewTool(const QString& name) : HxBase(name) {}
+HxViewTool::~HxViewTool() = default;
+
+void HxViewTool::activate()
+{
+    m_active = true;
+    emit activated();
+}
+
+void HxViewTool::deactivate()
+{
+    m_active = false;
+    emit deactivated();
+}
+
+QWidget* HxViewTool::getOptionsWidget()
+{
+    return nullptr;
+}
+
+QWidget* HxViewTool::getAssignWidget()
+{
+    return nullptr;
+}
+
+int HxViewTool::getOptionsMenuVersion() const
+{
+    return 1;
+}
+
+void HxViewTool::drawnDataChanged()
+{
+    emit redrawRequested();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <hx/hxmainwindow.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+class HxApp;
+class HxBone;
+class HxFacetMesh;
+class HxFacetShape;
+class HxNode;
+class HxObject;
+class HxScene;
+class HxSkeleton;
+
+// The host services a test runs against: settings in a temporary folder, the
+// application object with its scene, and optionally a main window.
+class HxTestEnvironment
+{
+public:
+    explicit HxTestEnvironment(bool withMainWindow = false,
+                               HxMainWindow::Managers managers = HxMainWindow::AllManagers);
+    ~HxTestEnvironment();
+
+    HxApp* app() const { return m_app.get(); }
+    HxScene* scene() const;
+    // Null unless built with a main window.
+    HxMainWindow* window() const { return m_window.get(); }
+    QString settingsFile() const;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<HxApp> m_app;
+    std::unique_ptr<HxMainWindow> m_window;
+};
+
+// A figure with two bones and a mesh of quads and triangles, and a prop with
+// a mesh of its own. The figure's mesh is mirror-symmetric across x = 0:
+//
+//   y=3          12              13
+//   y=2     8 ---- 9 ---- 10 ---- 11      t6 = (8, 9, 12), t7 = (10, 11, 13)
+//           | q3   |  q4  |  q5  |
+//   y=1     4 ---- 5 ---- 6 ----- 7
+//           | q0   |  q1  |  q2  |
+//   y=0     0 ---- 1 ---- 2 ----- 3       x = -1.5, -0.5, 0.5, 1.5 (apexes at -1, 1)
+//
+// 14 vertices, 8 facets (q0..q5 = 0..5, t6, t7), 21 edges.
+struct HxTestScene
+{
+    HxSkeleton* figure = nullptr;
+    HxBone* hip = nullptr;
+    HxBone* chest = nullptr;
+    HxObject* object = nullptr;
+    HxFacetShape* shape = nullptr;
+    HxFacetMesh* mesh = nullptr;
+    HxNode* prop = nullptr;
+    HxFacetShape* propShape = nullptr;
+
+    // Builds the scene into `scene`, which owns it.
+    static HxTestScene build(HxScene* scene);
+};

@@ -1,0 +1,218 @@
+#include "tool/hxpolygongroupeditortool.h"
+
+#include "plugin/hxgeometryeditorconstants.h"
+
+#include <hx/hxappsettings.h>
+#include <hx/hxnode.h>
+#include <hx/hxobject.h>
+#include <hx/hxscene.h>
+#include <hx/hxshape.h>
+#include <hx/hxweightcolortable.h>
+
+#include <QBitArray>
+#include <QPointer>
+#include <QSet>
+#include <QVector>
+
+class HxPolygonGroupEditorFrame;
+
+using namespace HxGeometryEditor;
+
+struct HxPolygonGroupEditorTool::Private
+{
+    // The options pane; lives in the host's widget tree, never deleted here.
+    HxPolygonGroupEditorFrame* optionsFrame = nullptr;
+    float pointSize = 5.0f;
+    QColor highlightColor = QColor(255, 0, 0, 255);
+    HxIntList detailVertices;
+    QColor detailVertexColor = QColor(255, 0, 0, 255);
+    float detailPointSize = 5.0f;
+    QPointer<HxObject> currentObject;
+
+    // Drawing caches built from the highlighted groups.
+    QVector<quint8> faceGroupFlags;
+    QVector<quint8> regionFlags;
+    QVector<quint8> surfaceFlags;
+    QBitArray elementBits;
+
+    // Names to highlight: face groups, regions, surfaces, selection sets,
+    // rigidity participants, rigidity references.
+    QSet<QString> highlightFaceGroups;
+    QSet<QString> highlightRegions;
+    QSet<QString> highlightSurfaces;
+    QSet<QString> highlightSelectionSets;
+    QSet<QString> highlightRigidParticipants;
+    QSet<QString> highlightRigidReferences;
+
+    bool highlightDirty = true;
+    // The scene's primary selection has been handed to setNode since it last changed.
+    bool nodeApplied = false;
+    HxWeightColorTable weightColorTable;
+    QPointer<HxNode> pickedNode;
+};
+
+HxPolygonGroupEditorTool::HxPolygonGroupEditorTool()
+    : Hx3DBrushTool(tr("Geometry Editor"), true), d(std::make_unique<Private>())
+{
+    setBrushMode(BRUSH_SELECT);
+    setLockBrushMode(true);
+
+    connect(this, &HxPolygonSelectionTool::currentShapeChanged, this, &HxPolygonGroupEditorTool::clearMapSets);
+    if (hxScene)
+        connect(hxScene, &HxScene::primarySelectionChanged, this, &HxPolygonGroupEditorTool::invalidateNode);
+    // pickChangedNode -> pickNode comes with the node picking of the context menu.
+    connect(this, &HxPolygonSelectionTool::currentObjectChanged, this,
+            &HxPolygonGroupEditorTool::doCurrentObjectChanged);
+
+    readSettings();
+}
+
+HxPolygonGroupEditorTool::~HxPolygonGroupEditorTool()
+{
+    writeSettings();
+}
+
+void HxPolygonGroupEditorTool::readSettings()
+{
+    HxAppSettings settings;
+    settings.setGroupPath(QLatin1String(c_settingsGroup));
+    const int type = settings.getIntValue(QLatin1String(c_keyGeometryType), FACET_SELECTION);
+    if (type >= FACET_SELECTION && type <= VERTEX_SELECTION)
+        setSelectionGeometryType(type);
+    d->pointSize = float(settings.getFloatValue(QLatin1String(c_keyPointSize), 5.0));
+    d->highlightColor = settings.getColorValue(QLatin1String(c_keyHighlightColor), QColor(255, 0, 0, 255));
+    d->detailVertexColor = settings.getColorValue(QLatin1String(c_keyDetailVertexColor), QColor(255, 0, 0, 255));
+    d->detailPointSize = float(settings.getFloatValue(QLatin1String(c_keyDetailPointSize), 5.0));
+}
+
+void HxPolygonGroupEditorTool::writeSettings()
+{
+    HxAppSettings settings;
+    settings.setGroupPath(QLatin1String(c_settingsGroup));
+    settings.setIntValue(QLatin1String(c_keyGeometryType), getSelectionGeometryType());
+    settings.setFloatValue(QLatin1String(c_keyPointSize), double(d->pointSize));
+    settings.setColorValue(QLatin1String(c_keyHighlightColor), d->highlightColor);
+    settings.setColorValue(QLatin1String(c_keyDetailVertexColor), d->detailVertexColor);
+    settings.setFloatValue(QLatin1String(c_keyDetailPointSize), double(d->detailPointSize));
+}
+
+int HxPolygonGroupEditorTool::getOptionsMenuVersion() const
+{
+    return HxPolygonSelectionTool::getOptionsMenuVersion() + 9;
+}
+
+HxColorGradient* HxPolygonGroupEditorTool::getWeightColorGradient()
+{
+    return d->weightColorTable.getColorGradient();
+}
+
+void HxPolygonGroupEditorTool::setPointSize(float size)
+{
+    if (size == d->pointSize)
+        return;
+    d->pointSize = size;
+    emit pointSizeChanged();
+    drawnDataChanged();
+}
+
+float HxPolygonGroupEditorTool::getPointSize()
+{
+    return d->pointSize;
+}
+
+void HxPolygonGroupEditorTool::setHighlightColor(QColor color)
+{
+    if (color == d->highlightColor)
+        return;
+    d->highlightColor = color;
+    emit highlightColorChanged();
+    drawnDataChanged();
+}
+
+QColor HxPolygonGroupEditorTool::getHighlightColor()
+{
+    return d->highlightColor;
+}
+
+HxIntList HxPolygonGroupEditorTool::getDetailVertices() const
+{
+    return d->detailVertices;
+}
+
+void HxPolygonGroupEditorTool::setDetailVertices(HxIntList verts)
+{
+    d->detailVertices = verts;
+    drawnDataChanged();
+}
+
+void HxPolygonGroupEditorTool::setDetailVertexColor(QColor color)
+{
+    if (color == d->detailVertexColor)
+        return;
+    d->detailVertexColor = color;
+    emit detailVertexColorChanged();
+    drawnDataChanged();
+}
+
+QColor HxPolygonGroupEditorTool::getDetailVertexColor()
+{
+    return d->detailVertexColor;
+}
+
+void HxPolygonGroupEditorTool::setDetailPointSize(float size)
+{
+    if (size == d->detailPointSize)
+        return;
+    d->detailPointSize = size;
+    emit detailPointSizeChanged();
+    drawnDataChanged();
+}
+
+float HxPolygonGroupEditorTool::getDetailPointSize()
+{
+    return d->detailPointSize;
+}
+
+void HxPolygonGroupEditorTool::emitCurrentShapeChanged()
+{
+    emit currentShapeChanged(getCurrentShape());
+}
+
+void HxPolygonGroupEditorTool::invalidateHighlight()
+{
+    d->faceGroupFlags.clear();
+    d->regionFlags.clear();
+    d->surfaceFlags.clear();
+    d->elementBits.clear();
+    d->highlightDirty = true;
+    drawnDataChanged();
+}
+
+void HxPolygonGroupEditorTool::clearMapSets()
+{
+    d->highlightFaceGroups.clear();
+    d->highlightRegions.clear();
+    d->highlightSurfaces.clear();
+    d->highlightSelectionSets.clear();
+    d->highlightRigidParticipants.clear();
+    d->highlightRigidReferences.clear();
+    invalidateHighlight();
+    d->detailVertices.clear();
+}
+
+void HxPolygonGroupEditorTool::invalidateNode()
+{
+    d->nodeApplied = false;
+    drawnDataChanged();
+}
+
+void HxPolygonGroupEditorTool::doCurrentObjectChanged(HxObject* obj)
+{
+    if (obj == d->currentObject)
+        return;
+    d->detailVertices.clear();
+    d->currentObject = obj;
+    if (symmetryEnabled())
+        doBuildSymmetryMap(obj);
+    drawnDataChanged();
+}
