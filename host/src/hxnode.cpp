@@ -23,12 +23,8 @@ void HxNode::addNodeChild(HxNode* child)
     child->setParent(this);
     child->m_parentNode = this;
     m_children.append(child);
-    connect(child, &QObject::destroyed, this, &HxNode::childDestroyed);
-}
-
-void HxNode::childDestroyed(QObject* child)
-{
-    m_children.removeAll(static_cast<HxNode*>(child));
+    // By the time destroyed() arrives the child is no longer an HxNode: compare addresses only.
+    connect(child, &QObject::destroyed, this, [this, child] { m_children.removeAll(child); });
 }
 
 HxObject* HxNode::getObject() const

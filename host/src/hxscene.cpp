@@ -28,8 +28,8 @@ void HxScene::addNode(HxNode* node)
         return;
     node->setParent(this);
     m_nodes.append(node);
-    connect(node, &QObject::destroyed, this,
-            [this](QObject* o) { m_nodes.removeAll(static_cast<HxNode*>(o)); });
+    // By the time destroyed() arrives the object is no longer an HxNode: compare addresses only.
+    connect(node, &QObject::destroyed, this, [this, node] { m_nodes.removeAll(node); });
 }
 
 static void collectSkeletons(const HxNode* node, QList<HxSkeleton*>& out)

@@ -45,8 +45,6 @@ signals:
     void objectChanged(HxObject* object);
 
 private:
-    void childDestroyed(QObject* child);
-
     QPointer<HxNode> m_parentNode;
     QList<HxNode*> m_children;
     HxObject* m_object = nullptr;

@@ -10,11 +10,7 @@ class HX_CORE_EXPORT HxRefCountedItem
 public:
     void ref() { ++m_refCount; }
     // Drops one reference and deletes the item when none is left.
-    void unref()
-    {
-        if (--m_refCount <= 0)
-            delete this;
-    }
+    void unref();
     int getRefCount() const { return m_refCount; }
 
 protected:
