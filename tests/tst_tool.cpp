@@ -59,6 +59,7 @@ private slots:
     void detailVerticesFollowCurrentObject();
     void emitCurrentShapeChangedClearsDetail();
     void primarySelectionChangeRequestsRedraw();
+    void pickedNodeTakesPrimarySelection();
     void scriptConversionNeverCastsWrongly();
 
 private:
@@ -293,6 +294,17 @@ void TestTool::primarySelectionChangeRequestsRedraw()
     QCOMPARE(redraw.count(), 1);
     // The node itself is taken up at the next draw, not now.
     QVERIFY(!tool.getCurrentNode());
+}
+
+void TestTool::pickedNodeTakesPrimarySelection()
+{
+    HxTestScene scene = HxTestScene::build(m_env->scene());
+    HxPolygonGroupEditorTool tool;
+    m_env->scene()->setPrimarySelection(scene.chest);
+    // The node the pick names is ignored: the scene's primary selection is what the tool edits.
+    emit tool.pickChangedNode(scene.prop);
+    QCOMPARE(tool.getCurrentNode(), static_cast<HxNode*>(scene.chest));
+    QCOMPARE(tool.getCurrentShape(), static_cast<HxShape*>(scene.shape));
 }
 
 void TestTool::scriptConversionNeverCastsWrongly()

@@ -60,7 +60,7 @@ HxPolygonGroupEditorTool::HxPolygonGroupEditorTool()
     connect(this, &HxPolygonSelectionTool::currentShapeChanged, this, &HxPolygonGroupEditorTool::clearMapSets);
     if (hxScene)
         connect(hxScene, &HxScene::primarySelectionChanged, this, &HxPolygonGroupEditorTool::invalidateNode);
-    // pickChangedNode -> pickNode comes with the node picking of the context menu.
+    connect(this, &HxPolygonSelectionTool::pickChangedNode, this, &HxPolygonGroupEditorTool::pickNode);
     connect(this, &HxPolygonSelectionTool::currentObjectChanged, this,
             &HxPolygonGroupEditorTool::doCurrentObjectChanged);
 
@@ -215,4 +215,10 @@ void HxPolygonGroupEditorTool::doCurrentObjectChanged(HxObject* obj)
     if (symmetryEnabled())
         doBuildSymmetryMap(obj);
     drawnDataChanged();
+}
+
+void HxPolygonGroupEditorTool::pickNode(HxNode*)
+{
+    // The picked node reaches the tool through the scene's primary selection.
+    setNode(hxScene ? hxScene->getPrimarySelection() : nullptr);
 }

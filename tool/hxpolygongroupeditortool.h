@@ -10,6 +10,7 @@
 #include <memory>
 
 class HxColorGradient;
+class HxNode;
 class HxObject;
 class HxShape;
 
@@ -51,6 +52,7 @@ private slots:
     void clearMapSets();
     void invalidateNode();
     void doCurrentObjectChanged(HxObject* obj);
+    void pickNode(HxNode* node);
 
 private:
     // Empties the drawing caches, marks them for rebuild and requests a redraw.
