@@ -11,7 +11,13 @@ quint64 edgeKey(int v0, int v1)
 }
 } // namespace
 
-HxFacetMesh::HxFacetMesh(const QString& name) : HxVertexMesh(name) {}
+const QString HxFacetMesh::c_defaultFaceGroupName = QStringLiteral("default");
+
+HxFacetMesh::HxFacetMesh(const QString& name) : HxVertexMesh(name)
+{
+    m_faceGroups.append(HxSelectionGroupPtr(new HxSelectionGroup(c_defaultFaceGroupName)));
+    m_materialGroups.append(HxSelectionGroupPtr(new HxSelectionGroup(c_defaultFaceGroupName)));
+}
 HxFacetMesh::~HxFacetMesh() = default;
 
 int HxFacetMesh::addFacet(int a, int b, int c, int d, int materialIndex, int faceGroupIndex)
@@ -26,7 +32,8 @@ int HxFacetMesh::addFacet(int a, int b, int c, int d, int materialIndex, int fac
                 return -1;
         }
     }
-    if (materialIndex < 0 || materialIndex > 0xFFFF || faceGroupIndex < 0 || faceGroupIndex > 0xFFFF)
+    if (materialIndex < 0 || materialIndex >= m_materialGroups.size() || faceGroupIndex < 0
+        || faceGroupIndex >= m_faceGroups.size())
         return -1;
 
     beginEdit(true);
@@ -53,6 +60,155 @@ void HxFacetMesh::updateDerivedData(bool topology)
     HxVertexMesh::updateDerivedData(topology);
     if (topology)
         rebuildEdges();
+    rebuildGroupMembers();
+}
+
+static int indexOfName(const HxSelectionGroupList& groups, const QString& name)
+{
+    for (int i = 0; i < groups.size(); ++i) {
+        if (groups[i]->getName() == name)
+            return i;
+    }
+    return -1;
+}
+
+HxSelectionGroup* HxFacetMesh::findFaceGroup(const QString& name) const
+{
+    return m_faceGroups.value(indexOfName(m_faceGroups, name)).get();
+}
+
+int HxFacetMesh::findFaceGroupIndex(const QString& name) const
+{
+    return indexOfName(m_faceGroups, name);
+}
+
+QStringList HxFacetMesh::getFaceGroupNames() const
+{
+    QStringList names;
+    for (const HxSelectionGroupPtr& g : m_faceGroups)
+        names << g->getName();
+    return names;
+}
+
+bool HxFacetMesh::createFaceGroup(const QString& name)
+{
+    if (name.isEmpty() || indexOfName(m_faceGroups, name) >= 0 || m_faceGroups.size() > 0xFFFF)
+        return false;
+    beginEdit(false);
+    m_faceGroups.append(HxSelectionGroupPtr(new HxSelectionGroup(name)));
+    finishEdit();
+    return true;
+}
+
+bool HxFacetMesh::addSelectedFacetsToGroup(const QString& name)
+{
+    const int group = indexOfName(m_faceGroups, name);
+    if (group < 0)
+        return false;
+    assignSelectedFacets(&HxFacet::m_faceGroupIndex, group);
+    return true;
+}
+
+int HxFacetMesh::removeFaceGroup(const QString& name, const QString& other)
+{
+    const int index = indexOfName(m_faceGroups, name);
+    const int target = other.isEmpty() ? 0 : indexOfName(m_faceGroups, other);
+    if (index <= 0 || target < 0 || target == index)
+        return 1;
+    removeGroup(m_faceGroups, &HxFacet::m_faceGroupIndex, index, target);
+    return 0;
+}
+
+bool HxFacetMesh::setFacetFaceGroup(int facet, int group)
+{
+    if (facet < 0 || facet >= m_facets.size() || group < 0 || group >= m_faceGroups.size())
+        return false;
+    beginEdit(false);
+    m_facets[facet].m_faceGroupIndex = quint16(group);
+    finishEdit();
+    return true;
+}
+
+int HxFacetMesh::findMaterialGroupIndex(const QString& name) const
+{
+    return indexOfName(m_materialGroups, name);
+}
+
+int HxFacetMesh::createMaterialGroup(const QString& name)
+{
+    if (name.isEmpty() || indexOfName(m_materialGroups, name) >= 0 || m_materialGroups.size() > 0xFFFF)
+        return -1;
+    beginEdit(false);
+    m_materialGroups.append(HxSelectionGroupPtr(new HxSelectionGroup(name)));
+    finishEdit();
+    return m_materialGroups.size() - 1;
+}
+
+bool HxFacetMesh::addSelectedFacetsToMaterialGroup(int index)
+{
+    if (index < 0 || index >= m_materialGroups.size())
+        return false;
+    assignSelectedFacets(&HxFacet::m_materialIndex, index);
+    return true;
+}
+
+int HxFacetMesh::removeMaterialGroup(int index, int replacement)
+{
+    const int n = m_materialGroups.size();
+    if (n < 2 || index < 0 || index >= n || replacement < 0 || replacement >= n || replacement == index)
+        return 1;
+    removeGroup(m_materialGroups, &HxFacet::m_materialIndex, index, replacement);
+    return 0;
+}
+
+bool HxFacetMesh::setFacetMaterialGroup(int facet, int group)
+{
+    if (facet < 0 || facet >= m_facets.size() || group < 0 || group >= m_materialGroups.size())
+        return false;
+    beginEdit(false);
+    m_facets[facet].m_materialIndex = quint16(group);
+    finishEdit();
+    return true;
+}
+
+void HxFacetMesh::assignSelectedFacets(quint16 HxFacet::*field, int group)
+{
+    beginEdit(false);
+    for (int f = 0; f < m_facets.size(); ++f) {
+        if ((m_facetFlags[f] & (c_facetSelected | c_facetHidden)) == c_facetSelected)
+            m_facets[f].*field = quint16(group);
+    }
+    finishEdit();
+}
+
+void HxFacetMesh::removeGroup(HxSelectionGroupList& groups, quint16 HxFacet::*field, int index, int replacement)
+{
+    beginEdit(false);
+    const int target = replacement > index ? replacement - 1 : replacement;
+    for (HxFacet& f : m_facets) {
+        const int g = f.*field;
+        if (g == index)
+            f.*field = quint16(target);
+        else if (g > index)
+            f.*field = quint16(g - 1);
+    }
+    groups.removeAt(index);
+    finishEdit();
+}
+
+void HxFacetMesh::rebuildGroupMembers()
+{
+    QVector<QVector<int>> faceMembers(m_faceGroups.size());
+    QVector<QVector<int>> materialMembers(m_materialGroups.size());
+    for (int f = 0; f < m_facets.size(); ++f) {
+        faceMembers[m_facets[f].m_faceGroupIndex].append(f);
+        materialMembers[m_facets[f].m_materialIndex].append(f);
+    }
+    // Facets are walked in order, so every list is already ascending.
+    for (int g = 0; g < m_faceGroups.size(); ++g)
+        m_faceGroups[g]->setIndices(std::move(faceMembers[g]));
+    for (int g = 0; g < m_materialGroups.size(); ++g)
+        m_materialGroups[g]->setIndices(std::move(materialMembers[g]));
 }
 
 void HxFacetMesh::rebuildEdges()

@@ -58,6 +58,11 @@ HxSkeleton* HxNode::getSkeleton() const
     return nullptr;
 }
 
+HxSelectionMap* HxNode::getSelectionMap()
+{
+    return &m_selectionMap;
+}
+
 HxNode* HxNode::findNodeChild(const QString& name, bool recurse) const
 {
     for (HxNode* child : m_children) {
@@ -121,4 +126,9 @@ HxObject* HxBone::getObject() const
 {
     const HxSkeleton* figure = getSkeleton();
     return figure ? figure->getObject() : HxNode::getObject();
+}
+
+HxSelectionMap* HxBone::getSelectionMap()
+{
+    return nullptr;
 }

@@ -93,3 +93,37 @@ int HxPolygonSelectionTool::getOptionsMenuVersion() const
 {
     return HxViewTool::getOptionsMenuVersion() + 1;
 }
+
+QStringList HxPolygonSelectionTool::getFaceGroupList() const
+{
+    const HxShape* shape = getCurrentShape();
+    const auto* mesh = shape ? qobject_cast<HxFacetMesh*>(shape->getGeometry()) : nullptr;
+    return mesh ? mesh->getFaceGroupNames() : QStringList();
+}
+
+QStringList HxPolygonSelectionTool::getMaterialGroupList() const
+{
+    const HxShape* shape = getCurrentShape();
+    return shape ? shape->getMaterialNames() : QStringList();
+}
+
+static QStringList selectionGroupNames(const HxShape* shape, HxFacetShape::SelectionKind kind)
+{
+    const auto* facetShape = qobject_cast<const HxFacetShape*>(shape);
+    return facetShape ? facetShape->getSelectionGroupNames(kind) : QStringList();
+}
+
+QStringList HxPolygonSelectionTool::getFacetSelectionGroupList() const
+{
+    return selectionGroupNames(getCurrentShape(), HxFacetShape::FacetSelection);
+}
+
+QStringList HxPolygonSelectionTool::getEdgeSelectionGroupList() const
+{
+    return selectionGroupNames(getCurrentShape(), HxFacetShape::EdgeSelection);
+}
+
+QStringList HxPolygonSelectionTool::getVertexSelectionGroupList() const
+{
+    return selectionGroupNames(getCurrentShape(), HxFacetShape::VertexSelection);
+}

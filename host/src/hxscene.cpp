@@ -2,6 +2,8 @@
 
 #include <hx/hxnode.h>
 
+#include <QScriptEngine>
+
 static HxScene* s_scene = nullptr;
 
 HxScene::HxScene(QObject* parent) : QObject(parent)
@@ -82,4 +84,39 @@ void HxScene::clear()
 {
     setPrimarySelection(nullptr);
     qDeleteAll(QList<HxNode*>(m_nodes));
+}
+
+void HxScene::registerNodePostCreateScript(const QString& key, const QString& script)
+{
+    m_postCreateScripts[key].append(script);
+}
+
+void HxScene::clearNodePostCreateScripts(const QString& key)
+{
+    m_postCreateScripts.remove(key);
+}
+
+bool HxScene::executeNodePostCreateScript(HxNode* node, const QString& key, const QVariantList& args)
+{
+    const QStringList scripts = s_scene ? s_scene->m_postCreateScripts.value(key) : QStringList();
+    bool ok = true;
+    for (const QString& script : scripts) {
+        QScriptEngine engine;
+        engine.globalObject().setProperty(QStringLiteral("node"), engine.newQObject(node));
+        engine.globalObject().setProperty(QStringLiteral("key"), key);
+        QScriptValue array = engine.newArray(uint(args.size()));
+        for (int i = 0; i < args.size(); ++i) {
+            const QVariant& v = args[i];
+            const bool wide = v.type() == QVariant::ULongLong || v.type() == QVariant::LongLong;
+            array.setProperty(quint32(i), wide ? QScriptValue(v.toString()) : qScriptValueFromValue(&engine, v));
+        }
+        engine.globalObject().setProperty(QStringLiteral("args"), array);
+        engine.evaluate(script);
+        if (engine.hasUncaughtException()) {
+            qWarning("Post-create script for %s failed: %s", qPrintable(key),
+                     qPrintable(engine.uncaughtException().toString()));
+            ok = false;
+        }
+    }
+    return ok;
 }

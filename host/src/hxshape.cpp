@@ -1,10 +1,23 @@
 #include <hx/hxshape.h>
 
+#include <hx/hxgeometryregion.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
+#include <hx/hxrigiditygroup.h>
+
+HxMaterial::HxMaterial(const QString& name, QObject* parent) : HxElement(name, parent)
+{
+    setLabel(name);
+}
+
+HxMaterial::~HxMaterial() = default;
 
 HxShape::HxShape(const QString& name, QObject* parent) : HxElement(name, parent) {}
-HxShape::~HxShape() = default;
+
+HxShape::~HxShape()
+{
+    qDeleteAll(m_rigidityGroups);
+}
 
 HxShape* HxShape::getCurrentShapeForNode(const HxNode* node)
 {
@@ -12,9 +25,101 @@ HxShape* HxShape::getCurrentShapeForNode(const HxNode* node)
     return object ? object->getCurrentShape() : nullptr;
 }
 
-HxFacetShape::HxFacetShape(const QString& name, HxFacetMesh* mesh, QObject* parent)
-    : HxShape(name, parent), m_mesh(mesh)
+HxMaterial* HxShape::findMaterial(const QString& name) const
 {
+    return m_materials.value(findMaterialIndex(name));
+}
+
+int HxShape::findMaterialIndex(const QString& name) const
+{
+    for (int i = 0; i < m_materials.size(); ++i) {
+        if (m_materials[i]->getName() == name)
+            return i;
+    }
+    return -1;
+}
+
+QStringList HxShape::getMaterialNames() const
+{
+    QStringList names;
+    for (const HxMaterial* m : m_materials)
+        names << m->getName();
+    return names;
+}
+
+int HxShape::createMaterial(const QString& name)
+{
+    if (name.isEmpty() || findMaterialIndex(name) >= 0)
+        return 1;
+    m_materials.append(new HxMaterial(name, this));
+    materialCreated(name);
+    return 0;
+}
+
+int HxShape::removeMaterial(const QString& name, const QString& replacement)
+{
+    const int index = findMaterialIndex(name);
+    if (index < 0 || m_materials.size() < 2)
+        return 1;
+    const int target = replacement.isEmpty() ? (index == 0 ? 1 : 0) : findMaterialIndex(replacement);
+    if (target < 0 || target == index)
+        return 1;
+    if (materialRemoving(index, target) != 0)
+        return 1;
+    delete m_materials.takeAt(index);
+    return 0;
+}
+
+void HxShape::materialCreated(const QString&) {}
+
+int HxShape::materialRemoving(int, int)
+{
+    return 0;
+}
+
+void HxShape::setGeometryRegion(HxGeometryRegion* root)
+{
+    if (root == m_rootRegion.get())
+        return;
+    if (root && root->getGeometryRegionParent())
+        root->getGeometryRegionParent()->removeChildRegion(root);
+    m_rootRegion.reset(root);
+}
+
+QListIterator<HxRigidityGroup*> HxShape::rigidityGroupIterator() const
+{
+    return QListIterator<HxRigidityGroup*>(m_rigidityGroups);
+}
+
+HxRigidityGroup* HxShape::findRigidityGroup(const QString& name) const
+{
+    for (HxRigidityGroup* g : m_rigidityGroups) {
+        if (g->getName() == name)
+            return g;
+    }
+    return nullptr;
+}
+
+bool HxShape::addRigidityGroup(HxRigidityGroup* group)
+{
+    if (!group || m_rigidityGroups.contains(group) || findRigidityGroup(group->getName()))
+        return false;
+    group->setParent(this);
+    m_rigidityGroups.append(group);
+    return true;
+}
+
+bool HxShape::removeRigidityGroup(HxRigidityGroup* group)
+{
+    if (!m_rigidityGroups.removeOne(group))
+        return false;
+    delete group;
+    return true;
+}
+
+HxFacetShape::HxFacetShape(const QString& name, HxFacetMesh* mesh, QObject* parent) : HxShape(name, parent)
+{
+    setFacetMesh(mesh);
 }
 
 HxFacetShape::~HxFacetShape() = default;
@@ -24,5 +129,85 @@ void HxFacetShape::setFacetMesh(HxFacetMesh* mesh)
     if (mesh == m_mesh.get())
         return;
     m_mesh = HxSharedPtr<HxFacetMesh>(mesh);
+    if (mesh) {
+        // Surfaces follow the mesh's material groups by index; the mesh names them.
+        for (int i = getNumMaterials(); i < mesh->getNumMaterialGroups(); ++i)
+            HxShape::createMaterial(mesh->getMaterialGroup(i)->getName());
+    }
     emit geometryChanged();
+}
+
+void HxFacetShape::materialCreated(const QString& name)
+{
+    if (m_mesh && m_mesh->getNumMaterialGroups() < getNumMaterials())
+        m_mesh->createMaterialGroup(name);
+}
+
+int HxFacetShape::materialRemoving(int index, int replacement)
+{
+    if (!m_mesh || index >= m_mesh->getNumMaterialGroups())
+        return 0;
+    return m_mesh->removeMaterialGroup(index, replacement);
+}
+
+HxSelectionGroup* HxFacetShape::findSelectionGroup(SelectionKind kind, const QString& name, bool create)
+{
+    for (const HxSelectionGroupPtr& g : qAsConst(m_selectionGroups[kind])) {
+        if (g->getName() == name)
+            return g.get();
+    }
+    if (!create || name.isEmpty())
+        return nullptr;
+    m_selectionGroups[kind].append(HxSelectionGroupPtr(new HxSelectionGroup(name)));
+    return m_selectionGroups[kind].last().get();
+}
+
+bool HxFacetShape::removeSelectionGroup(SelectionKind kind, const QString& name)
+{
+    HxSelectionGroupList& groups = m_selectionGroups[kind];
+    for (int i = 0; i < groups.size(); ++i) {
+        if (groups[i]->getName() == name) {
+            groups.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList HxFacetShape::getSelectionGroupNames(SelectionKind kind) const
+{
+    QStringList names;
+    for (const HxSelectionGroupPtr& g : m_selectionGroups[kind])
+        names << g->getName();
+    return names;
+}
+
+HxSelectionGroup* HxFacetShape::findFacetSelectionGroup(const QString& name, bool create)
+{
+    return findSelectionGroup(FacetSelection, name, create);
+}
+
+HxSelectionGroup* HxFacetShape::findEdgeSelectionGroup(const QString& name, bool create)
+{
+    return findSelectionGroup(EdgeSelection, name, create);
+}
+
+HxSelectionGroup* HxFacetShape::findVertexSelectionGroup(const QString& name, bool create)
+{
+    return findSelectionGroup(VertexSelection, name, create);
+}
+
+bool HxFacetShape::removeFacetSelectionGroup(const QString& name)
+{
+    return removeSelectionGroup(FacetSelection, name);
+}
+
+bool HxFacetShape::removeEdgeSelectionGroup(const QString& name)
+{
+    return removeSelectionGroup(EdgeSelection, name);
+}
+
+bool HxFacetShape::removeVertexSelectionGroup(const QString& name)
+{
+    return removeSelectionGroup(VertexSelection, name);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <hx/hxselectiongroup.h>
 #include <hx/hxvertexmesh.h>
 
 #include <QHash>
+#include <QStringList>
 
 // One polygon: three or four corners, the fourth negative for a triangle.
 struct HxFacet
@@ -34,6 +36,12 @@ struct HxEdge
 // facet order, corner order; there is one flag byte per facet (0x02 hidden,
 // 0x04 selected) and per edge (0x01 selected). Flags of edges that survive a
 // topology edit are kept.
+//
+// Every facet belongs to exactly one face group and one material group (the
+// facets of one surface) through the indices in its record. Group 0 of each
+// kind exists from the start, named c_defaultFaceGroupName, and cannot be
+// removed. The groups' member lists are kept in step with the facet records:
+// read them, change membership through the mesh.
 class HX_CORE_EXPORT HxFacetMesh : public HxVertexMesh
 {
     Q_OBJECT
@@ -42,11 +50,15 @@ public:
     static constexpr quint8 c_facetSelected = 0x04;
     static constexpr quint8 c_edgeSelected = 0x01;
 
+    // Name of face group 0 (and of the first material group of a new mesh).
+    static const QString c_defaultFaceGroupName;
+
     explicit HxFacetMesh(const QString& name = QString());
     ~HxFacetMesh() override;
 
     // Appends a facet (d < 0 for a triangle) with flags 0 and returns its
-    // index; -1, with nothing added, when a corner is out of range or repeated.
+    // index; -1, with nothing added, when a corner is out of range or
+    // repeated, or a group index names no group.
     int addFacet(int a, int b, int c, int d = -1, int materialIndex = 0, int faceGroupIndex = 0);
 
     const HxFacet& getFacet(int index) const { return m_facets.at(index); }
@@ -59,11 +71,44 @@ public:
     quint8* getEdgeFlagsPtr() { return m_edgeFlags.data(); }
     const quint8* getEdgeFlagsPtr() const { return m_edgeFlags.constData(); }
 
+    // Face groups.
+    int getNumFaceGroups() const { return m_faceGroups.size(); }
+    HxSelectionGroup* getFaceGroup(int i) const { return m_faceGroups.value(i).get(); }
+    HxSelectionGroup* findFaceGroup(const QString& name) const;
+    int findFaceGroupIndex(const QString& name) const;
+    // Appends an empty face group; false when the name is empty or taken.
+    bool createFaceGroup(const QString& name);
+    // Moves the selected, visible facets into the named group; false when there is no such group.
+    bool addSelectedFacetsToGroup(const QString& name);
+    // Removes a face group; its facets go to the group named `other`, or to
+    // the default group when `other` is empty. Returns 0 on success, non-zero
+    // when the group is unknown or the default one, or `other` is unknown or
+    // the removed group itself.
+    int removeFaceGroup(const QString& name, const QString& other);
+    // Puts one facet into a face group (loaders); false for a bad index.
+    bool setFacetFaceGroup(int facet, int group);
+
+    // Material groups, one per surface of the shape, in the shape's order.
+    int getNumMaterialGroups() const { return m_materialGroups.size(); }
+    HxSelectionGroup* getMaterialGroup(int i) const { return m_materialGroups.value(i).get(); }
+    int findMaterialGroupIndex(const QString& name) const;
+    // Appends an empty material group and returns its index; -1 when the name is empty or taken.
+    int createMaterialGroup(const QString& name);
+    // Moves the selected, visible facets into material group `index`; false for a bad index.
+    bool addSelectedFacetsToMaterialGroup(int index);
+    // Removes material group `index`; its facets go to group `replacement`
+    // (an index before the removal). Later groups move down by one. Returns 0
+    // on success, non-zero for bad indices or when it is the last group.
+    int removeMaterialGroup(int index, int replacement);
+    // Puts one facet into a material group (loaders); false for a bad index.
+    bool setFacetMaterialGroup(int facet, int group);
+
 public slots:
     int getNumFacets() const { return m_facets.size(); }
     int getNumEdges() const { return m_edges.size(); }
     // The edge joining two vertices, in either order; -1 when there is none.
     int findEdge(int v0, int v1) const;
+    QStringList getFaceGroupNames() const;
 
 protected:
     void updateDerivedData(bool topology) override;
@@ -75,6 +120,14 @@ protected:
 
 private:
     void rebuildEdges();
+    // Rebuilds the member lists of both group kinds from the facet records.
+    void rebuildGroupMembers();
+    // Moves the selected visible facets to group `group` of the kind the member pointer names.
+    void assignSelectedFacets(quint16 HxFacet::*field, int group);
+    void removeGroup(HxSelectionGroupList& groups, quint16 HxFacet::*field, int index, int replacement);
+
+    HxSelectionGroupList m_faceGroups;
+    HxSelectionGroupList m_materialGroups;
 
     QHash<quint64, int> m_edgeLookup; // (low vertex, high vertex) -> edge
 };

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QVector3D>
 
+#include <hx/hxselectionmap.h>
+
 class HxBone;
 class HxObject;
 class HxSkeleton;
@@ -34,6 +36,9 @@ public:
     // otherwise null.
     virtual HxSkeleton* getSkeleton() const;
 
+    // Face group to node pairs; every node has one except bones, which use their figure's.
+    virtual HxSelectionMap* getSelectionMap();
+
 public slots:
     QVector3D getWSPos() const { return m_wsPos; }
     void setWSPos(const QVector3D& pos) { m_wsPos = pos; }
@@ -49,6 +54,7 @@ private:
     QList<HxNode*> m_children;
     HxObject* m_object = nullptr;
     QVector3D m_wsPos;
+    HxSelectionMap m_selectionMap;
 };
 
 // A figure: a node whose descendants include its bones.
@@ -76,4 +82,6 @@ public:
 
     HxSkeleton* getSkeleton() const override;
     HxObject* getObject() const override;
+    // None: a bone's pairs live in its figure's map.
+    HxSelectionMap* getSelectionMap() override;
 };

@@ -3,6 +3,7 @@
 #include <hx/hxviewtool.h>
 
 #include <QPointer>
+#include <QStringList>
 
 class HxNode;
 class HxObject;
@@ -36,6 +37,14 @@ public:
 
     // One more than the view tool's: the selection entries.
     int getOptionsMenuVersion() const override;
+
+public slots:
+    // Names of the current shape's groups, in the shape's order; empty without a shape.
+    QStringList getFaceGroupList() const;
+    QStringList getMaterialGroupList() const;
+    QStringList getFacetSelectionGroupList() const;
+    QStringList getEdgeSelectionGroupList() const;
+    QStringList getVertexSelectionGroupList() const;
 
 signals:
     void currentNodeChanged(HxNode* node);

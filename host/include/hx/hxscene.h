@@ -2,7 +2,10 @@
 
 #include <hx/hxglobal.h>
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
+#include <QVariantList>
 #include <QListIterator>
 #include <QObject>
 #include <QPointer>
@@ -28,6 +31,17 @@ public:
     // Every figure of the scene, depth first in scene order.
     QListIterator<HxSkeleton*> skeletonListIterator() const;
 
+    // Registers a script run by executeNodePostCreateScript for `key`. The
+    // script sees the globals `node` (the node, or null), `key` and `args`
+    // (an array of the arguments; 64-bit integers arrive as decimal strings so
+    // that no digit is lost).
+    void registerNodePostCreateScript(const QString& key, const QString& script);
+    void clearNodePostCreateScripts(const QString& key);
+    // Runs the scripts of the current scene registered for `key`, in the order
+    // registered; none are registered by default. True when every script ran
+    // without an uncaught exception (also when there are none).
+    static bool executeNodePostCreateScript(HxNode* node, const QString& key, const QVariantList& args);
+
 public slots:
     HxNode* getPrimarySelection() const;
     // Makes `node` the primary selection; emits primarySelectionChanged on a change.
@@ -43,6 +57,7 @@ signals:
 private:
     QList<HxNode*> m_nodes;
     QPointer<HxNode> m_primary;
+    QHash<QString, QStringList> m_postCreateScripts;
 };
 
 #define hxScene (HxScene::instance())

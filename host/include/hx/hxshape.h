@@ -3,10 +3,28 @@
 #include <hx/hxbase.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxrefcounteditem.h>
+#include <hx/hxselectiongroup.h>
 
+#include <QList>
+#include <QListIterator>
+
+#include <memory>
+
+class HxGeometryRegion;
 class HxNode;
+class HxRigidityGroup;
 
-// One geometry state of an object.
+// A surface of a shape: a name, a label and an element id.
+class HX_CORE_EXPORT HxMaterial : public HxElement
+{
+    Q_OBJECT
+public:
+    explicit HxMaterial(const QString& name = QString(), QObject* parent = nullptr);
+    ~HxMaterial() override;
+};
+
+// One geometry state of an object, with its surfaces, region tree and
+// rigidity groups.
 class HX_CORE_EXPORT HxShape : public HxElement
 {
     Q_OBJECT
@@ -19,25 +37,93 @@ public:
 
     // The current shape of the node's object; for a bone, that of its figure.
     static HxShape* getCurrentShapeForNode(const HxNode* node);
+
+    // Surfaces.
+    int getNumMaterials() const { return m_materials.size(); }
+    HxMaterial* getMaterial(int i) const { return m_materials.value(i); }
+    HxMaterial* findMaterial(const QString& name) const;
+    int findMaterialIndex(const QString& name) const;
+    // Appends a surface; 0 on success, non-zero when the name is empty or taken.
+    virtual int createMaterial(const QString& name);
+    // Removes a surface; its facets go to the surface named `replacement`, or
+    // to the first remaining one when that is empty. 0 on success, non-zero
+    // when the surface is unknown or the last one, or the replacement is
+    // unknown or the removed surface itself.
+    virtual int removeMaterial(const QString& name, const QString& replacement);
+    QStringList getMaterialNames() const;
+
+    // Region tree; null when the shape has none.
+    HxGeometryRegion* getGeometryRegion() const { return m_rootRegion.get(); }
+    // Installs a new root (owned) and deletes the old tree; null drops the tree.
+    void setGeometryRegion(HxGeometryRegion* root);
+
+    // Rigidity groups, owned by the shape.
+    int getNumRigidityGroups() const { return m_rigidityGroups.size(); }
+    HxRigidityGroup* getRigidityGroup(int i) const { return m_rigidityGroups.value(i); }
+    const QList<HxRigidityGroup*>& getRigidityGroups() const { return m_rigidityGroups; }
+    QListIterator<HxRigidityGroup*> rigidityGroupIterator() const;
+    HxRigidityGroup* findRigidityGroup(const QString& name) const;
+    // Takes ownership; false (and nothing taken) for null or a name in use.
+    bool addRigidityGroup(HxRigidityGroup* group);
+    // Removes and deletes the group; false when it is not the shape's.
+    bool removeRigidityGroup(HxRigidityGroup* group);
+
+protected:
+    // Hooks for shapes whose geometry keeps per-surface data.
+    virtual void materialCreated(const QString& name);
+    virtual int materialRemoving(int index, int replacement);
+
+private:
+    QList<HxMaterial*> m_materials;
+    std::unique_ptr<HxGeometryRegion> m_rootRegion;
+    QList<HxRigidityGroup*> m_rigidityGroups;
 };
 
-// A shape whose geometry is a facet mesh, shared by reference.
+// A shape whose geometry is a facet mesh, shared by reference, with selection
+// sets of facets, edges and vertices. Its surfaces mirror the mesh's material
+// groups, index for index.
 class HX_CORE_EXPORT HxFacetShape : public HxShape
 {
     Q_OBJECT
 public:
+    enum SelectionKind { FacetSelection = 0, EdgeSelection = 1, VertexSelection = 2 };
+
     explicit HxFacetShape(const QString& name = QString(), HxFacetMesh* mesh = nullptr,
                           QObject* parent = nullptr);
     ~HxFacetShape() override;
 
     HxGeometry* getGeometry() const override { return m_mesh.get(); }
     HxFacetMesh* getFacetMesh() const { return m_mesh.get(); }
-    // Replaces the mesh; the old one is deleted when nothing else holds it.
+    // Replaces the mesh (the old one goes when nothing else holds it) and adds
+    // a surface for each of its material groups the shape lacks.
     void setFacetMesh(HxFacetMesh* mesh);
+
+    // Selection sets of one kind, in creation order.
+    const HxSelectionGroupList& getSelectionGroups(SelectionKind kind) const { return m_selectionGroups[kind]; }
+    // The named set, created empty when absent and `create` is true; null otherwise.
+    HxSelectionGroup* findSelectionGroup(SelectionKind kind, const QString& name, bool create = false);
+    // False when there is no such set.
+    bool removeSelectionGroup(SelectionKind kind, const QString& name);
+    QStringList getSelectionGroupNames(SelectionKind kind) const;
+
+    const HxSelectionGroupList& getFacetSelectionGroups() const { return m_selectionGroups[FacetSelection]; }
+    const HxSelectionGroupList& getEdgeSelectionGroups() const { return m_selectionGroups[EdgeSelection]; }
+    const HxSelectionGroupList& getVertexSelectionGroups() const { return m_selectionGroups[VertexSelection]; }
+    HxSelectionGroup* findFacetSelectionGroup(const QString& name, bool create = false);
+    HxSelectionGroup* findEdgeSelectionGroup(const QString& name, bool create = false);
+    HxSelectionGroup* findVertexSelectionGroup(const QString& name, bool create = false);
+    bool removeFacetSelectionGroup(const QString& name);
+    bool removeEdgeSelectionGroup(const QString& name);
+    bool removeVertexSelectionGroup(const QString& name);
 
 signals:
     void geometryChanged();
 
+protected:
+    void materialCreated(const QString& name) override;
+    int materialRemoving(int index, int replacement) override;
+
 private:
     HxSharedPtr<HxFacetMesh> m_mesh;
+    HxSelectionGroupList m_selectionGroups[3];
 };

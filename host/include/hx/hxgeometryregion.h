@@ -1,0 +1,51 @@
+#pragma once
+
+#include <hx/hxbase.h>
+
+#include <QList>
+#include <QListIterator>
+#include <QVector>
+
+// A node of a shape's region tree: a name, a label, an ordered list of child
+// regions (owned) and a list of facet indices.
+class HX_CORE_EXPORT HxGeometryRegion : public HxElement
+{
+    Q_OBJECT
+public:
+    explicit HxGeometryRegion(const QString& name = QString());
+    ~HxGeometryRegion() override;
+
+    HxGeometryRegion* getGeometryRegionParent() const { return m_parentRegion; }
+    int getNumChildRegions() const { return m_children.size(); }
+    HxGeometryRegion* getChildRegion(int i) const { return m_children.value(i); }
+    // The children in order.
+    QListIterator<HxGeometryRegion*> geometryRegionChildItr() const;
+    // Appends `child`, taking it from its former parent and owning it; refused
+    // (false) for null, this region or one of its ancestors.
+    bool addChildRegion(HxGeometryRegion* child);
+    // Detaches `child` without deleting it; the caller owns it afterwards.
+    bool removeChildRegion(HxGeometryRegion* child);
+
+    // This region or the first descendant, depth first, with that name; null when none.
+    HxGeometryRegion* findRegion(const QString& name);
+    // This region or, when `recurse`, the first descendant, depth first, with that label.
+    HxGeometryRegion* findRegionByLabel(const QString& label, bool recurse);
+
+    const int* getRegionFacetIndices() const { return m_facets.constData(); }
+    int getNumRegionFacetIndices() const { return m_facets.size(); }
+    const QVector<int>& getRegionFacetList() const { return m_facets; }
+    // Replaces the facet list, in the order given.
+    void setRegionFacetIndices(const QVector<int>& indices);
+
+    // True when the region has no children.
+    bool isLeaf() const { return m_children.isEmpty(); }
+
+signals:
+    // The facet list or the children changed.
+    void regionChanged();
+
+private:
+    HxGeometryRegion* m_parentRegion = nullptr;
+    QList<HxGeometryRegion*> m_children;
+    QVector<int> m_facets;
+};

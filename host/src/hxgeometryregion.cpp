@@ -1,0 +1,78 @@
+#include <hx/hxgeometryregion.h>
+
+HxGeometryRegion::HxGeometryRegion(const QString& name) : HxElement(name)
+{
+    setLabel(name);
+}
+
+HxGeometryRegion::~HxGeometryRegion()
+{
+    if (m_parentRegion)
+        m_parentRegion->m_children.removeAll(this);
+    for (HxGeometryRegion* child : qAsConst(m_children))
+        child->m_parentRegion = nullptr;
+    qDeleteAll(QList<HxGeometryRegion*>(m_children));
+}
+
+QListIterator<HxGeometryRegion*> HxGeometryRegion::geometryRegionChildItr() const
+{
+    return QListIterator<HxGeometryRegion*>(m_children);
+}
+
+bool HxGeometryRegion::addChildRegion(HxGeometryRegion* child)
+{
+    if (!child)
+        return false;
+    for (const HxGeometryRegion* r = this; r; r = r->m_parentRegion) {
+        if (r == child)
+            return false;
+    }
+    if (child->m_parentRegion)
+        child->m_parentRegion->removeChildRegion(child);
+    child->m_parentRegion = this;
+    child->setParent(this);
+    m_children.append(child);
+    emit regionChanged();
+    return true;
+}
+
+bool HxGeometryRegion::removeChildRegion(HxGeometryRegion* child)
+{
+    if (!child || child->m_parentRegion != this)
+        return false;
+    m_children.removeAll(child);
+    child->m_parentRegion = nullptr;
+    child->setParent(nullptr);
+    emit regionChanged();
+    return true;
+}
+
+HxGeometryRegion* HxGeometryRegion::findRegion(const QString& name)
+{
+    if (getName() == name)
+        return this;
+    for (HxGeometryRegion* child : qAsConst(m_children)) {
+        if (HxGeometryRegion* found = child->findRegion(name))
+            return found;
+    }
+    return nullptr;
+}
+
+HxGeometryRegion* HxGeometryRegion::findRegionByLabel(const QString& label, bool recurse)
+{
+    if (getLabel() == label)
+        return this;
+    if (!recurse)
+        return nullptr;
+    for (HxGeometryRegion* child : qAsConst(m_children)) {
+        if (HxGeometryRegion* found = child->findRegionByLabel(label, true))
+            return found;
+    }
+    return nullptr;
+}
+
+void HxGeometryRegion::setRegionFacetIndices(const QVector<int>& indices)
+{
+    m_facets = indices;
+    emit regionChanged();
+}

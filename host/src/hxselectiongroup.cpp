@@ -1,0 +1,4 @@
+#include <hx/hxselectiongroup.h>
+
+HxSelectionGroup::HxSelectionGroup(const QString& name) : HxBase(name) {}
+HxSelectionGroup::~HxSelectionGroup() = default;
