@@ -6,10 +6,12 @@
 #include <hx/hxtypes.h>
 
 #include <QColor>
+#include <QStringList>
 
 #include <memory>
 
 class HxColorGradient;
+class HxFacetMesh;
 class HxNode;
 class HxObject;
 class HxShape;
@@ -37,6 +39,33 @@ signals:
     void detailVertexColorChanged();
 
 public slots:
+    void createFaceGroup(QString name);
+    void createMaterialGroup(QString name);
+    void createRegion(QString name);
+    void createRigidityGroup(QString name);
+    void addSelectedFacetsToFaceGroup(QString name);
+    void addSelectedFacetsToMaterialGroup(QString name);
+    void addSelectedFacetsToRegion(QString label);
+    void addSelectedFacetsToRigidityGroup(QString name, bool asRigid);
+    void addSelectedVerticesToRigidityGroup(QString name, bool asRigid);
+    void addSelectedFacetsToFacetSelectionGroup(QString name);
+    void addSelectedEdgesToEdgeSelectionGroup(QString name);
+    void addSelectedVerticesToVertexSelectionGroup(QString name);
+    void removeSelectedFacetsFromFacetSelectionGroup(QString name);
+    void removeSelectedEdgesFromEdgeSelectionGroup(QString name);
+    void removeSelectedVerticesFromVertexSelectionGroup(QString name);
+    void removeSelectedFacetsFromRigidityGroup(QString name, bool asRigid);
+    void removeSelectedVerticesFromRigidityGroup(QString name, bool asRigid);
+    void addNodeSelectionMap(QString faceGroup, HxNode* node);
+    void addNodeSelectionMap(QString faceGroup, QString nodeName);
+    QString getSelectionMapNodeNameForFaceGroup(QString groupName);
+    void removeFaceGroups(QStringList names);
+    void removeMaterialGroups(QStringList names);
+    void removeFacetSelectionGroups(QStringList names);
+    void removeEdgeSelectionGroups(QStringList names);
+    void removeVertexSelectionGroups(QStringList names);
+    void removeRegions(QStringList labels);
+    void removeRigidityGroups(QStringList names);
     void setPointSize(float size);
     float getPointSize();
     void setHighlightColor(QColor color);
@@ -57,6 +86,12 @@ private slots:
 private:
     // Empties the drawing caches, marks them for rebuild and requests a redraw.
     void invalidateHighlight();
+    // Closes an operation that moved elements into or out of a group.
+    void finishMembershipChange();
+    HxFacetMesh* geometryMesh() const;
+    void addSelectedToSelectionSet(int kind, const QString& name);
+    void removeSelectedFromSelectionSet(int kind, const QString& name);
+    void removeSelectionSets(int kind, const QStringList& names);
     void readSettings();
     void writeSettings();
 
