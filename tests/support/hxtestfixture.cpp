@@ -3,6 +3,8 @@
 #include <hx/hxapp.h>
 #include <hx/hxappsettings.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxgeometryregion.h>
+#include <hx/hxrigiditygroup.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxscene.h>
@@ -88,4 +90,57 @@ HxTestScene HxTestScene::build(HxScene* scene)
     s.prop->setObject(propObject);
     scene->addNode(s.prop);
     return s;
+}
+
+void HxTestScene::addGroups()
+{
+    mesh->createFaceGroup(QStringLiteral("Top"));
+    const int top = mesh->findFaceGroupIndex(QStringLiteral("Top"));
+    mesh->setFacetFaceGroup(6, top);
+    mesh->setFacetFaceGroup(7, top);
+
+    shape->createMaterial(QStringLiteral("Skin"));
+    const int skin = shape->findMaterialIndex(QStringLiteral("Skin"));
+    for (int f : {3, 4, 5})
+        mesh->setFacetMaterialGroup(f, skin);
+
+    auto* root = new HxGeometryRegion(QStringLiteral("Actor"));
+    root->setRegionFacetIndices({1, 4, 6});
+    auto* left = new HxGeometryRegion(QStringLiteral("Left"));
+    left->setRegionFacetIndices({0, 3});
+    auto* right = new HxGeometryRegion(QStringLiteral("Right"));
+    right->setRegionFacetIndices({2, 5});
+    auto* tip = new HxGeometryRegion(QStringLiteral("Tip"));
+    tip->setRegionFacetIndices({7});
+    root->addChildRegion(left);
+    root->addChildRegion(right);
+    right->addChildRegion(tip);
+    shape->setGeometryRegion(root);
+
+    shape->findFacetSelectionGroup(QStringLiteral("Front"), true)->setIndices({0, 1});
+    shape->findEdgeSelectionGroup(QStringLiteral("Seam"), true)->setIndices({0});
+    shape->findVertexSelectionGroup(QStringLiteral("Tips"), true)->setIndices({12, 13});
+
+    auto* hands = new HxRigidityGroup(QStringLiteral("Hands"));
+    hands->setRigidVertexIndexes({0, 3});
+    hands->setReferenceVertexIndexes({4, 7});
+    shape->addRigidityGroup(hands);
+
+    figure->getSelectionMap()->addPair(QStringLiteral("Top"), chest, true);
+}
+
+void HxTestScene::select(int kind, const QVector<int>& indices) const
+{
+    quint8* flags = kind == 0 ? mesh->getFacetFlagsPtr() : kind == 1 ? mesh->getEdgeFlagsPtr() : mesh->getVertexFlagsPtr();
+    const int n = kind == 0 ? mesh->getNumFacets() : kind == 1 ? mesh->getNumEdges() : mesh->getNumVertices();
+    const quint8 bit = kind == 0 ? HxFacetMesh::c_facetSelected : 0x01;
+    for (int i = 0; i < n; ++i)
+        flags[i] = quint8(indices.contains(i) ? flags[i] | bit : flags[i] & ~bit);
+}
+
+void HxTestScene::hideFacets(const QVector<int>& facets) const
+{
+    quint8* flags = mesh->getFacetFlagsPtr();
+    for (int i = 0; i < mesh->getNumFacets(); ++i)
+        flags[i] = quint8(facets.contains(i) ? flags[i] | HxFacetMesh::c_facetHidden : flags[i] & ~HxFacetMesh::c_facetHidden);
 }

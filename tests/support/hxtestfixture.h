@@ -3,6 +3,7 @@
 #include <hx/hxmainwindow.h>
 
 #include <QTemporaryDir>
+#include <QVector>
 
 #include <memory>
 
@@ -60,4 +61,19 @@ struct HxTestScene
 
     // Builds the scene into `scene`, which owns it.
     static HxTestScene build(HxScene* scene);
+
+    // Adds groups of every kind to the figure's shape:
+    //   face group "Top" = t6, t7 (the rest stay in the default group);
+    //   surface "Skin" = q3, q4, q5 (the rest on the default surface);
+    //   regions: root "Actor" {1, 4, 6} with children "Left" {0, 3} and
+    //     "Right" {2, 5}, and "Tip" {7} under "Right";
+    //   selection sets: facets "Front" {0, 1}, edges "Seam" {0}, vertices "Tips" {12, 13};
+    //   rigidity group "Hands": participants {0, 3}, references {4, 7};
+    //   the figure's selection map pairs "Top" with the chest.
+    void addGroups();
+
+    // Sets the selected bit of exactly these elements (facets, edges or
+    // vertices of the figure's mesh), and the hidden bit of these facets.
+    void select(int kind, const QVector<int>& indices) const;
+    void hideFacets(const QVector<int>& facets) const;
 };
