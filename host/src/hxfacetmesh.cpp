@@ -213,15 +213,16 @@ void HxFacetMesh::rebuildGroupMembers()
 
 void HxFacetMesh::rebuildEdges()
 {
-    QHash<quint64, quint8> oldFlags;
-    oldFlags.reserve(m_edges.size());
+    QHash<quint64, QPair<quint8, float>> old;
     for (int e = 0; e < m_edges.size(); ++e) {
-        if (m_edgeFlags[e])
-            oldFlags.insert(edgeKey(m_edges[e].m_vertIndices[0], m_edges[e].m_vertIndices[1]), m_edgeFlags[e]);
+        if (m_edgeFlags[e] || m_edgeWeights[e] != 0.0f)
+            old.insert(edgeKey(m_edges[e].m_vertIndices[0], m_edges[e].m_vertIndices[1]),
+                       {m_edgeFlags[e], m_edgeWeights[e]});
     }
 
     m_edges.clear();
     m_edgeFlags.clear();
+    m_edgeWeights.clear();
     QHash<quint64, int>& index = m_edgeLookup;
     index.clear();
     index.reserve(m_facets.size() * 2);
@@ -243,9 +244,45 @@ void HxFacetMesh::rebuildEdges()
                 edge.m_slotCode = quint8(1 + k);
                 it = index.insert(key, m_edges.size());
                 m_edges.append(edge);
-                m_edgeFlags.append(oldFlags.value(key, 0));
+                const QPair<quint8, float> kept = old.value(key, {0, 0.0f});
+                m_edgeFlags.append(kept.first);
+                m_edgeWeights.append(kept.second);
             }
             f.m_edgeIndices[k] = it.value();
         }
     }
+}
+
+float HxFacetMesh::getEdgeWeight(int first, int second) const
+{
+    return m_edgeWeights.value(findEdge(first, second), 0.0f);
+}
+
+bool HxFacetMesh::setEdgeWeight(int first, int second, float weight)
+{
+    const int e = findEdge(first, second);
+    if (e < 0)
+        return false;
+    beginEdit(false);
+    m_edgeWeights[e] = weight;
+    finishEdit();
+    return true;
+}
+
+void HxFacetMesh::setSubdivisionInfo(int level, int algorithm)
+{
+    m_subdivisionLevel = level;
+    m_subdAlgorithm = algorithm;
+}
+
+void HxFacetMesh::setEdgeSlotCode(int edge, quint8 code)
+{
+    if (edge >= 0 && edge < m_edges.size())
+        m_edges[edge].m_slotCode = code;
+}
+
+void HxFacetMesh::setBaseFacetIndex(int facet, int baseFacet)
+{
+    if (facet >= 0 && facet < m_facets.size())
+        m_facets[facet].m_baseFacetIndex = baseFacet;
 }

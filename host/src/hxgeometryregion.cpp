@@ -3,12 +3,15 @@
 HxGeometryRegion::HxGeometryRegion(const QString& name) : HxElement(name)
 {
     setLabel(name);
+    connect(this, &HxElement::labelChanged, this, &HxGeometryRegion::treeChanged);
 }
 
 HxGeometryRegion::~HxGeometryRegion()
 {
-    if (m_parentRegion)
+    if (m_parentRegion) {
         m_parentRegion->m_children.removeAll(this);
+        m_parentRegion->treeChanged();
+    }
     for (HxGeometryRegion* child : qAsConst(m_children))
         child->m_parentRegion = nullptr;
     qDeleteAll(QList<HxGeometryRegion*>(m_children));
@@ -32,7 +35,7 @@ bool HxGeometryRegion::addChildRegion(HxGeometryRegion* child)
     child->m_parentRegion = this;
     child->setParent(this);
     m_children.append(child);
-    emit regionChanged();
+    treeChanged();
     return true;
 }
 
@@ -43,7 +46,8 @@ bool HxGeometryRegion::removeChildRegion(HxGeometryRegion* child)
     m_children.removeAll(child);
     child->m_parentRegion = nullptr;
     child->setParent(nullptr);
-    emit regionChanged();
+    child->m_treeRevision = m_treeRevision + 1;
+    treeChanged();
     return true;
 }
 
@@ -74,5 +78,22 @@ HxGeometryRegion* HxGeometryRegion::findRegionByLabel(const QString& label, bool
 void HxGeometryRegion::setRegionFacetIndices(const QVector<int>& indices)
 {
     m_facets = indices;
+    treeChanged();
+}
+
+quint64 HxGeometryRegion::getTreeRevision() const
+{
+    const HxGeometryRegion* root = this;
+    while (root->m_parentRegion)
+        root = root->m_parentRegion;
+    return root->m_treeRevision;
+}
+
+void HxGeometryRegion::treeChanged()
+{
+    HxGeometryRegion* root = this;
+    while (root->m_parentRegion)
+        root = root->m_parentRegion;
+    ++root->m_treeRevision;
     emit regionChanged();
 }

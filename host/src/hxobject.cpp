@@ -1,6 +1,9 @@
 #include <hx/hxobject.h>
 
 #include <hx/hxshape.h>
+#include <hx/hxsubdivision.h>
+
+#include <algorithm>
 
 HxObject::HxObject(const QString& name, QObject* parent) : HxBase(name, parent) {}
 HxObject::~HxObject() = default;
@@ -41,5 +44,24 @@ void HxObject::setCurrentShape(int i)
 HxGeometry* HxObject::getCurrentGeometry() const
 {
     const HxShape* shape = getCurrentShape();
-    return shape ? shape->getGeometry() : nullptr;
+    HxGeometry* geometry = shape ? shape->getGeometry() : nullptr;
+    auto* base = qobject_cast<HxFacetMesh*>(geometry);
+    if (m_level == 0 || !base)
+        return geometry;
+    if (!m_display || m_displayBase != base || m_displayRevision != base->getRevision() || m_displayLevel != m_level) {
+        m_display = HxSharedPtr<HxFacetMesh>(hxBuildSubdividedMesh(*base, m_level));
+        m_displayBase = base;
+        m_displayRevision = base->getRevision();
+        m_displayLevel = m_level;
+    }
+    return m_display ? m_display.get() : geometry;
+}
+
+void HxObject::setSubDivisionLevel(int level)
+{
+    level = std::clamp(level, 0, c_maxSubdivisionLevel);
+    if (level == m_level)
+        return;
+    m_level = level;
+    emit subDivisionLevelChanged(level);
 }

@@ -84,6 +84,60 @@ void HxShape::setGeometryRegion(HxGeometryRegion* root)
     if (root && root->getGeometryRegionParent())
         root->getGeometryRegionParent()->removeChildRegion(root);
     m_rootRegion.reset(root);
+    m_leavesFacetCount = -2; // a new tree may sit where the old one was
+}
+
+int HxShape::getNumLeafRegions() const
+{
+    updateLeafRegions();
+    return m_leaves.size();
+}
+
+HxGeometryRegion* HxShape::getLeafRegion(int i) const
+{
+    updateLeafRegions();
+    return m_leaves.value(i);
+}
+
+const quint8* HxShape::getFacetToLeafMap() const
+{
+    updateLeafRegions();
+    return m_rootRegion && m_leavesFacetCount >= 0 ? m_facetToLeaf.constData() : nullptr;
+}
+
+static void collectLeaves(HxGeometryRegion* region, QList<HxGeometryRegion*>& leaves)
+{
+    if (region->isLeaf())
+        leaves.append(region);
+    for (auto it = region->geometryRegionChildItr(); it.hasNext();)
+        collectLeaves(it.next(), leaves);
+}
+
+void HxShape::updateLeafRegions() const
+{
+    const auto* mesh = qobject_cast<const HxFacetMesh*>(getGeometry());
+    const int facets = mesh ? mesh->getNumFacets() : -1;
+    const HxGeometryRegion* root = m_rootRegion.get();
+    const quint64 revision = root ? root->getTreeRevision() : 0;
+    if (root == m_leavesRoot && revision == m_leavesRevision && facets == m_leavesFacetCount)
+        return;
+    m_leavesRoot = root;
+    m_leavesRevision = revision;
+    m_leavesFacetCount = facets;
+    m_leaves.clear();
+    m_facetToLeaf.clear();
+    if (!root)
+        return;
+    collectLeaves(m_rootRegion.get(), m_leaves);
+    if (facets < 0)
+        return;
+    m_facetToLeaf.fill(c_noLeafRegion, facets);
+    for (int i = 0; i < std::min<int>(m_leaves.size(), c_noLeafRegion); ++i) {
+        for (int f : m_leaves[i]->getRegionFacetList()) {
+            if (f >= 0 && f < facets)
+                m_facetToLeaf[f] = quint8(i);
+        }
+    }
 }
 
 QListIterator<HxRigidityGroup*> HxShape::rigidityGroupIterator() const

@@ -18,6 +18,7 @@ void HxVertexMesh::finishEdit()
         return;
     const bool topology = m_topologyEdit;
     m_topologyEdit = false;
+    ++m_revision;
     updateDerivedData(topology);
     if (topology)
         emit topologyChanged();
@@ -31,6 +32,7 @@ int HxVertexMesh::addVertex(const QVector3D& position)
     beginEdit(true);
     m_positions << position.x() << position.y() << position.z();
     m_vertexFlags.append(0);
+    m_vertexWeights.append(0.0f);
     finishEdit();
     return m_vertexFlags.size() - 1;
 }
@@ -52,4 +54,14 @@ QVector3D HxVertexMesh::getVertex(int index) const
         return QVector3D();
     const float* p = m_positions.constData() + 3 * index;
     return QVector3D(p[0], p[1], p[2]);
+}
+
+bool HxVertexMesh::setVertexWeight(int vertex, float weight)
+{
+    if (vertex < 0 || vertex >= getNumVertices())
+        return false;
+    beginEdit(false);
+    m_vertexWeights[vertex] = weight;
+    finishEdit();
+    return true;
 }

@@ -71,6 +71,25 @@ public:
     quint8* getEdgeFlagsPtr() { return m_edgeFlags.data(); }
     const quint8* getEdgeFlagsPtr() const { return m_edgeFlags.constData(); }
 
+    // Subdivision weight (crease sharpness) of the edge joining two vertices,
+    // in either order; 0 when there is no such edge. Weights of edges that
+    // survive a topology edit are kept.
+    float getEdgeWeight(int first, int second) const;
+    // False when the vertices share no edge.
+    bool setEdgeWeight(int first, int second, float weight);
+    // The weight that makes an edge or vertex infinitely sharp.
+    static float getInfiniteSharpValueWeightValue() { return 10.0f; }
+
+    // Subdivision level this mesh was refined to: 0 for a base mesh.
+    int getCurrentSubDivisionLevel() const { return m_subdivisionLevel; }
+    // Scheme a refined mesh was made with (see HxSubDAlgorithm); 0 for a base mesh.
+    int getSubDAlgorithm() const { return m_subdAlgorithm; }
+    void setSubdivisionInfo(int level, int algorithm);
+    // Records the base facet a refined facet was made from.
+    void setBaseFacetIndex(int facet, int baseFacet);
+    // Sets the slot code of one edge (refiners that know which base edge it lies on).
+    void setEdgeSlotCode(int edge, quint8 code);
+
     // Face groups.
     int getNumFaceGroups() const { return m_faceGroups.size(); }
     HxSelectionGroup* getFaceGroup(int i) const { return m_faceGroups.value(i).get(); }
@@ -117,6 +136,9 @@ protected:
     QVector<quint8> m_facetFlags;
     QVector<HxEdge> m_edges;
     QVector<quint8> m_edgeFlags;
+    QVector<float> m_edgeWeights;
+    int m_subdivisionLevel = 0;
+    int m_subdAlgorithm = 0;
 
 private:
     void rebuildEdges();

@@ -39,13 +39,18 @@ public:
 
     // True when the region has no children.
     bool isLeaf() const { return m_children.isEmpty(); }
+    // Counts changes anywhere in this region's tree (facets, children, labels).
+    quint64 getTreeRevision() const;
 
 signals:
     // The facet list or the children changed.
     void regionChanged();
 
 private:
+    void treeChanged();
+
     HxGeometryRegion* m_parentRegion = nullptr;
+    quint64 m_treeRevision = 0; // kept on the root
     QList<HxGeometryRegion*> m_children;
     QVector<int> m_facets;
 };

@@ -56,6 +56,15 @@ public:
     HxGeometryRegion* getGeometryRegion() const { return m_rootRegion.get(); }
     // Installs a new root (owned) and deletes the old tree; null drops the tree.
     void setGeometryRegion(HxGeometryRegion* root);
+    // The regions without children, depth first in child order.
+    int getNumLeafRegions() const;
+    HxGeometryRegion* getLeafRegion(int i) const;
+    // Per base facet, the index of the leaf region listing it, or
+    // c_noLeafRegion (also for leaves past the 255th and facets only in inner
+    // regions); null without a region tree or a facet mesh. Valid until the
+    // tree or the mesh changes.
+    const quint8* getFacetToLeafMap() const;
+    static constexpr quint8 c_noLeafRegion = 0xFF;
 
     // Rigidity groups, owned by the shape.
     int getNumRigidityGroups() const { return m_rigidityGroups.size(); }
@@ -74,8 +83,16 @@ protected:
     virtual int materialRemoving(int index, int replacement);
 
 private:
+    // Brings the leaf list and facet map up to date with the tree and mesh.
+    void updateLeafRegions() const;
+
     QList<HxMaterial*> m_materials;
     std::unique_ptr<HxGeometryRegion> m_rootRegion;
+    mutable QList<HxGeometryRegion*> m_leaves;
+    mutable QVector<quint8> m_facetToLeaf;
+    mutable const HxGeometryRegion* m_leavesRoot = nullptr;
+    mutable quint64 m_leavesRevision = 0;
+    mutable int m_leavesFacetCount = -1;
     QList<HxRigidityGroup*> m_rigidityGroups;
 };
 

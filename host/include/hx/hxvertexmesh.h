@@ -35,10 +35,17 @@ public:
     // Closes an edit; the outermost one updates derived data and notifies.
     void finishEdit();
     bool isEditing() const { return m_editDepth > 0; }
+    // Counts finished edits; derived data (a display mesh) compare it to know they are stale.
+    quint64 getRevision() const { return m_revision; }
 
     const float* getVerticesPtr() const { return m_positions.constData(); }
     quint8* getVertexFlagsPtr() { return m_vertexFlags.data(); }
     const quint8* getVertexFlagsPtr() const { return m_vertexFlags.constData(); }
+
+    // Subdivision weight of a vertex (corner sharpness), 0 for a bad index.
+    float getVertexWeight(int vertex) const { return m_vertexWeights.value(vertex, 0.0f); }
+    // False for a bad index.
+    bool setVertexWeight(int vertex, float weight);
 
     // Appends a vertex (flags 0) and returns its index.
     int addVertex(const QVector3D& position);
@@ -62,8 +69,10 @@ protected:
 
     QVector<float> m_positions;
     QVector<quint8> m_vertexFlags;
+    QVector<float> m_vertexWeights;
 
 private:
     int m_editDepth = 0;
+    quint64 m_revision = 0;
     bool m_topologyEdit = false;
 };

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <hx/hxglobal.h>
+
+class HxFacetMesh;
+
+// Subdivision schemes, as a refined mesh reports them (getSubDAlgorithm()).
+enum HxSubDAlgorithm {
+    HX_SUBD_CATMULL_CLARK = 0,
+    HX_SUBD_LOOP = 1,
+    HX_SUBD_BILINEAR = 2,
+    // Feature-adaptive refinement: refined edges carry no base edge slots.
+    HX_SUBD_ADAPTIVE = 3,
+};
+
+// The highest level the host refines to.
+constexpr int c_maxSubdivisionLevel = 4;
+
+// Refines `base` `level` times (1 to c_maxSubdivisionLevel) with Catmull-Clark,
+// edge weights as crease sharpness and vertex weights as corner sharpness.
+// Vertex i of the result is the refined position of base vertex i, for every
+// base vertex; each facet records its base facet, material and face group;
+// each edge lying on a base edge records 1 + that edge's slot in the base
+// facet of its bordering facet, other edges 0. Returns a new mesh nobody
+// holds yet, or null for a bad level or an empty or invalid base.
+HX_CORE_EXPORT HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level);

@@ -1,0 +1,164 @@
+#include <hx/hxsubdivision.h>
+
+#include <hx/hxfacetmesh.h>
+
+#include <opensubdiv/far/primvarRefiner.h>
+#include <opensubdiv/far/topologyDescriptor.h>
+
+#include <memory>
+#include <vector>
+
+using namespace OpenSubdiv;
+
+namespace {
+struct Point
+{
+    float p[3];
+    void Clear() { p[0] = p[1] = p[2] = 0.0f; }
+    void AddWithWeight(const Point& src, float w)
+    {
+        p[0] += w * src.p[0];
+        p[1] += w * src.p[1];
+        p[2] += w * src.p[2];
+    }
+};
+} // namespace
+
+HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level)
+{
+    if (level < 1 || level > c_maxSubdivisionLevel || base.getNumFacets() == 0)
+        return nullptr;
+
+    const int numVerts = base.getNumVertices();
+    const int numFacets = base.getNumFacets();
+    std::vector<int> vertsPerFace(numFacets);
+    std::vector<int> faceVerts;
+    faceVerts.reserve(4 * numFacets);
+    for (int f = 0; f < numFacets; ++f) {
+        const HxFacet& facet = base.getFacet(f);
+        vertsPerFace[f] = facet.getNumVertices();
+        faceVerts.insert(faceVerts.end(), facet.m_vertIndices, facet.m_vertIndices + vertsPerFace[f]);
+    }
+    std::vector<int> creasePairs;
+    std::vector<float> creaseWeights;
+    for (int e = 0; e < base.getNumEdges(); ++e) {
+        const HxEdge& edge = base.getEdge(e);
+        const float w = base.getEdgeWeight(edge.m_vertIndices[0], edge.m_vertIndices[1]);
+        if (w > 0.0f) {
+            creasePairs.push_back(edge.m_vertIndices[0]);
+            creasePairs.push_back(edge.m_vertIndices[1]);
+            creaseWeights.push_back(w);
+        }
+    }
+    std::vector<int> corners;
+    std::vector<float> cornerWeights;
+    for (int v = 0; v < numVerts; ++v) {
+        if (base.getVertexWeight(v) > 0.0f) {
+            corners.push_back(v);
+            cornerWeights.push_back(base.getVertexWeight(v));
+        }
+    }
+
+    Far::TopologyDescriptor desc;
+    desc.numVertices = numVerts;
+    desc.numFaces = numFacets;
+    desc.numVertsPerFace = vertsPerFace.data();
+    desc.vertIndicesPerFace = faceVerts.data();
+    desc.numCreases = int(creaseWeights.size());
+    desc.creaseVertexIndexPairs = creasePairs.data();
+    desc.creaseWeights = creaseWeights.data();
+    desc.numCorners = int(cornerWeights.size());
+    desc.cornerVertexIndices = corners.data();
+    desc.cornerWeights = cornerWeights.data();
+
+    Sdc::Options options;
+    options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
+    using Factory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
+    std::unique_ptr<Far::TopologyRefiner> refiner(
+        Factory::Create(desc, Factory::Options(Sdc::SCHEME_CATMARK, options)));
+    if (!refiner)
+        return nullptr;
+    // The default order puts the children of vertices first, so refined
+    // vertex i stays the image of base vertex i.
+    Far::TopologyRefiner::UniformOptions uniform(level);
+    uniform.fullTopologyInLastLevel = true;
+    refiner->RefineUniform(uniform);
+
+    std::vector<Point> points(refiner->GetNumVerticesTotal());
+    const float* src = base.getVerticesPtr();
+    for (int v = 0; v < numVerts; ++v)
+        points[v] = {{src[3 * v], src[3 * v + 1], src[3 * v + 2]}};
+    Far::PrimvarRefiner primvar(*refiner);
+    Point* from = points.data();
+    for (int l = 1; l <= level; ++l) {
+        Point* to = from + refiner->GetLevel(l - 1).GetNumVertices();
+        primvar.Interpolate(l, from, to);
+        from = to;
+    }
+
+    // Base facet of every face, and base edge under every edge, level by level.
+    std::vector<int> faceBase(numFacets);
+    for (int f = 0; f < numFacets; ++f)
+        faceBase[f] = f;
+    const Far::TopologyLevel& top = refiner->GetLevel(0);
+    std::vector<int> edgeBase(top.GetNumEdges());
+    for (int e = 0; e < top.GetNumEdges(); ++e) {
+        const Far::ConstIndexArray ev = top.GetEdgeVertices(e);
+        edgeBase[e] = base.findEdge(ev[0], ev[1]);
+    }
+    for (int l = 1; l <= level; ++l) {
+        const Far::TopologyLevel& parent = refiner->GetLevel(l - 1);
+        const Far::TopologyLevel& child = refiner->GetLevel(l);
+        std::vector<int> childFaceBase(child.GetNumFaces());
+        for (int f = 0; f < child.GetNumFaces(); ++f)
+            childFaceBase[f] = faceBase[child.GetFaceParentFace(f)];
+        std::vector<int> childEdgeBase(child.GetNumEdges(), -1);
+        for (int e = 0; e < parent.GetNumEdges(); ++e) {
+            if (edgeBase[e] < 0)
+                continue;
+            for (int c : parent.GetEdgeChildEdges(e))
+                childEdgeBase[c] = edgeBase[e];
+        }
+        faceBase.swap(childFaceBase);
+        edgeBase.swap(childEdgeBase);
+    }
+
+    const Far::TopologyLevel& last = refiner->GetLevel(level);
+    auto* mesh = new HxFacetMesh(base.getName());
+    mesh->beginEdit(true);
+    // Groups by index, so that facet records keep their base groups.
+    for (int g = 1; g < base.getNumFaceGroups(); ++g)
+        mesh->createFaceGroup(base.getFaceGroup(g)->getName());
+    for (int g = 1; g < base.getNumMaterialGroups(); ++g)
+        mesh->createMaterialGroup(base.getMaterialGroup(g)->getName());
+    const int firstLast = refiner->GetNumVerticesTotal() - last.GetNumVertices();
+    for (int v = 0; v < last.GetNumVertices(); ++v) {
+        const float* p = points[firstLast + v].p;
+        mesh->addVertex(QVector3D(p[0], p[1], p[2]));
+    }
+    for (int f = 0; f < last.GetNumFaces(); ++f) {
+        const Far::ConstIndexArray fv = last.GetFaceVertices(f);
+        const HxFacet& b = base.getFacet(faceBase[f]);
+        mesh->addFacet(fv[0], fv[1], fv[2], fv.size() > 3 ? fv[3] : -1, b.m_materialIndex, b.m_faceGroupIndex);
+    }
+    mesh->finishEdit();
+
+    // Facet records of the refined mesh name their base facet; edges on base edges get their slot.
+    for (int f = 0; f < last.GetNumFaces(); ++f)
+        mesh->setBaseFacetIndex(f, faceBase[f]);
+    for (int e = 0; e < last.GetNumEdges(); ++e) {
+        const Far::ConstIndexArray ev = last.GetEdgeVertices(e);
+        const int mine = mesh->findEdge(ev[0], ev[1]);
+        quint8 code = 0;
+        if (edgeBase[e] >= 0 && mine >= 0) {
+            const HxFacet& parent = base.getFacet(faceBase[mesh->getEdge(mine).m_facetIndex]);
+            for (int k = 0; k < 4; ++k) {
+                if (parent.m_edgeIndices[k] == edgeBase[e])
+                    code = quint8(1 + k);
+            }
+        }
+        mesh->setEdgeSlotCode(mine, code);
+    }
+    mesh->setSubdivisionInfo(level, HX_SUBD_CATMULL_CLARK);
+    return mesh;
+}
