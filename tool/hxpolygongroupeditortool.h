@@ -26,6 +26,7 @@ public:
     HxPolygonGroupEditorTool();
     ~HxPolygonGroupEditorTool() override;
 
+    void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const override;
     int getOptionsMenuVersion() const override;
     HxColorGradient* getWeightColorGradient();
     // The vertices shown as detail points.
@@ -70,6 +71,9 @@ public slots:
     float getPointSize();
     void setHighlightColor(QColor color);
     QColor getHighlightColor();
+    void setHighlightGeometry(QStringList faceGroups, QStringList materialGroups, QStringList regions,
+                              QStringList selectionSets, QStringList rigidRigidityGroups,
+                              QStringList referenceRigitiyGroups);
     void setDetailVertices(HxIntList verts);
     void setDetailVertexColor(QColor color);
     QColor getDetailVertexColor();
@@ -92,6 +96,12 @@ private:
     void addSelectedToSelectionSet(int kind, const QString& name);
     void removeSelectedFromSelectionSet(int kind, const QString& name);
     void removeSelectionSets(int kind, const QStringList& names);
+    // Drawing passes.
+    void rebuildHighlightCaches() const;
+    void drawDetailVertices(Hx3DViewport* viewport, const HxFacetMesh* drawn) const;
+    void drawFacetPass(const HxFacetMesh* drawn) const;
+    void drawEdgePass(const HxFacetMesh* drawn) const;
+    void drawVertexPass(Hx3DViewport* viewport, const HxFacetMesh* drawn) const;
     void readSettings();
     void writeSettings();
 

@@ -1,10 +1,13 @@
 #include <hx/hx3dbrushtool.h>
 
+#include <hx/hx3dviewport.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxobject.h>
 #include <hx/hxshape.h>
 
 #include <QHash>
+
+#include <GL/gl.h>
 
 #include <array>
 #include <cmath>
@@ -103,4 +106,122 @@ void Hx3DBrushTool::doBuildSymmetryMap(HxObject* object)
                 for (int dz = -1; dz <= 1 && m_symmetryMap[i] < 0; ++dz)
                     m_symmetryMap[i] = cells.value(hashKey({k[0] + dx, k[1] + dy, k[2] + dz}), -1);
     }
+}
+
+// Drawing. Every pass pushes what it changes and pops it again.
+
+static QColor selectionColor()
+{
+    return QColor(255, 170, 0);
+}
+
+void Hx3DBrushTool::draw(const HxDrawStyle&, Hx3DViewport* viewport) const
+{
+    const HxObject* object = getCurrentObject();
+    const auto* drawn = object ? qobject_cast<HxFacetMesh*>(object->getCurrentGeometry()) : nullptr;
+    const HxShape* shape = getCurrentShape();
+    const auto* base = shape ? qobject_cast<HxFacetMesh*>(shape->getGeometry()) : nullptr;
+
+    if (drawn && base && getSelectionGeometryType() == FACET_SELECTION) {
+        const quint8* flags = base->getFacetFlagsPtr();
+        const QColor c = selectionColor();
+        glPushAttrib(GL_LIGHTING_BIT | GL_POLYGON_BIT);
+        glDisable(GL_LIGHTING);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -1.0f);
+        glColor4f(c.redF(), c.greenF(), c.blueF(), 0.35f);
+        glBegin(GL_TRIANGLES);
+        for (int f = 0; f < drawn->getNumFacets(); ++f) {
+            const HxFacet& facet = drawn->getFacet(f);
+            const int b = facet.m_baseFacetIndex;
+            if (b < 0 || b >= base->getNumFacets()
+                || (flags[b] & (HxFacetMesh::c_facetSelected | HxFacetMesh::c_facetHidden)) != HxFacetMesh::c_facetSelected)
+                continue;
+            for (int t = 0; t + 2 < facet.getNumVertices(); ++t) {
+                for (int k : {0, t + 1, t + 2})
+                    glVertex3fv(drawn->getVerticesPtr() + 3 * facet.m_vertIndices[k]);
+            }
+        }
+        glEnd();
+        glPopAttrib();
+    }
+
+    const QPoint cursor = viewport ? viewport->getCursorPos() : QPoint(-1, -1);
+    if (m_showBrush && viewport && cursor.x() >= 0) {
+        glPushAttrib(GL_LIGHTING_BIT | GL_ENABLE_BIT | GL_LINE_BIT);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(0, viewport->width(), viewport->height(), 0, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+        glColor4f(1.0f, 1.0f, 1.0f, 0.8f);
+        glBegin(GL_LINE_LOOP);
+        for (int i = 0; i < 48; ++i) {
+            const double a = 2 * M_PI * i / 48;
+            glVertex2d(cursor.x() + m_outerRadius * std::cos(a), cursor.y() + m_outerRadius * std::sin(a));
+        }
+        glEnd();
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopAttrib();
+    }
+}
+
+void Hx3DBrushTool::drawSelectedEdgesWithShape(QColor color, const HxDrawStyle&, Hx3DViewport*, HxFacetMesh* drawn,
+                                               HxFacetShape* shape) const
+{
+    const HxFacetMesh* base = shape ? shape->getFacetMesh() : nullptr;
+    if (!drawn || !base)
+        return;
+    const quint8* flags = base->getEdgeFlagsPtr();
+    glPushAttrib(GL_LIGHTING_BIT | GL_LINE_BIT);
+    glDisable(GL_LIGHTING);
+    glLineWidth(2.0f);
+    glColor4f(color.redF(), color.greenF(), color.blueF(), 1.0f);
+    glBegin(GL_LINES);
+    for (int e = 0; e < drawn->getNumEdges(); ++e) {
+        const HxEdge& edge = drawn->getEdge(e);
+        int baseEdge = e;
+        if (drawn != base) {
+            // A refined edge shows when it lies on a selected base edge.
+            const int s = edge.m_slotCode - 1;
+            const int f = edge.m_facetIndex;
+            const int p = (s >= 0 && s < 4 && f >= 0) ? drawn->getFacet(f).m_baseFacetIndex : -1;
+            baseEdge = (p >= 0 && p < base->getNumFacets()) ? base->getFacet(p).m_edgeIndices[s] : -1;
+        }
+        if (baseEdge < 0 || baseEdge >= base->getNumEdges() || !(flags[baseEdge] & HxFacetMesh::c_edgeSelected))
+            continue;
+        glVertex3fv(drawn->getVerticesPtr() + 3 * edge.m_vertIndices[0]);
+        glVertex3fv(drawn->getVerticesPtr() + 3 * edge.m_vertIndices[1]);
+    }
+    glEnd();
+    glPopAttrib();
+}
+
+void Hx3DBrushTool::drawSelectedVertsWithShape(QColor color, float pointSize, const HxDrawStyle&, Hx3DViewport*,
+                                               HxFacetMesh* drawn, HxFacetShape* shape) const
+{
+    const HxFacetMesh* base = shape ? shape->getFacetMesh() : nullptr;
+    if (!drawn || !base)
+        return;
+    const quint8* flags = base->getVertexFlagsPtr();
+    const int n = std::min(base->getNumVertices(), drawn->getNumVertices());
+    glPushAttrib(GL_LIGHTING_BIT | GL_POINT_BIT);
+    glDisable(GL_LIGHTING);
+    glPointSize(std::max(pointSize, 1.0f));
+    glColor4f(color.redF(), color.greenF(), color.blueF(), 1.0f);
+    glBegin(GL_POINTS);
+    for (int v = 0; v < n; ++v) {
+        if (flags[v] & HxVertexMesh::c_vertexSelected)
+            glVertex3fv(drawn->getVerticesPtr() + 3 * v);
+    }
+    glEnd();
+    glPopAttrib();
 }

@@ -30,6 +30,8 @@ int HxViewTool::getOptionsMenuVersion() const
     return 1;
 }
 
+void HxViewTool::draw(const HxDrawStyle&, Hx3DViewport*) const {}
+
 void HxViewTool::drawnDataChanged()
 {
     emit redrawRequested();

@@ -2,7 +2,11 @@
 
 #include <hx/hxpolygonselectiontool.h>
 
+#include <QColor>
 #include <QVector>
+
+class HxFacetMesh;
+class HxFacetShape;
 
 // A selection tool driven by a round brush in the viewport, with optional
 // mirror symmetry across one axis.
@@ -39,12 +43,24 @@ public:
     // The vertex mirroring `vertex` across the symmetry axis, or -1 (none, or no map).
     int getSymmetricVertex(int vertex) const;
 
+    // Fills the selected facets of the current object (facet selection) and
+    // outlines the brush around the cursor.
+    void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const override;
+
 signals:
     void brushSizeChanged();
     void symmetryChanged(bool enabled);
     void symmetryAxisChanged(int axis);
 
 protected:
+    // Draws the edges of `drawn` that are, or lie on, selected edges of the
+    // shape's base mesh.
+    void drawSelectedEdgesWithShape(QColor color, const HxDrawStyle& style, Hx3DViewport* viewport,
+                                    HxFacetMesh* drawn, HxFacetShape* shape) const;
+    // Draws the vertices of `drawn` whose base vertex (same number) is selected.
+    void drawSelectedVertsWithShape(QColor color, float pointSize, const HxDrawStyle& style,
+                                    Hx3DViewport* viewport, HxFacetMesh* drawn, HxFacetShape* shape) const;
+
     // Pairs each vertex of the object's current base mesh with the vertex at
     // its mirror position (within a millionth of the mesh's size).
     void doBuildSymmetryMap(HxObject* object);

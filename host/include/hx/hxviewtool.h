@@ -2,6 +2,8 @@
 
 #include <hx/hxbase.h>
 
+class Hx3DViewport;
+class HxDrawStyle;
 class QWidget;
 
 // Base of viewport tools. The viewport manager activates one at a time and
@@ -25,6 +27,9 @@ public:
     virtual QWidget* getAssignWidget();
     // Version of the options menu's layout; the host rebuilds a cached menu when it changes.
     virtual int getOptionsMenuVersion() const;
+
+    // Draws the tool's overlay into a viewport whose context is current; nothing by default.
+    virtual void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const;
 
     // Asks the viewports to redraw because what the tool draws changed.
     void drawnDataChanged();

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <hx/hxdrawstyle.h>
+#include <hx/hxglobal.h>
+
+#include <QOpenGLWidget>
+#include <QPointer>
+
+#include <memory>
+
+class HxCamera;
+class HxFacetMesh;
+class HxNode;
+class HxViewportMgr;
+
+// A 3D view of the scene: shades every object's display mesh (hidden facets
+// left out), then lets the viewport manager's active tool draw over it.
+// OpenGL compatibility profile, immediate mode.
+class HX_CORE_EXPORT Hx3DViewport : public QOpenGLWidget
+{
+    Q_OBJECT
+public:
+    // `mgr` null: the main window's viewport manager, if any.
+    explicit Hx3DViewport(HxViewportMgr* mgr = nullptr, QWidget* parent = nullptr);
+    ~Hx3DViewport() override;
+
+    HxCamera* getCamera() const;
+    HxDrawStyle getDrawStyle() const { return m_style; }
+    void setDrawStyle(const HxDrawStyle& style);
+    HxViewportMgr* getViewportMgr() const;
+
+    // Window position (pixels, y down) of a world point; true when it lies in front of the camera.
+    bool worldToScreen(const QVector3D& world, QPointF* screen) const;
+    QMatrix4x4 getViewProjection() const;
+    // The node whose displayed geometry lies under the point, nearest first;
+    // a figure for its own geometry; null when nothing is hit.
+    HxNode* pickOnNode(const QPoint& point) const;
+    // The last mouse position over the viewport; (-1, -1) when outside.
+    QPoint getCursorPos() const { return m_cursor; }
+
+public slots:
+    // Points the camera so that the whole scene shows.
+    void frameAll();
+
+signals:
+    void contextMenuRequested(const QPoint& pos);
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+
+private:
+    void drawScene();
+    void drawMesh(const HxFacetMesh* drawn, const HxFacetMesh* base);
+
+    std::unique_ptr<HxCamera> m_camera;
+    QPointer<HxViewportMgr> m_mgr;
+    HxDrawStyle m_style;
+    QPoint m_cursor{-1, -1};
+    QPoint m_lastDrag;
+    bool m_navigating = false;
+};

@@ -1,0 +1,308 @@
+#include <hx/hx3dviewport.h>
+
+#include <hx/hxapp.h>
+#include <hx/hxcamera.h>
+#include <hx/hxfacetmesh.h>
+#include <hx/hxmainwindow.h>
+#include <hx/hxnode.h>
+#include <hx/hxobject.h>
+#include <hx/hxscene.h>
+#include <hx/hxshape.h>
+#include <hx/hxviewportmgr.h>
+#include <hx/hxviewtool.h>
+
+#include <QMouseEvent>
+#include <QSurfaceFormat>
+#include <QWheelEvent>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+// Nodes that show geometry of their own: bones show their figure's.
+void collectDrawable(HxNode* node, QList<HxNode*>& out)
+{
+    if (!qobject_cast<HxBone*>(node) && node->HxNode::getObject())
+        out.append(node);
+    for (int i = 0; i < node->getNumNodeChildren(); ++i)
+        collectDrawable(node->getNodeChild(i), out);
+}
+
+QList<HxNode*> drawableNodes()
+{
+    QList<HxNode*> nodes;
+    if (HxScene* scene = hxScene) {
+        for (int i = 0; i < scene->getNumNodes(); ++i)
+            collectDrawable(scene->getNode(i), nodes);
+    }
+    return nodes;
+}
+
+const HxFacetMesh* baseMeshOf(const HxObject* object)
+{
+    const HxShape* shape = object->getCurrentShape();
+    return shape ? qobject_cast<const HxFacetMesh*>(shape->getGeometry()) : nullptr;
+}
+
+bool facetHidden(const HxFacetMesh* drawn, const HxFacetMesh* base, int f)
+{
+    const int b = drawn->getFacet(f).m_baseFacetIndex;
+    if (base && b >= 0 && b < base->getNumFacets())
+        return base->getFacetFlagsPtr()[b] & HxFacetMesh::c_facetHidden;
+    return drawn->getFacetFlagsPtr()[f] & HxFacetMesh::c_facetHidden;
+}
+
+QVector3D vertexOf(const HxFacetMesh* mesh, int v)
+{
+    const float* p = mesh->getVerticesPtr() + 3 * v;
+    return QVector3D(p[0], p[1], p[2]);
+}
+
+// Distance along the ray to the triangle, or a negative value when it misses.
+float rayTriangle(const QVector3D& o, const QVector3D& d, const QVector3D& a, const QVector3D& b, const QVector3D& c)
+{
+    const QVector3D e1 = b - a, e2 = c - a;
+    const QVector3D p = QVector3D::crossProduct(d, e2);
+    const float det = QVector3D::dotProduct(e1, p);
+    if (std::fabs(det) < 1e-12f)
+        return -1;
+    const QVector3D t = o - a;
+    const float u = QVector3D::dotProduct(t, p) / det;
+    if (u < 0 || u > 1)
+        return -1;
+    const QVector3D q = QVector3D::crossProduct(t, e1);
+    const float v = QVector3D::dotProduct(d, q) / det;
+    if (v < 0 || u + v > 1)
+        return -1;
+    return QVector3D::dotProduct(e2, q) / det;
+}
+} // namespace
+
+Hx3DViewport::Hx3DViewport(HxViewportMgr* mgr, QWidget* parent)
+    : QOpenGLWidget(parent), m_camera(std::make_unique<HxCamera>()), m_mgr(mgr)
+{
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setDepthBufferSize(24);
+    setFormat(format);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    if (HxViewportMgr* m = getViewportMgr())
+        connect(m, &HxViewportMgr::redraw, this, QOverload<>::of(&QWidget::update));
+}
+
+Hx3DViewport::~Hx3DViewport() = default;
+
+HxCamera* Hx3DViewport::getCamera() const
+{
+    return m_camera.get();
+}
+
+HxViewportMgr* Hx3DViewport::getViewportMgr() const
+{
+    if (m_mgr)
+        return m_mgr;
+    HxMainWindow* window = HxApp::getInterface();
+    return window ? window->getViewportMgr() : nullptr;
+}
+
+void Hx3DViewport::setDrawStyle(const HxDrawStyle& style)
+{
+    m_style = style;
+    update();
+}
+
+QMatrix4x4 Hx3DViewport::getViewProjection() const
+{
+    const float aspect = height() > 0 ? float(width()) / float(height()) : 1.0f;
+    return m_camera->getProjectionMatrix(aspect) * m_camera->getViewMatrix();
+}
+
+bool Hx3DViewport::worldToScreen(const QVector3D& world, QPointF* screen) const
+{
+    const QVector4D clip = getViewProjection() * QVector4D(world, 1.0f);
+    if (clip.w() <= 0)
+        return false;
+    const QVector3D ndc = clip.toVector3DAffine();
+    if (screen)
+        *screen = QPointF((ndc.x() * 0.5 + 0.5) * width(), (0.5 - ndc.y() * 0.5) * height());
+    return true;
+}
+
+HxNode* Hx3DViewport::pickOnNode(const QPoint& point) const
+{
+    const QMatrix4x4 inverse = getViewProjection().inverted();
+    const float x = 2.0f * (float(point.x()) + 0.5f) / float(std::max(width(), 1)) - 1.0f;
+    const float y = 1.0f - 2.0f * (float(point.y()) + 0.5f) / float(std::max(height(), 1));
+    const QVector3D nearPoint = inverse.map(QVector3D(x, y, -1.0f));
+    const QVector3D farPoint = inverse.map(QVector3D(x, y, 1.0f));
+    const QVector3D dir = (farPoint - nearPoint).normalized();
+
+    HxNode* best = nullptr;
+    float bestT = std::numeric_limits<float>::max();
+    for (HxNode* node : drawableNodes()) {
+        const HxObject* object = node->HxNode::getObject();
+        const auto* drawn = qobject_cast<const HxFacetMesh*>(object->getCurrentGeometry());
+        if (!drawn)
+            continue;
+        const HxFacetMesh* base = baseMeshOf(object);
+        for (int f = 0; f < drawn->getNumFacets(); ++f) {
+            if (facetHidden(drawn, base, f))
+                continue;
+            const HxFacet& facet = drawn->getFacet(f);
+            for (int t = 0; t + 2 < facet.getNumVertices(); ++t) {
+                const float hit = rayTriangle(nearPoint, dir, vertexOf(drawn, facet.m_vertIndices[0]),
+                                              vertexOf(drawn, facet.m_vertIndices[t + 1]),
+                                              vertexOf(drawn, facet.m_vertIndices[t + 2]));
+                if (hit > 0 && hit < bestT) {
+                    bestT = hit;
+                    best = node;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+void Hx3DViewport::frameAll()
+{
+    QVector3D lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
+    bool any = false;
+    for (HxNode* node : drawableNodes()) {
+        const auto* mesh = qobject_cast<const HxFacetMesh*>(node->HxNode::getObject()->getCurrentGeometry());
+        for (int v = 0; mesh && v < mesh->getNumVertices(); ++v) {
+            const QVector3D p = vertexOf(mesh, v);
+            lo = QVector3D(std::min(lo.x(), p.x()), std::min(lo.y(), p.y()), std::min(lo.z(), p.z()));
+            hi = QVector3D(std::max(hi.x(), p.x()), std::max(hi.y(), p.y()), std::max(hi.z(), p.z()));
+            any = true;
+        }
+    }
+    if (any)
+        m_camera->frame(lo, hi);
+    update();
+}
+
+void Hx3DViewport::initializeGL()
+{
+    glClearColor(0.18f, 0.19f, 0.21f, 1.0f);
+}
+
+void Hx3DViewport::paintGL()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    const float aspect = height() > 0 ? float(width()) / float(height()) : 1.0f;
+    glLoadMatrixf(m_camera->getProjectionMatrix(aspect).constData());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(m_camera->getViewMatrix().constData());
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    drawScene();
+
+    HxViewportMgr* mgr = getViewportMgr();
+    if (HxViewTool* tool = mgr ? mgr->getActiveTool() : nullptr) {
+        // Overlays are translucent.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        tool->draw(m_style, this);
+        glDisable(GL_BLEND);
+    }
+}
+
+void Hx3DViewport::drawScene()
+{
+    glPushAttrib(GL_LIGHTING_BIT | GL_POLYGON_BIT);
+    const bool wire = m_style.shadeStyle() == HxDrawStyle::WIREFRAME;
+    glPolygonMode(GL_FRONT_AND_BACK, wire ? GL_LINE : GL_FILL);
+    if (!wire) {
+        // A headlight: the light sits at the eye.
+        glPushMatrix();
+        glLoadIdentity();
+        const GLfloat position[] = {0.0f, 0.0f, 1.0f, 0.0f};
+        const GLfloat diffuse[] = {0.8f, 0.8f, 0.8f, 1.0f};
+        const GLfloat ambient[] = {0.25f, 0.25f, 0.25f, 1.0f};
+        glLightfv(GL_LIGHT0, GL_POSITION, position);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+        glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+        glPopMatrix();
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+        glEnable(GL_COLOR_MATERIAL);
+    }
+    glColor3f(0.72f, 0.72f, 0.70f);
+    for (HxNode* node : drawableNodes()) {
+        const HxObject* object = node->HxNode::getObject();
+        if (const auto* drawn = qobject_cast<const HxFacetMesh*>(object->getCurrentGeometry()))
+            drawMesh(drawn, baseMeshOf(object));
+    }
+    glPopAttrib();
+}
+
+void Hx3DViewport::drawMesh(const HxFacetMesh* drawn, const HxFacetMesh* base)
+{
+    glBegin(GL_TRIANGLES);
+    for (int f = 0; f < drawn->getNumFacets(); ++f) {
+        if (facetHidden(drawn, base, f))
+            continue;
+        const HxFacet& facet = drawn->getFacet(f);
+        const QVector3D a = vertexOf(drawn, facet.m_vertIndices[0]);
+        const QVector3D b = vertexOf(drawn, facet.m_vertIndices[1]);
+        const QVector3D c = vertexOf(drawn, facet.m_vertIndices[2]);
+        const QVector3D n = QVector3D::normal(a, b, c);
+        glNormal3f(n.x(), n.y(), n.z());
+        for (int t = 0; t + 2 < facet.getNumVertices(); ++t) {
+            for (int k : {0, t + 1, t + 2})
+                glVertex3fv(drawn->getVerticesPtr() + 3 * facet.m_vertIndices[k]);
+        }
+    }
+    glEnd();
+}
+
+void Hx3DViewport::mousePressEvent(QMouseEvent* e)
+{
+    m_lastDrag = e->pos();
+    m_navigating = e->button() == Qt::MiddleButton || (e->button() == Qt::LeftButton && (e->modifiers() & Qt::AltModifier));
+    if (e->button() == Qt::RightButton)
+        emit contextMenuRequested(e->pos());
+}
+
+void Hx3DViewport::mouseMoveEvent(QMouseEvent* e)
+{
+    m_cursor = e->pos();
+    if (m_navigating) {
+        const QPoint delta = e->pos() - m_lastDrag;
+        m_lastDrag = e->pos();
+        if (e->buttons() & Qt::MiddleButton || e->modifiers() & Qt::ShiftModifier)
+            m_camera->pan(-delta.x() / float(std::max(width(), 1)), delta.y() / float(std::max(height(), 1)));
+        else
+            m_camera->orbit(-delta.x() * 0.4f, delta.y() * 0.4f);
+    }
+    update();
+}
+
+void Hx3DViewport::mouseReleaseEvent(QMouseEvent*)
+{
+    m_navigating = false;
+}
+
+void Hx3DViewport::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::MiddleButton)
+        frameAll();
+}
+
+void Hx3DViewport::wheelEvent(QWheelEvent* e)
+{
+    m_camera->dolly(e->angleDelta().y() > 0 ? 0.9f : 1.0f / 0.9f);
+    update();
+}
+
+void Hx3DViewport::leaveEvent(QEvent*)
+{
+    m_cursor = QPoint(-1, -1);
+    update();
+}
