@@ -183,9 +183,11 @@ void HxPolygonGroupEditorTool::drawDetailVertices(Hx3DViewport* viewport, const 
     if (!viewport || d->detailPointSize < 0 || d->detailVertices.isEmpty())
         return;
     const int n = drawn->getNumVertices();
+    // Lighting goes off before the second push: some drivers (Mesa 22) lose
+    // an enable changed between two pushes when the pairs are popped.
     glPushAttrib(GL_LIGHTING_BIT);
-    glPushAttrib(GL_POINT_BIT);
     glDisable(GL_LIGHTING);
+    glPushAttrib(GL_POINT_BIT);
     glDisable(GL_DEPTH_TEST);
     glColor3f(d->detailVertexColor.redF(), d->detailVertexColor.greenF(), d->detailVertexColor.blueF());
     const float size = d->detailPointSize;
@@ -272,8 +274,8 @@ void HxPolygonGroupEditorTool::drawEdgePass(const HxFacetMesh* drawn) const
     const QColor& c = d->highlightColor;
     auto begin = [&] {
         glPushAttrib(GL_LIGHTING_BIT);
+        glDisable(GL_LIGHTING); // before the second push, as above
         glPushAttrib(GL_POINT_BIT);
-        glDisable(GL_LIGHTING);
         glColor4f(c.redF(), c.greenF(), c.blueF(), 0.75f);
         glBegin(GL_LINES);
     };
@@ -327,9 +329,11 @@ void HxPolygonGroupEditorTool::drawVertexPass(Hx3DViewport* viewport, const HxFa
     if (d->elementBits.isEmpty() || !viewport || !viewport->getCamera())
         return;
     const int n = std::min(drawn->getNumVertices(), int(d->elementBits.size()));
+    // Lighting goes off before the second push: some drivers (Mesa 22) lose
+    // an enable changed between two pushes when the pairs are popped.
     glPushAttrib(GL_LIGHTING_BIT);
-    glPushAttrib(GL_POINT_BIT);
     glDisable(GL_LIGHTING);
+    glPushAttrib(GL_POINT_BIT);
     glDisable(GL_DEPTH_TEST);
     const QColor& c = d->highlightColor;
     glColor4f(c.redF(), c.greenF(), c.blueF(), 0.5f);

@@ -1,6 +1,7 @@
 #include <hx/hx3dbrushtool.h>
 
 #include <hx/hx3dviewport.h>
+#include <hx/hxdrawstyle.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxobject.h>
 #include <hx/hxshape.h>
@@ -115,8 +116,10 @@ static QColor selectionColor()
     return QColor(255, 170, 0);
 }
 
-void Hx3DBrushTool::draw(const HxDrawStyle&, Hx3DViewport* viewport) const
+void Hx3DBrushTool::draw(const HxDrawStyle& style, Hx3DViewport* viewport) const
 {
+    if (style.shadeStyle() == HxDrawStyle::RENDER_PREVIEW)
+        return; // a picture as it renders shows no tool
     const HxObject* object = getCurrentObject();
     const auto* drawn = object ? qobject_cast<HxFacetMesh*>(object->getCurrentGeometry()) : nullptr;
     const HxShape* shape = getCurrentShape();

@@ -36,11 +36,14 @@ void HxNode::setObject(HxObject* object)
 {
     if (object == m_object)
         return;
-    if (m_object) {
-        disconnect(m_object, nullptr, this, nullptr);
-        delete m_object;
-    }
+    // The new object is in place before the old one goes, so that whoever
+    // watches the old one's destruction finds the node's object valid.
+    HxObject* old = m_object;
     m_object = object;
+    if (old) {
+        disconnect(old, nullptr, this, nullptr);
+        delete old;
+    }
     if (m_object) {
         m_object->setParent(this);
         connect(m_object, &QObject::destroyed, this, [this, object] {

@@ -1,0 +1,500 @@
+// Highlight and detail drawing in a real viewport: pixels read back from the
+// viewport's framebuffer, and OpenGL state queried around each pass.
+#include "hxtestfixture.h"
+
+#include "tool/hxpolygongroupeditortool.h"
+
+#include <hx/hx3dviewport.h>
+#include <hx/hxapp.h>
+#include <hx/hxcamera.h>
+#include <hx/hxfacetmesh.h>
+#include <hx/hxnode.h>
+#include <hx/hxobject.h>
+#include <hx/hxopengl.h>
+#include <hx/hxrigiditygroup.h>
+#include <hx/hxscene.h>
+#include <hx/hxshape.h>
+#include <hx/hxviewportmgr.h>
+
+#include <QOpenGLContext>
+#include <QtTest>
+
+#include <GL/gl.h>
+
+namespace {
+QVector3D centroid(const HxFacetMesh* mesh, int f)
+{
+    const HxFacet& facet = mesh->getFacet(f);
+    QVector3D sum;
+    for (int k = 0; k < facet.getNumVertices(); ++k)
+        sum += mesh->getVertex(facet.m_vertIndices[k]);
+    return sum / float(facet.getNumVertices());
+}
+
+// Pixels that differ between two renders.
+QVector<QPoint> changedPixels(const QImage& a, const QImage& b)
+{
+    QVector<QPoint> changed;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                changed.append(QPoint(x, y));
+        }
+    }
+    return changed;
+}
+
+// An object whose display mesh is made by hand, to give refined edges any slot code.
+class HandRefinedObject : public HxObject
+{
+public:
+    HxGeometry* getCurrentGeometry() const override { return refined.get(); }
+    HxSharedPtr<HxFacetMesh> refined;
+};
+
+double distanceToSegment(QPointF p, QPointF a, QPointF b)
+{
+    const QPointF ab = b - a;
+    const double len2 = QPointF::dotProduct(ab, ab);
+    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+    const QPointF q = a + t * ab - p;
+    return std::sqrt(QPointF::dotProduct(q, q));
+}
+} // namespace
+
+class TestDrawing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void noHighlightDrawsNothing_data();
+    void noHighlightDrawsNothing();
+    void surfaceFillsExactlyItsFacets();
+    void faceGroupOnSubdividedMesh();
+    void edgeModeDrawsOnlyEdgeSets();
+    void edgeSetOnSubdividedMesh();
+    void refinedSlotCodes_data();
+    void refinedSlotCodes();
+    void vertexModeDrawsSetAndParticipantsOnce();
+    void highlightPointSizeFollowsDistance();
+    void detailVertices();
+    void renderPreviewDrawsNothingAndPostponesRebuild();
+    void stateRestoredAfterEachPass_data();
+    void stateRestoredAfterEachPass();
+    void primarySelectionTakenUpOnceAtDraw();
+
+private:
+    QImage render() { return m_viewport->grabFramebuffer(); }
+    QPointF screen(const QVector3D& world) const
+    {
+        QPointF p;
+        m_viewport->worldToScreen(world, &p);
+        return p;
+    }
+    QRgb pixelAt(const QImage& img, const QVector3D& world) const { return img.pixel(screen(world).toPoint()); }
+
+    std::unique_ptr<HxTestEnvironment> m_env;
+    HxTestScene m_scene;
+    HxPolygonGroupEditorTool* m_tool = nullptr;
+    std::unique_ptr<Hx3DViewport> m_viewport;
+};
+
+void TestDrawing::init()
+{
+    m_env = std::make_unique<HxTestEnvironment>(true);
+    m_scene = HxTestScene::build(m_env->scene());
+    m_scene.addGroups();
+    HxViewportMgr* mgr = m_env->window()->getViewportMgr();
+    m_tool = new HxPolygonGroupEditorTool;
+    mgr->addTool(m_tool);
+    mgr->setActiveTool(m_tool);
+    m_env->scene()->setPrimarySelection(m_scene.figure);
+
+    m_viewport = std::make_unique<Hx3DViewport>(mgr);
+    m_viewport->resize(240, 240);
+    m_viewport->getCamera()->setWSPos(QVector3D(0, 1.5f, 10));
+    m_viewport->getCamera()->setTarget(QVector3D(0, 1.5f, 0));
+    m_viewport->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_viewport.get()));
+    hxOGL->setMajorVersionOverride(0);
+    // The first draw hands the primary selection to the tool.
+    render();
+    QCOMPARE(m_tool->getCurrentNode(), static_cast<HxNode*>(m_scene.figure));
+}
+
+void TestDrawing::cleanup()
+{
+    m_viewport.reset();
+    m_env.reset();
+    hxOGL->setMajorVersionOverride(0);
+}
+
+void TestDrawing::noHighlightDrawsNothing_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("facets") << 0;
+    QTest::newRow("edges") << 1;
+    QTest::newRow("vertices") << 2;
+}
+
+void TestDrawing::noHighlightDrawsNothing()
+{
+    QFETCH(int, type);
+    m_tool->setSelectionGeometryType(type);
+    const QImage before = render();
+    m_tool->setHighlightGeometry({}, {}, {}, {}, {}, {});
+    QCOMPARE(changedPixels(before, render()).size(), 0);
+    // The tool draws nothing of its own over the shaded mesh either.
+    m_env->window()->getViewportMgr()->setActiveTool(nullptr);
+    QCOMPARE(changedPixels(before, render()).size(), 0);
+}
+
+void TestDrawing::surfaceFillsExactlyItsFacets()
+{
+    const QImage before = render();
+    m_tool->setHighlightColor(QColor(Qt::red));
+    m_tool->setHighlightGeometry({}, {QStringLiteral("Skin")}, {}, {}, {}, {});
+    const QImage after = render();
+    for (int f = 0; f < m_scene.mesh->getNumFacets(); ++f) {
+        const QRgb a = pixelAt(before, centroid(m_scene.mesh, f));
+        const QRgb b = pixelAt(after, centroid(m_scene.mesh, f));
+        const bool skin = f >= 3 && f <= 5;
+        QVERIFY2((a != b) == skin, qPrintable(QStringLiteral("facet %1").arg(f)));
+        if (skin) {
+            // A translucent red over the shaded surface.
+            QVERIFY(qRed(b) > qRed(a));
+            QVERIFY(qGreen(b) < qGreen(a));
+            QVERIFY(qGreen(b) > 0);
+        }
+    }
+}
+
+void TestDrawing::faceGroupOnSubdividedMesh()
+{
+    m_scene.object->setSubDivisionLevel(2);
+    const QImage before = render();
+    m_tool->setHighlightGeometry({QStringLiteral("Top")}, {}, {}, {}, {}, {});
+    const QImage after = render();
+    const auto* drawn = qobject_cast<HxFacetMesh*>(m_scene.object->getCurrentGeometry());
+    QVERIFY(drawn && drawn->getCurrentSubDivisionLevel() == 2);
+    int highlighted = 0;
+    for (int f = 0; f < drawn->getNumFacets(); ++f) {
+        const bool top = drawn->getFacet(f).m_baseFacetIndex >= 6;
+        const QVector3D c = centroid(drawn, f);
+        QVERIFY2((pixelAt(before, c) != pixelAt(after, c)) == top, qPrintable(QStringLiteral("refined facet %1").arg(f)));
+        highlighted += top;
+    }
+    // Two triangles make 2 x 3 x 4 refined quads.
+    QCOMPARE(highlighted, 24);
+}
+
+void TestDrawing::edgeModeDrawsOnlyEdgeSets()
+{
+    m_tool->setSelectionGeometryType(1);
+    const QImage before = render();
+    // Facet kinds are named too, but only the edge set shows in edge mode.
+    m_tool->setHighlightGeometry({QStringLiteral("Top")}, {QStringLiteral("Skin")}, {QStringLiteral("Left")},
+                                 {QStringLiteral("Seam")}, {}, {});
+    const QImage after = render();
+    const QVector<QPoint> changed = changedPixels(before, after);
+    const HxEdge& seam = m_scene.mesh->getEdge(0);
+    const QPointF a = screen(m_scene.mesh->getVertex(seam.m_vertIndices[0]));
+    const QPointF b = screen(m_scene.mesh->getVertex(seam.m_vertIndices[1]));
+    QVERIFY(changed.size() >= int(QLineF(a, b).length() * 0.8));
+    for (const QPoint& p : changed)
+        QVERIFY2(distanceToSegment(p, a, b) <= 2.0, qPrintable(QStringLiteral("pixel %1,%2").arg(p.x()).arg(p.y())));
+
+    // Without the edge set nothing is drawn.
+    m_tool->setHighlightGeometry({QStringLiteral("Top")}, {QStringLiteral("Skin")}, {QStringLiteral("Left")}, {}, {}, {});
+    QCOMPARE(changedPixels(before, render()).size(), 0);
+}
+
+void TestDrawing::edgeSetOnSubdividedMesh()
+{
+    m_scene.object->setSubDivisionLevel(1);
+    m_tool->setSelectionGeometryType(1);
+    const QImage before = render();
+    m_tool->setHighlightGeometry({}, {}, {}, {QStringLiteral("Seam")}, {}, {});
+    const QVector<QPoint> changed = changedPixels(before, render());
+    // The refined edges lying on base edge 0 (vertices 0 and 1) light up, and only they.
+    const auto* drawn = qobject_cast<HxFacetMesh*>(m_scene.object->getCurrentGeometry());
+    const QPointF a = screen(drawn->getVertex(0));
+    const QPointF b = screen(drawn->getVertex(1));
+    QVERIFY(changed.size() >= int(QLineF(a, b).length() * 0.8));
+    for (const QPoint& p : changed)
+        QVERIFY2(distanceToSegment(p, a, b) <= 2.0, qPrintable(QStringLiteral("pixel %1,%2").arg(p.x()).arg(p.y())));
+}
+
+void TestDrawing::refinedSlotCodes_data()
+{
+    QTest::addColumn<int>("slotCode");
+    QTest::addColumn<int>("setFrom");
+    QTest::addColumn<int>("setTo");
+    QTest::addColumn<bool>("drawn");
+    // The refined edge borders a facet made from base facet 2 (corners 2, 3, 7, 6).
+    QTest::newRow("slot 1: base edge 0") << 1 << 2 << 3 << true;
+    QTest::newRow("slot 2: base edge 1") << 2 << 3 << 7 << true;
+    QTest::newRow("slot 2, other edge highlighted") << 2 << 2 << 3 << false;
+    QTest::newRow("interior edge") << 0 << 2 << 3 << false;
+    // Past the four slots the code names an edge slot 1 of a following facet: 5 -> facet 2, 6 -> facet 3 (4, 5, 9, 8).
+    QTest::newRow("code 5: edge 1 of the same facet") << 5 << 3 << 7 << true;
+    QTest::newRow("code 6: edge 1 of the next facet") << 6 << 5 << 9 << true;
+    QTest::newRow("code 6, own edge highlighted") << 6 << 3 << 7 << false;
+    QTest::newRow("code 12: past the last facet") << 12 << 2 << 3 << false;
+}
+
+void TestDrawing::refinedSlotCodes()
+{
+    QFETCH(int, slotCode);
+    QFETCH(int, setFrom);
+    QFETCH(int, setTo);
+    QFETCH(bool, drawn);
+
+    auto* refined = new HxFacetMesh;
+    refined->beginEdit(true);
+    for (int v = 0; v < m_scene.mesh->getNumVertices(); ++v)
+        refined->addVertex(m_scene.mesh->getVertex(v));
+    // The base facets again, so that edge (2, 3) borders facet 2 made from base facet 2.
+    for (int f = 0; f < m_scene.mesh->getNumFacets(); ++f) {
+        const HxFacet& facet = m_scene.mesh->getFacet(f);
+        refined->addFacet(facet.m_vertIndices[0], facet.m_vertIndices[1], facet.m_vertIndices[2], facet.m_vertIndices[3]);
+    }
+    refined->finishEdit();
+    refined->setSubdivisionInfo(1, 0);
+    for (int e = 0; e < refined->getNumEdges(); ++e)
+        refined->setEdgeSlotCode(e, 0);
+    const int drawnEdge = refined->findEdge(2, 3);
+    refined->setEdgeSlotCode(drawnEdge, quint8(slotCode));
+
+    auto* node = new HxNode(QStringLiteral("Hand made"));
+    auto* object = new HandRefinedObject;
+    object->refined = HxSharedPtr<HxFacetMesh>(refined);
+    auto* shape = new HxFacetShape(QStringLiteral("Base"), m_scene.mesh);
+    object->addShape(shape);
+    node->setObject(object);
+    m_env->scene()->addNode(node);
+    shape->findEdgeSelectionGroup(QStringLiteral("Set"), true)->addIndex(m_scene.mesh->findEdge(setFrom, setTo));
+    // Only the hand-made node shows, so that the figure sharing its mesh hides nothing.
+    m_scene.figure->setObject(nullptr);
+    delete m_scene.prop;
+
+    m_tool->setSelectionGeometryType(1);
+    m_env->scene()->setPrimarySelection(node);
+    const QImage before = render();
+    QCOMPARE(m_tool->getCurrentNode(), node);
+    m_tool->setHighlightGeometry({}, {}, {}, {QStringLiteral("Set")}, {}, {});
+    const QVector<QPoint> changed = changedPixels(before, render());
+    QCOMPARE(!changed.isEmpty(), drawn);
+    const QPointF a = screen(m_scene.mesh->getVertex(2));
+    const QPointF b = screen(m_scene.mesh->getVertex(3));
+    for (const QPoint& p : changed)
+        QVERIFY(distanceToSegment(p, a, b) <= 2.0);
+}
+
+void TestDrawing::vertexModeDrawsSetAndParticipantsOnce()
+{
+    m_tool->setSelectionGeometryType(2);
+    const QImage before = render();
+    m_tool->setHighlightGeometry({}, {}, {}, {QStringLiteral("Tips")}, {QStringLiteral("Hands")}, {});
+    const QImage both = render();
+    const QVector<QPoint> changed = changedPixels(before, both);
+    // Participants 0 and 3 and the set's 12 and 13 show; references 4 and 7 do not.
+    // Points are squares of 475 / distance pixels, here about 47.
+    QVector<QPointF> expected;
+    for (int v : {0, 3, 12, 13}) {
+        expected << screen(m_scene.mesh->getVertex(v));
+        QVERIFY(pixelAt(before, m_scene.mesh->getVertex(v)) != pixelAt(both, m_scene.mesh->getVertex(v)));
+    }
+    for (int v : {4, 7})
+        QCOMPARE(pixelAt(before, m_scene.mesh->getVertex(v)), pixelAt(both, m_scene.mesh->getVertex(v)));
+    for (const QPoint& p : changed) {
+        QVERIFY(std::any_of(expected.begin(), expected.end(), [&](const QPointF& e) {
+            return std::max(std::abs(p.x() - e.x()), std::abs(p.y() - e.y())) <= 25;
+        }));
+    }
+
+    // A vertex in both lists is drawn once: blending it twice would darken it further.
+    m_tool->setHighlightGeometry({}, {}, {}, {}, {QStringLiteral("Hands")}, {});
+    const QImage participantsOnly = render();
+    m_scene.shape->findVertexSelectionGroup(QStringLiteral("Tips"))->setIndices({0});
+    m_tool->setHighlightGeometry({}, {}, {}, {QStringLiteral("Tips")}, {QStringLiteral("Hands")}, {});
+    QCOMPARE(changedPixels(participantsOnly, render()).size(), 0);
+}
+
+void TestDrawing::highlightPointSizeFollowsDistance()
+{
+    m_tool->setSelectionGeometryType(2);
+    m_tool->setHighlightGeometry({}, {}, {}, {}, {QStringLiteral("Hands")}, {});
+    m_scene.shape->findRigidityGroup(QStringLiteral("Hands"))->setRigidVertexIndexes({5});
+    const QVector3D v = m_scene.mesh->getVertex(5);
+    auto pointWidth = [&](float distance) {
+        m_viewport->getCamera()->setTarget(v);
+        m_viewport->getCamera()->setWSPos(v + QVector3D(0, 0, distance));
+        m_env->window()->getViewportMgr()->setActiveTool(nullptr);
+        const QImage plain = render();
+        m_env->window()->getViewportMgr()->setActiveTool(m_tool);
+        const QVector<QPoint> changed = changedPixels(plain, render());
+        int lo = 1 << 30, hi = -1;
+        for (const QPoint& p : changed) {
+            if (p.y() == m_viewport->height() / 2) {
+                lo = std::min(lo, p.x());
+                hi = std::max(hi, p.x());
+            }
+        }
+        return hi - lo + 1;
+    };
+    // 475 / 10 = 47.5 pixels near by; far away the size stops shrinking at 475 / 250 = 1.9.
+    QVERIFY(std::abs(pointWidth(10) - 47) <= 2);
+    QVERIFY(pointWidth(500) <= 3);
+}
+
+void TestDrawing::detailVertices()
+{
+    m_tool->setDetailVertexColor(QColor(0, 255, 0));
+    m_tool->setDetailPointSize(5.0f);
+    auto greenPixels = [&]() {
+        const QImage img = render();
+        QVector<QPoint> green;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) == qRgb(0, 255, 0))
+                    green << QPoint(x, y);
+        return green;
+    };
+
+    // Out-of-range and negative indices are skipped; vertex 5 shows, larger than 5 pixels
+    // through the OpenGL 2 point parameters.
+    m_tool->setDetailVertices({5, 14, 99, -1});
+    const QVector<QPoint> big = greenPixels();
+    const QPointF v5 = screen(m_scene.mesh->getVertex(5));
+    QVERIFY(big.size() > 400);
+    for (const QPoint& p : big)
+        QVERIFY(QLineF(p, v5).length() < 60);
+
+    // An implementation older than OpenGL 2 gets a plain point of the detail size.
+    hxOGL->setMajorVersionOverride(1);
+    const QVector<QPoint> small = greenPixels();
+    QVERIFY(small.size() >= 9 && small.size() <= 36);
+    for (const QPoint& p : small)
+        QVERIFY(QLineF(p, v5).length() < 5);
+    hxOGL->setMajorVersionOverride(0);
+
+    m_tool->setDetailVertices({99, -3});
+    QCOMPARE(greenPixels().size(), 0);
+    m_tool->setDetailVertices({5});
+    m_tool->setDetailPointSize(-1.0f);
+    QCOMPARE(greenPixels().size(), 0);
+}
+
+void TestDrawing::renderPreviewDrawsNothingAndPostponesRebuild()
+{
+    m_env->window()->getViewportMgr()->setActiveTool(nullptr);
+    const QImage plain = render();
+    m_env->window()->getViewportMgr()->setActiveTool(m_tool);
+
+    m_scene.select(0, {3});
+    m_tool->setDetailVertexColor(QColor(0, 255, 0));
+    m_tool->setDetailVertices({5});
+    m_tool->setHighlightGeometry({}, {}, {}, {QStringLiteral("Front")}, {}, {});
+    m_viewport->setDrawStyle(HxDrawStyle(HxDrawStyle::RENDER_PREVIEW));
+    QCOMPARE(changedPixels(plain, render()).size(), 0);
+
+    // The set changes behind the tool's back: the rebuild waits for a normal draw, so that draw shows the new members.
+    m_scene.select(0, {});
+    m_tool->setDetailVertices({});
+    m_scene.shape->findFacetSelectionGroup(QStringLiteral("Front"))->setIndices({2});
+    m_viewport->setDrawStyle(HxDrawStyle(HxDrawStyle::SMOOTH_SHADED));
+    QImage img = render();
+    for (int f : {0, 1, 2})
+        QCOMPARE(pixelAt(img, centroid(m_scene.mesh, f)) != pixelAt(plain, centroid(m_scene.mesh, f)), f == 2);
+
+    // Once built, the caches are reused until the highlight is invalidated.
+    m_scene.shape->findFacetSelectionGroup(QStringLiteral("Front"))->setIndices({0});
+    img = render();
+    QVERIFY(pixelAt(img, centroid(m_scene.mesh, 2)) != pixelAt(plain, centroid(m_scene.mesh, 2)));
+    QCOMPARE(pixelAt(img, centroid(m_scene.mesh, 0)), pixelAt(plain, centroid(m_scene.mesh, 0)));
+}
+
+void TestDrawing::stateRestoredAfterEachPass_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("level");
+    QTest::newRow("facets") << 0 << 0;
+    QTest::newRow("edges") << 1 << 0;
+    QTest::newRow("edges subdivided") << 1 << 1;
+    QTest::newRow("vertices") << 2 << 0;
+}
+
+void TestDrawing::stateRestoredAfterEachPass()
+{
+    QFETCH(int, type);
+    QFETCH(int, level);
+    m_scene.object->setSubDivisionLevel(level);
+    m_tool->setSelectionGeometryType(type);
+    m_tool->setHighlightGeometry({QStringLiteral("Top")}, {QStringLiteral("Skin")}, {}, {QStringLiteral("Front"), QStringLiteral("Seam"), QStringLiteral("Tips")},
+                                 {QStringLiteral("Hands")}, {QStringLiteral("Hands")});
+    m_tool->setDetailVertices({1, 2});
+    m_scene.select(type, {0, 1});
+
+    m_viewport->makeCurrent();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPolygonMode(GL_FRONT, GL_LINE);
+    glPolygonMode(GL_BACK, GL_POINT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glPointSize(3.0f);
+    GLint depthBefore = 0;
+    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depthBefore);
+
+    m_tool->draw(HxDrawStyle(), m_viewport.get());
+
+    GLint modes[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    GLint depthAfter = -1;
+    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depthAfter);
+    GLfloat pointSize = 0;
+    glGetFloatv(GL_POINT_SIZE, &pointSize);
+    const GLenum error = glGetError();
+    const bool depthTest = glIsEnabled(GL_DEPTH_TEST);
+    const bool lighting = glIsEnabled(GL_LIGHTING);
+    const bool offset = glIsEnabled(GL_POLYGON_OFFSET_FILL);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_LIGHTING);
+    m_viewport->doneCurrent();
+
+    QCOMPARE(error, GLenum(GL_NO_ERROR));
+    QCOMPARE(modes[0], GLint(GL_LINE));
+    QCOMPARE(modes[1], GLint(GL_POINT));
+    QCOMPARE(depthAfter, depthBefore);
+    QVERIFY(depthTest);
+    QVERIFY(lighting);
+    QVERIFY(!offset);
+    QCOMPARE(pointSize, 3.0f);
+}
+
+void TestDrawing::primarySelectionTakenUpOnceAtDraw()
+{
+    m_tool->setNode(nullptr);
+    m_env->scene()->setPrimarySelection(m_scene.prop);
+    QVERIFY(!m_tool->getCurrentNode());
+    render();
+    QCOMPARE(m_tool->getCurrentNode(), m_scene.prop);
+
+    // Until the primary selection changes again, drawing hands nothing more to setNode.
+    m_tool->setNode(m_scene.figure);
+    render();
+    render();
+    QCOMPARE(m_tool->getCurrentNode(), static_cast<HxNode*>(m_scene.figure));
+
+    m_env->scene()->setPrimarySelection(m_scene.chest);
+    render();
+    QCOMPARE(m_tool->getCurrentNode(), static_cast<HxNode*>(m_scene.chest));
+}
+
+QTEST_MAIN(TestDrawing)
+#include "tst_drawing.moc"
