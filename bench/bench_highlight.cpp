@@ -1,0 +1,134 @@
+// Highlight drawing on a mesh of 1,000,000 facets: the cache rebuild and one
+// facet pass, against a baseline that only reads every facet record once.
+// Run under a display: xvfb-run -a build/bin/bench_highlight
+#include "tool/hxpolygongroupeditortool.h"
+
+#include <hx/hxapp.h>
+#include <hx/hxappsettings.h>
+#include <hx/hxdrawstyle.h>
+#include <hx/hxfacetmesh.h>
+#include <hx/hxnode.h>
+#include <hx/hxobject.h>
+#include <hx/hxscene.h>
+#include <hx/hxshape.h>
+
+#include <QApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+
+namespace {
+constexpr int c_side = 1000; // c_side x c_side quads
+
+struct Fixture
+{
+    HxNode* node = nullptr;
+    HxFacetMesh* mesh = nullptr;
+    HxPolygonGroupEditorTool* tool = nullptr;
+};
+
+Fixture& fixture()
+{
+    static Fixture f = [] {
+        Fixture fx;
+        fx.mesh = new HxFacetMesh;
+        fx.mesh->beginEdit(true);
+        for (int y = 0; y <= c_side; ++y)
+            for (int x = 0; x <= c_side; ++x)
+                fx.mesh->addVertex(QVector3D(float(x) / c_side, float(y) / c_side, 0));
+        fx.mesh->createFaceGroup(QStringLiteral("Half"));
+        for (int y = 0; y < c_side; ++y) {
+            for (int x = 0; x < c_side; ++x) {
+                const int v = y * (c_side + 1) + x;
+                fx.mesh->addFacet(v, v + 1, v + c_side + 2, v + c_side + 1, 0, x < c_side / 2 ? 1 : 0);
+            }
+        }
+        fx.mesh->finishEdit();
+        auto* shape = new HxFacetShape(QStringLiteral("Default"), fx.mesh);
+        auto* object = new HxObject;
+        object->addShape(shape);
+        fx.node = new HxNode(QStringLiteral("Grid"));
+        fx.node->setObject(object);
+        hxScene->addNode(fx.node);
+        fx.tool = new HxPolygonGroupEditorTool;
+        fx.tool->setNode(fx.node);
+        hxScene->setPrimarySelection(fx.node);
+        fx.tool->setHighlightGeometry({QStringLiteral("Half")}, {}, {}, {}, {}, {});
+        return fx;
+    }();
+    return f;
+}
+
+// Baseline: one read of every facet record, as any per-facet pass must do.
+void BM_ReadFacetRecords(benchmark::State& state)
+{
+    const HxFacetMesh* mesh = fixture().mesh;
+    for (auto _ : state) {
+        int sum = 0;
+        const HxFacet* facets = mesh->getFacetsPtr();
+        for (int f = 0; f < mesh->getNumFacets(); ++f)
+            sum += facets[f].m_faceGroupIndex + facets[f].m_vertIndices[0];
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// One draw with the caches already built: the facet pass alone.
+void BM_FacetPass(benchmark::State& state)
+{
+    Fixture& fx = fixture();
+    const HxDrawStyle style;
+    fx.tool->draw(style, nullptr);
+    for (auto _ : state) {
+        fx.tool->draw(style, nullptr);
+        glFinish();
+    }
+}
+
+// One draw after the highlight was invalidated: cache rebuild plus facet pass.
+void BM_RebuildAndFacetPass(benchmark::State& state)
+{
+    Fixture& fx = fixture();
+    const HxDrawStyle style;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fx.tool->setHighlightGeometry({QStringLiteral("Half")}, {}, {}, {}, {}, {});
+        state.ResumeTiming();
+        fx.tool->draw(style, nullptr);
+        glFinish();
+    }
+}
+
+BENCHMARK(BM_ReadFacetRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FacetPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildAndFacetPass)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    HxAppSettings::setStorageFile(dir.filePath(QStringLiteral("settings.ini")));
+    HxApp host;
+
+    QSurfaceFormat format;
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    QOffscreenSurface surface;
+    surface.setFormat(format);
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(format);
+    if (!context.create() || !context.makeCurrent(&surface)) {
+        fprintf(stderr, "no OpenGL context: run under a display (xvfb-run)\n");
+        return 1;
+    }
+    glViewport(0, 0, 256, 256);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    context.doneCurrent();
+    return 0;
+}
