@@ -694,19 +694,19 @@ void TestHostGroups::regionFind_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<bool>("byLabel");
     QTest::addColumn<bool>("recurse");
-    QTest::addColumn<QString>("found"); // the label of the region found; empty for none
+    QTest::addColumn<QString>("found"); // the path of the region found; empty for none
 
     QTest::newRow("name: itself") << "Actor" << "Actor" << false << true << "Actor";
-    QTest::newRow("name: depth first") << "Actor" << "Tip" << false << true << "Deep tip";
-    QTest::newRow("name: not the label") << "Actor" << "Right" << false << true << "Right side";
-    QTest::newRow("name: own subtree only") << "Left" << "Right" << false << true << "";
+    QTest::newRow("name: depth first") << "Actor" << "Tip" << false << true << "Actor/Left/Tip";
+    QTest::newRow("name: follows the label") << "Actor" << "Right side" << false << true << "Actor/Right side";
+    QTest::newRow("name: old name gone") << "Actor" << "Right" << false << true << "";
+    QTest::newRow("name: own subtree only") << "Left" << "Hand" << false << true << "";
     QTest::newRow("name: unknown") << "Actor" << "Nope" << false << true << "";
     QTest::newRow("label: itself") << "Actor" << "Actor" << true << false << "Actor";
     QTest::newRow("label: child without recurse") << "Actor" << "Hand" << true << false << "";
-    QTest::newRow("label: grandchild with recurse") << "Actor" << "Hand" << true << true << "Hand";
-    QTest::newRow("label: later child") << "Actor" << "Near tip" << true << true << "Near tip";
-    QTest::newRow("label: replaced name") << "Actor" << "Right" << true << true << "";
-    QTest::newRow("label: own subtree only") << "Right" << "Deep tip" << true << true << "";
+    QTest::newRow("label: grandchild with recurse") << "Actor" << "Hand" << true << true << "Actor/Right side/Hand";
+    QTest::newRow("label: depth first") << "Actor" << "Tip" << true << true << "Actor/Left/Tip";
+    QTest::newRow("label: own subtree only") << "Right side" << "Tip" << true << true << "";
 }
 
 void TestHostGroups::regionFind()
@@ -717,27 +717,29 @@ void TestHostGroups::regionFind()
     QFETCH(bool, recurse);
     QFETCH(QString, found);
 
-    // Actor { Left { Tip "Deep tip" }, Right "Right side" { Hand }, Tip "Near tip" }:
-    // a breadth-first search would find the near tip first.
+    // Actor { Left { Tip }, Right { Hand }, Tip }: a breadth-first search
+    // would find the second tip first. Right is then relabelled "Right side".
     HxGeometryRegion root(QStringLiteral("Actor"));
     auto* left = new HxGeometryRegion(QStringLiteral("Left"));
     auto* deepTip = new HxGeometryRegion(QStringLiteral("Tip"));
     auto* right = new HxGeometryRegion(QStringLiteral("Right"));
     auto* hand = new HxGeometryRegion(QStringLiteral("Hand"));
     auto* nearTip = new HxGeometryRegion(QStringLiteral("Tip"));
-    deepTip->setLabel(QStringLiteral("Deep tip"));
-    right->setLabel(QStringLiteral("Right side"));
-    nearTip->setLabel(QStringLiteral("Near tip"));
     QVERIFY(root.addChildRegion(left));
     QVERIFY(left->addChildRegion(deepTip));
     QVERIFY(root.addChildRegion(right));
     QVERIFY(right->addChildRegion(hand));
     QVERIFY(root.addChildRegion(nearTip));
+    right->setLabel(QStringLiteral("Right side"));
+    QCOMPARE(right->getName(), QStringLiteral("Right side"));
 
     HxGeometryRegion* start = root.findRegion(from);
     QVERIFY(start);
     HxGeometryRegion* result = byLabel ? start->findRegionByLabel(query, recurse) : start->findRegion(query);
-    QCOMPARE(result ? result->getLabel() : QString(), found);
+    QStringList path;
+    for (HxGeometryRegion* r = result; r; r = r->getGeometryRegionParent())
+        path.prepend(r->getName());
+    QCOMPARE(path.join(QLatin1Char('/')), found);
 }
 
 void TestHostGroups::regionReparenting()

@@ -29,3 +29,12 @@ void HxElement::setLabel(const QString& label)
     m_label = label;
     emit labelChanged(getLabel());
 }
+
+HxElement* HxElement::getElementParent() const
+{
+    for (QObject* o = parent(); o; o = o->parent()) {
+        if (auto* element = qobject_cast<HxElement*>(o))
+            return element;
+    }
+    return nullptr;
+}

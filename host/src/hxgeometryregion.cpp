@@ -3,7 +3,10 @@
 HxGeometryRegion::HxGeometryRegion(const QString& name) : HxElement(name)
 {
     setLabel(name);
-    connect(this, &HxElement::labelChanged, this, &HxGeometryRegion::treeChanged);
+    connect(this, &HxElement::labelChanged, this, [this](const QString& label) {
+        setName(label);
+        treeChanged();
+    });
 }
 
 HxGeometryRegion::~HxGeometryRegion()

@@ -12,6 +12,28 @@ HxMaterial::HxMaterial(const QString& name, QObject* parent) : HxElement(name, p
 
 HxMaterial::~HxMaterial() = default;
 
+void HxMaterialSelectionSets::setSet(const QString& name, const QStringList& materials)
+{
+    m_sets.insert(name, materials);
+}
+
+void HxMaterialSelectionSets::updateMaterialNames(const QString& oldName, const QString& newName, bool all)
+{
+    for (auto it = m_sets.begin(); it != m_sets.end(); ++it) {
+        if (!it.value().contains(oldName))
+            continue;
+        for (QString& m : it.value()) {
+            if (m == oldName)
+                m = newName;
+        }
+        if (!all)
+            return;
+    }
+}
+
+HxSimulationSettingsProvider::HxSimulationSettingsProvider(const QString& name, QObject* parent) : HxBase(name, parent) {}
+HxSimulationSettingsProvider::~HxSimulationSettingsProvider() = default;
+
 HxShape::HxShape(const QString& name, QObject* parent) : HxElement(name, parent) {}
 
 HxShape::~HxShape()
@@ -68,6 +90,68 @@ int HxShape::removeMaterial(const QString& name, const QString& replacement)
         return 1;
     delete m_materials.takeAt(index);
     return 0;
+}
+
+HxMaterialSelectionSets* HxShape::getMaterialSelectionSets(bool create)
+{
+    if (!m_materialSets && create)
+        m_materialSets = std::make_unique<HxMaterialSelectionSets>();
+    return m_materialSets.get();
+}
+
+void HxShape::setMaterialType(const QString& material, const QString& type)
+{
+    m_materialTypes.insert(material, type);
+}
+
+void HxShape::updateMaterialTypesToNewName(const QString& oldName, const QString& newName)
+{
+    if (m_materialTypes.contains(oldName))
+        m_materialTypes.insert(newName, m_materialTypes.take(oldName));
+}
+
+HxSimulationSettingsProvider* HxShape::findSimulationSettingsProvider(const QString& name) const
+{
+    for (const auto& p : m_providers) {
+        if (p.first == name)
+            return p.second;
+    }
+    return nullptr;
+}
+
+HxSimulationSettingsProvider* HxShape::removeSimulationSettingsProvider(const QString& name)
+{
+    for (int i = 0; i < m_providers.size(); ++i) {
+        if (m_providers[i].first == name) {
+            HxSimulationSettingsProvider* provider = m_providers.takeAt(i).second;
+            provider->setParent(nullptr);
+            return provider;
+        }
+    }
+    return nullptr;
+}
+
+void HxShape::insertSimulationSettingsProvider(const QString& name, HxSimulationSettingsProvider* provider,
+                                               HxSimulationSettingsProvider* before)
+{
+    if (!provider)
+        return;
+    delete removeSimulationSettingsProvider(name);
+    provider->setParent(this);
+    int at = m_providers.size();
+    for (int i = 0; i < m_providers.size(); ++i) {
+        if (before && m_providers[i].second == before)
+            at = i;
+    }
+    m_providers.insert(at, {name, provider});
+}
+
+QStringList HxShape::getSimulationSettingsProviderNames() const
+{
+    QStringList names;
+    for (const auto& p : m_providers)
+        names << p.first;
+    return names;
 }
 
 void HxShape::materialCreated(const QString&) {}

@@ -28,6 +28,8 @@ public:
     ~HxElement() override;
 
     quint64 getElementID() const { return m_elementId; }
+    // The nearest owner (QObject ancestor) that is an element; null when none.
+    HxElement* getElementParent() const;
 
 public slots:
     // The label; the name when none was set.

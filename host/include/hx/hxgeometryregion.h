@@ -7,7 +7,8 @@
 #include <QVector>
 
 // A node of a shape's region tree: a name, a label, an ordered list of child
-// regions (owned) and a list of facet indices.
+// regions (owned) and a list of facet indices. A region is known by one text:
+// setting its label sets its name too.
 class HX_CORE_EXPORT HxGeometryRegion : public HxElement
 {
     Q_OBJECT

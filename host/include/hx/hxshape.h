@@ -7,10 +7,38 @@
 
 #include <QList>
 #include <QListIterator>
+#include <QHash>
+#include <QMap>
+#include <QPair>
+#include <QStringList>
 
 #include <memory>
 
 class HxGeometryRegion;
+
+// Named sets of surface names (for example the surfaces a preset applies to).
+class HX_CORE_EXPORT HxMaterialSelectionSets
+{
+public:
+    void setSet(const QString& name, const QStringList& materials);
+    QStringList getSet(const QString& name) const { return m_sets.value(name); }
+    QStringList getSetNames() const { return m_sets.keys(); }
+    // Replaces `oldName` by `newName` in the sets: in every set when `all`,
+    // else in the first set (by name) that holds it.
+    void updateMaterialNames(const QString& oldName, const QString& newName, bool all);
+
+private:
+    QMap<QString, QStringList> m_sets;
+};
+
+// Simulation settings kept for one surface, found by the surface's name.
+class HX_CORE_EXPORT HxSimulationSettingsProvider : public HxBase
+{
+    Q_OBJECT
+public:
+    explicit HxSimulationSettingsProvider(const QString& name = QString(), QObject* parent = nullptr);
+    ~HxSimulationSettingsProvider() override;
+};
 class HxNode;
 class HxRigidityGroup;
 
@@ -51,6 +79,25 @@ public:
     // unknown or the removed surface itself.
     virtual int removeMaterial(const QString& name, const QString& replacement);
     QStringList getMaterialNames() const;
+    // Emits materialListChanged(): surfaces were added, removed or renamed.
+    void emitMaterialListChanged() { emit materialListChanged(); }
+
+    // Sets of surface names; null when the shape has none and `create` is false.
+    HxMaterialSelectionSets* getMaterialSelectionSets(bool create);
+    // A surface's material type ("skin", "cloth" ...), by surface name; empty when none.
+    QString getMaterialType(const QString& material) const { return m_materialTypes.value(material); }
+    void setMaterialType(const QString& material, const QString& type);
+    // Files the type of `oldName` under `newName`.
+    void updateMaterialTypesToNewName(const QString& oldName, const QString& newName);
+
+    // Simulation settings by surface name. remove hands the provider to the
+    // caller (null when none); insert takes ownership and stores it under
+    // `name`, before `before` in order (null: last), replacing any provider of that name.
+    HxSimulationSettingsProvider* findSimulationSettingsProvider(const QString& name) const;
+    HxSimulationSettingsProvider* removeSimulationSettingsProvider(const QString& name);
+    void insertSimulationSettingsProvider(const QString& name, HxSimulationSettingsProvider* provider,
+                                          HxSimulationSettingsProvider* before);
+    QStringList getSimulationSettingsProviderNames() const;
 
     // Region tree; null when the shape has none.
     HxGeometryRegion* getGeometryRegion() const { return m_rootRegion.get(); }
@@ -77,6 +124,9 @@ public:
     // Removes and deletes the group; false when it is not the shape's.
     bool removeRigidityGroup(HxRigidityGroup* group);
 
+signals:
+    void materialListChanged();
+
 protected:
     // Hooks for shapes whose geometry keeps per-surface data.
     virtual void materialCreated(const QString& name);
@@ -87,6 +137,9 @@ private:
     void updateLeafRegions() const;
 
     QList<HxMaterial*> m_materials;
+    std::unique_ptr<HxMaterialSelectionSets> m_materialSets;
+    QHash<QString, QString> m_materialTypes;
+    QList<QPair<QString, HxSimulationSettingsProvider*>> m_providers;
     std::unique_ptr<HxGeometryRegion> m_rootRegion;
     mutable QList<HxGeometryRegion*> m_leaves;
     mutable QVector<quint8> m_facetToLeaf;

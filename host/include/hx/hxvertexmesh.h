@@ -35,6 +35,8 @@ public:
     // Closes an edit; the outermost one updates derived data and notifies.
     void finishEdit();
     bool isEditing() const { return m_editDepth > 0; }
+    // Tells listeners the mesh changed (meshChanged) without an edit, e.g. after a group rename.
+    void emitChanged() { emit meshChanged(); }
     // Counts finished edits; derived data (a display mesh) compare it to know they are stale.
     quint64 getRevision() const { return m_revision; }
 
