@@ -17,7 +17,8 @@ enum HxSubDAlgorithm {
 constexpr int c_maxSubdivisionLevel = 4;
 
 // Refines `base` `level` times (1 to c_maxSubdivisionLevel) with Catmull-Clark,
-// edge weights as crease sharpness and vertex weights as corner sharpness.
+// edge weights as crease sharpness and vertex weights as corner sharpness;
+// open boundaries stay sharp, their corners fixed.
 // Vertex i of the result is the refined position of base vertex i, for every
 // base vertex; each facet records its base facet, material and face group;
 // each edge lying on a base edge records 1 + that edge's slot in the base
