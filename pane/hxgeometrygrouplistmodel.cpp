@@ -1,0 +1,605 @@
+#include "pane/hxgeometrygrouplistmodel.h"
+
+#include <hx/hxfacetmesh.h>
+#include <hx/hxgeometryregion.h>
+#include <hx/hxnode.h>
+#include <hx/hxrigiditygroup.h>
+#include <hx/hxselectionmap.h>
+#include <hx/hxshape.h>
+#include <hx/hxstyle.h>
+
+#include <QHash>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+// Node ids of the rows.
+enum : quintptr {
+    CategoryFaceGroups = 0,
+    CategorySurfaces = 1,
+    CategoryRegions = 2,
+    CategorySelectionSets = 3,
+    CategoryRigidityGroups = 4,
+    FaceGroupRow = 6,
+    SurfaceRow = 7,
+    RegionRow = 8,
+    SelectionSetRow = 9,
+    RigidityGroupRow = 10,
+    FirstRigidityPartRow = 13,
+};
+
+// Lists, by category number; the rigidity references run parallel to the participants.
+enum { FaceGroups = 0, Surfaces = 1, Regions = 2, SelectionSets = 3, Participants = 4, References = 5, ListCount = 6 };
+
+const QStringList& categoryNames()
+{
+    static const QStringList names{QStringLiteral("Face Groups"), QStringLiteral("Surfaces"),
+                                   QStringLiteral("Regions"), QStringLiteral("Selection Sets"),
+                                   QStringLiteral("Rigidity Groups")};
+    return names;
+}
+
+const QStringList& headerTexts()
+{
+    static const QStringList texts{QStringLiteral("Group Name"), QStringLiteral("Add"), QStringLiteral("Sub"),
+                                   QStringLiteral("Vis"), QStringLiteral("Count"), QString()};
+    return texts;
+}
+
+const unsigned c_categoryIcons[5] = {HxStyle::SP_FaceGroups, HxStyle::SP_Surfaces, HxStyle::SP_Regions,
+                                     HxStyle::SP_SelectionSets, HxStyle::SP_RigidityGroups};
+const unsigned c_groupIcons[5] = {HxStyle::SP_FaceGroup, HxStyle::SP_Surface, HxStyle::SP_Region,
+                                  HxStyle::SP_SelectionSet, HxStyle::SP_RigidityGroup};
+
+QIcon styleIcon(unsigned id)
+{
+    return HxStyle::icon(QStyle::StandardPixmap(id));
+}
+
+void sortList(QVector<GroupEntry>& list)
+{
+    std::stable_sort(list.begin(), list.end(), hxGroupEntryLessThan);
+}
+
+void collectRegions(const HxGeometryRegion* region, QVector<GroupEntry>& out)
+{
+    out.append({region->getName(), RegionRow, 0, 0, region->getNumRegionFacetIndices()});
+    for (auto it = region->geometryRegionChildItr(); it.hasNext();)
+        collectRegions(it.next(), out);
+}
+
+HxFacetMesh* facetMeshOf(const HxShape* shape)
+{
+    return shape ? qobject_cast<HxFacetMesh*>(shape->getGeometry()) : nullptr;
+}
+
+// Counts selected, visible and total elements of every listed group in one pass per element kind.
+void countLists(QVector<GroupEntry>* lists, HxShape* shape, int type)
+{
+    for (int l = 0; l < ListCount; ++l) {
+        for (GroupEntry& e : lists[l])
+            e.selectedCount = e.visibleCount = e.totalCount = 0;
+    }
+    HxFacetMesh* mesh = facetMeshOf(shape);
+    if (!mesh)
+        return;
+
+    if (!lists[FaceGroups].isEmpty() || !lists[Surfaces].isEmpty() || !lists[Regions].isEmpty()) {
+        const int n = mesh->getNumFacets();
+        QVector<int> regionOf(n, -1);
+        if (HxGeometryRegion* root = shape->getGeometryRegion()) {
+            for (int i = 0; i < lists[Regions].size(); ++i) {
+                const HxGeometryRegion* region = root->findRegion(lists[Regions][i].name);
+                if (!region)
+                    continue;
+                for (int f : region->getRegionFacetList()) {
+                    if (f >= 0 && f < n)
+                        regionOf[f] = i;
+                }
+            }
+        }
+        QHash<QString, GroupEntry*> faceGroupTable, surfaceTable;
+        for (GroupEntry& e : lists[FaceGroups])
+            faceGroupTable.insert(e.name, &e);
+        for (GroupEntry& e : lists[Surfaces])
+            surfaceTable.insert(e.name, &e);
+
+        const HxFacet* facets = mesh->getFacetsPtr();
+        const quint8* flags = mesh->getFacetFlagsPtr();
+        int lastMaterial = -1, lastFaceGroup = -1, lastRegion = -2;
+        GroupEntry* surface = nullptr;
+        GroupEntry* faceGroup = nullptr;
+        GroupEntry* region = nullptr;
+        for (int f = 0; f < n; ++f) {
+            const HxFacet& facet = facets[f];
+            // Neighbouring facets mostly share their groups: look up only on a change.
+            if (facet.m_materialIndex != lastMaterial) {
+                lastMaterial = facet.m_materialIndex;
+                const HxMaterial* material = surfaceTable.isEmpty() ? nullptr : shape->getMaterial(lastMaterial);
+                surface = material ? surfaceTable.value(material->getName()) : nullptr;
+            }
+            if (facet.m_faceGroupIndex != lastFaceGroup) {
+                lastFaceGroup = facet.m_faceGroupIndex;
+                const HxSelectionGroup* group = faceGroupTable.isEmpty() ? nullptr : mesh->getFaceGroup(lastFaceGroup);
+                faceGroup = group ? faceGroupTable.value(group->getName()) : nullptr;
+            }
+            if (regionOf[f] != lastRegion) {
+                lastRegion = regionOf[f];
+                region = lastRegion >= 0 ? &lists[Regions][lastRegion] : nullptr;
+            }
+            const bool visible = !(flags[f] & HxFacetMesh::c_facetHidden);
+            const bool selected = flags[f] & HxFacetMesh::c_facetSelected;
+            for (GroupEntry* e : {surface, faceGroup, region}) {
+                if (!e)
+                    continue;
+                e->visibleCount += visible;
+                e->selectedCount += selected;
+                ++e->totalCount;
+            }
+        }
+    }
+
+    if (!lists[Participants].isEmpty() && lists[Participants].size() == lists[References].size()) {
+        const quint8* flags = mesh->getVertexFlagsPtr();
+        const int n = mesh->getNumVertices();
+        for (int r = 0; r < lists[Participants].size(); ++r) {
+            const HxRigidityGroup* group = shape->findRigidityGroup(lists[Participants][r].name);
+            if (!group)
+                continue;
+            auto tally = [&](const QVector<int>& indices, GroupEntry& e) {
+                for (int v : indices) {
+                    if (v < 0 || v >= n)
+                        continue;
+                    e.selectedCount += (flags[v] & HxVertexMesh::c_vertexSelected) ? 1 : 0;
+                    ++e.totalCount;
+                }
+            };
+            tally(group->getRigidVertexIndexes(), lists[Participants][r]);
+            tally(group->getReferenceVertexIndexes(), lists[References][r]);
+        }
+    }
+
+    auto* facetShape = qobject_cast<HxFacetShape*>(shape);
+    if (facetShape && !lists[SelectionSets].isEmpty() && type >= 0 && type <= 2) {
+        const quint8* flags = type == 0 ? mesh->getFacetFlagsPtr() : type == 1 ? mesh->getEdgeFlagsPtr() : mesh->getVertexFlagsPtr();
+        const int n = type == 0 ? mesh->getNumFacets() : type == 1 ? mesh->getNumEdges() : mesh->getNumVertices();
+        const quint8 hiddenMask = type == 0 ? HxFacetMesh::c_facetHidden : 0;
+        const quint8 selectedMask = type == 0 ? HxFacetMesh::c_facetSelected : 0x01;
+        if (!flags)
+            return;
+        for (GroupEntry& e : lists[SelectionSets]) {
+            const HxSelectionGroup* set = facetShape->findSelectionGroup(HxFacetShape::SelectionKind(type), e.name);
+            if (!set)
+                continue;
+            const int* indices = set->getIndicesPtr();
+            for (int k = 0; k < set->count(); ++k) {
+                const int i = indices[k];
+                if (i < 0 || i >= n)
+                    break;
+                e.visibleCount += (flags[i] & hiddenMask) ? 0 : 1;
+                e.selectedCount += (flags[i] & selectedMask) ? 1 : 0;
+                ++e.totalCount;
+            }
+        }
+    }
+}
+
+int stateOf(const GroupEntry& e, int column)
+{
+    if (e.totalCount < 0)
+        return -1;
+    if (e.totalCount == 0)
+        return 2;
+    const int count = column == 3 ? e.visibleCount : e.selectedCount;
+    const int state = count == e.totalCount ? 2 : count == 0 ? 0 : 1;
+    return column == 2 ? 2 - state : state;
+}
+} // namespace
+
+bool hxGroupEntryLessThan(const GroupEntry& a, const GroupEntry& b)
+{
+    const bool aDefault = a.name == HxFacetMesh::c_defaultFaceGroupName;
+    const bool bDefault = b.name == HxFacetMesh::c_defaultFaceGroupName;
+    if (aDefault != bDefault)
+        return aDefault;
+    return a.name < b.name;
+}
+
+struct HxGeometryGroupListModel::Private
+{
+    QVector<GroupEntry> lists[ListCount];
+    QPointer<HxShape> shape;
+    int type = 0;
+
+    const QVector<GroupEntry>& categoryList(int k) const { return lists[k == CategoryRigidityGroups ? Participants : k]; }
+};
+
+HxGeometryGroupListModel::HxGeometryGroupListModel(QObject* parent)
+    : QAbstractItemModel(parent), d(std::make_unique<Private>())
+{
+}
+
+HxGeometryGroupListModel::~HxGeometryGroupListModel() = default;
+
+void HxGeometryGroupListModel::setShape(HxShape* shape, int selectionGeometryType)
+{
+    d->shape = shape;
+    d->type = selectionGeometryType;
+
+    for (int k = 0; k < 5; ++k) {
+        const int n = d->categoryList(k).size();
+        if (n == 0)
+            continue;
+        beginRemoveRows(index(k, 0), 0, n - 1);
+        if (k == CategoryRigidityGroups) {
+            d->lists[Participants].clear();
+            d->lists[References].clear();
+        } else {
+            d->lists[k].clear();
+        }
+        endRemoveRows();
+    }
+
+    HxFacetMesh* mesh = facetMeshOf(shape);
+    if (!mesh) {
+        beginResetModel();
+        endResetModel();
+        return;
+    }
+
+    QVector<GroupEntry> fresh[ListCount];
+    if (selectionGeometryType == 0) {
+        for (int i = 0; i < mesh->getNumFaceGroups(); ++i) {
+            const HxSelectionGroup* group = mesh->getFaceGroup(i);
+            fresh[FaceGroups].append({group->getName(), FaceGroupRow, 0, 0, group->count()});
+        }
+        for (int i = 0; i < shape->getNumMaterials(); ++i) {
+            const HxSelectionGroup* group = mesh->getMaterialGroup(i);
+            const HxMaterial* material = shape->getMaterial(i);
+            if (group && material)
+                fresh[Surfaces].append({material->getName(), SurfaceRow, 0, 0, group->count()});
+        }
+        if (const HxGeometryRegion* root = shape->getGeometryRegion())
+            collectRegions(root, fresh[Regions]);
+    }
+    if (auto* facetShape = qobject_cast<HxFacetShape*>(shape); facetShape && selectionGeometryType >= 0
+                                                                && selectionGeometryType <= 2) {
+        for (const HxSelectionGroupPtr& set : facetShape->getSelectionGroups(HxFacetShape::SelectionKind(selectionGeometryType)))
+            fresh[SelectionSets].append({set->getName(), SelectionSetRow, 0, 0, set->count()});
+    }
+    if (selectionGeometryType == 2) {
+        for (const HxRigidityGroup* group : shape->getRigidityGroups()) {
+            fresh[Participants].append({group->getName(), RigidityGroupRow, 0, 0, 0});
+            fresh[References].append({group->getName(), RigidityGroupRow, 0, 0, 0});
+        }
+    }
+    bool any = false;
+    for (QVector<GroupEntry>& list : fresh) {
+        if (!list.isEmpty()) {
+            sortList(list);
+            any = true;
+        }
+    }
+    if (any)
+        countLists(fresh, shape, selectionGeometryType);
+
+    for (int k = 0; k < 5; ++k) {
+        const QVector<GroupEntry>& list = fresh[k == CategoryRigidityGroups ? Participants : k];
+        if (list.isEmpty())
+            continue;
+        beginInsertRows(index(k, 0), 0, list.size() - 1);
+        if (k == CategoryRigidityGroups) {
+            d->lists[Participants] = fresh[Participants];
+            d->lists[References] = fresh[References];
+        } else {
+            d->lists[k] = list;
+        }
+        endInsertRows();
+    }
+    beginResetModel();
+    endResetModel();
+}
+
+void HxGeometryGroupListModel::refreshCounts()
+{
+    if (!facetMeshOf(d->shape))
+        return;
+    if (std::all_of(std::begin(d->lists), std::end(d->lists), [](const QVector<GroupEntry>& l) { return l.isEmpty(); }))
+        return;
+    countLists(d->lists, d->shape, d->type);
+
+    // One range per parent, top to bottom: a range may not span parents.
+    for (int k = 0; k < 5; ++k) {
+        const int n = d->categoryList(k).size();
+        if (n == 0)
+            continue;
+        const QModelIndex category = index(k, 0);
+        emit dataChanged(index(0, 0, category), index(n - 1, 5, category));
+        if (k == CategoryRigidityGroups) {
+            for (int r = 0; r < n; ++r) {
+                const QModelIndex group = index(r, 0, category);
+                emit dataChanged(index(0, 0, group), index(1, 5, group));
+            }
+        }
+    }
+}
+
+QModelIndex HxGeometryGroupListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return row >= 0 && row < 5 ? createIndex(row, column, quintptr(row)) : QModelIndex();
+    if (parent.column() != 0)
+        return QModelIndex();
+    const quintptr id = parent.internalId();
+    if (id <= CategoryRigidityGroups)
+        return createIndex(row, column, FaceGroupRow + id);
+    if (id == RigidityGroupRow && (row == 0 || row == 1))
+        return createIndex(row, column, FirstRigidityPartRow + quintptr(parent.row()));
+    return QModelIndex();
+}
+
+QModelIndex HxGeometryGroupListModel::parent(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return QModelIndex();
+    const quintptr id = index.internalId();
+    if (id >= FaceGroupRow && id <= RigidityGroupRow)
+        return createIndex(int(id - FaceGroupRow), 0, id - FaceGroupRow);
+    if (id >= FirstRigidityPartRow)
+        return createIndex(int(id - FirstRigidityPartRow), 0, quintptr(RigidityGroupRow));
+    return QModelIndex();
+}
+
+int HxGeometryGroupListModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return 5;
+    // Only the name column has children, as in every Qt tree.
+    if (parent.column() != 0)
+        return 0;
+    const quintptr id = parent.internalId();
+    if (id <= CategoryRigidityGroups)
+        return d->categoryList(int(id)).size();
+    if (id == RigidityGroupRow)
+        return 2;
+    return 0;
+}
+
+int HxGeometryGroupListModel::columnCount(const QModelIndex&) const
+{
+    return 6;
+}
+
+QVariant HxGeometryGroupListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    const quintptr id = index.internalId();
+    const int column = index.column();
+    const int row = index.row();
+
+    // The entry a row shows: a group, or a rigidity group's Participants or References.
+    const GroupEntry* entry = nullptr;
+    if (id >= FaceGroupRow && id <= RigidityGroupRow) {
+        const QVector<GroupEntry>& list = d->categoryList(int(id - FaceGroupRow));
+        entry = row < list.size() ? &list[row] : nullptr;
+    } else if (id >= FirstRigidityPartRow) {
+        const int r = int(id - FirstRigidityPartRow);
+        const QVector<GroupEntry>& list = d->lists[row == 0 ? Participants : References];
+        entry = r < list.size() ? &list[r] : nullptr;
+    }
+    const bool isCategory = id <= CategoryRigidityGroups;
+    const bool isPart = id >= FirstRigidityPartRow;
+    const bool hasCells = (id >= FaceGroupRow && id <= SelectionSetRow) || isPart;
+
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (column == 0) {
+            if (isCategory)
+                return categoryNames().value(int(id));
+            if (isPart)
+                return row == 0 ? QStringLiteral("Participants") : QStringLiteral("References");
+            return entry ? QVariant(entry->name) : QVariant();
+        }
+        if (column == 4 && hasCells && entry)
+            return entry->totalCount;
+        return QVariant();
+    case Qt::DecorationRole:
+        if (column == 0) {
+            if (isCategory)
+                return styleIcon(c_categoryIcons[id]);
+            if (id >= FaceGroupRow && id <= RigidityGroupRow)
+                return styleIcon(c_groupIcons[id - FaceGroupRow]);
+            return QVariant();
+        }
+        if (!hasCells)
+            return QVariant();
+        if (column == 1)
+            return styleIcon(HxStyle::SP_AddSelection);
+        if (column == 2)
+            return styleIcon(HxStyle::SP_SubSelection);
+        if (column == 3 && (id != SelectionSetRow || d->type == 0))
+            return styleIcon(HxStyle::SP_Visible);
+        return QVariant();
+    case Qt::TextAlignmentRole:
+        if (column >= 1 && column <= 5 && id >= FaceGroupRow && id <= RigidityGroupRow)
+            return int(Qt::AlignCenter);
+        return QVariant();
+    case GroupStateRole:
+        if (column >= 1 && column <= 3 && hasCells && entry) {
+            const int state = stateOf(*entry, column);
+            return state < 0 ? QVariant() : QVariant(state);
+        }
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant HxGeometryGroupListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role == Qt::DisplayRole && section >= 0 && section < 6)
+        return headerTexts().at(section);
+    return QAbstractItemModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags HxGeometryGroupListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractItemModel::flags(index);
+    if (!index.isValid() || index.column() != 0)
+        return f;
+    const quintptr id = index.internalId();
+    if (id == RegionRow || id == SelectionSetRow || id == RigidityGroupRow)
+        return f | Qt::ItemIsEditable;
+    if (id == FaceGroupRow || id == SurfaceRow) {
+        if (index.data(Qt::DisplayRole).toString() != HxFacetMesh::c_defaultFaceGroupName)
+            return f | Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+bool HxGeometryGroupListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.column() != 0)
+        return false;
+    HxShape* shape = d->shape;
+    HxFacetMesh* mesh = facetMeshOf(shape);
+    if (!mesh)
+        return false;
+    const QString name = value.toString().trimmed();
+    const quintptr id = index.internalId();
+    if (id < FaceGroupRow || id > RigidityGroupRow)
+        return false;
+    const int k = int(id - FaceGroupRow);
+    QVector<GroupEntry>& list = d->lists[k == CategoryRigidityGroups ? Participants : k];
+    const int row = index.row();
+    if (row < 0 || row >= list.size())
+        return false;
+    const QString old = list[row].name;
+    if (name.isEmpty() || name == old)
+        return false;
+
+    // Re-sorts one category's rows and moves the view's persistent indexes with them.
+    auto resort = [&](int category) {
+        emit layoutAboutToBeChanged();
+        QVector<GroupEntry>& rows = d->lists[category == CategoryRigidityGroups ? Participants : category];
+        QVector<int> order(rows.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return hxGroupEntryLessThan(rows[a], rows[b]); });
+        QVector<int> newRowOf(rows.size());
+        for (int r = 0; r < order.size(); ++r)
+            newRowOf[order[r]] = r;
+        auto permute = [&](QVector<GroupEntry>& l) {
+            QVector<GroupEntry> sorted(l.size());
+            for (int r = 0; r < l.size(); ++r)
+                sorted[newRowOf[r]] = l[r];
+            l = sorted;
+        };
+        permute(rows);
+        if (category == CategoryRigidityGroups)
+            permute(d->lists[References]);
+
+        QModelIndexList from, to;
+        for (const QModelIndex& p : persistentIndexList()) {
+            const quintptr pid = p.internalId();
+            if (pid == FaceGroupRow + quintptr(category) && p.row() < newRowOf.size()) {
+                from << p;
+                to << createIndex(newRowOf[p.row()], p.column(), pid);
+            } else if (category == CategoryRigidityGroups && pid >= FirstRigidityPartRow
+                       && int(pid - FirstRigidityPartRow) < newRowOf.size()) {
+                from << p;
+                to << createIndex(p.row(), p.column(), FirstRigidityPartRow + quintptr(newRowOf[int(pid - FirstRigidityPartRow)]));
+            }
+        }
+        changePersistentIndexList(from, to);
+        emit layoutChanged();
+    };
+
+    switch (id) {
+    case FaceGroupRow: {
+        HxSelectionGroup* group = mesh->findFaceGroup(old);
+        if (mesh->findFaceGroup(name) || !group)
+            return false;
+        mesh->beginEdit(true);
+        group->setName(name);
+        mesh->finishEdit();
+        mesh->emitChanged();
+        HxNode* node = nullptr;
+        for (HxElement* e = shape->getElementParent(); e && !node; e = e->getElementParent())
+            node = qobject_cast<HxNode*>(e);
+        HxSelectionMap* map = node ? node->getSelectionMap() : nullptr;
+        const int pair = map ? map->findPair(old) : -1;
+        if (pair >= 0) {
+            HxNode* paired = map->getPairNode(pair);
+            map->removePair(pair);
+            if (paired)
+                map->addPair(group->objectName(), paired, true);
+        }
+        list[row].name = name;
+        resort(k);
+        return true;
+    }
+    case SurfaceRow: {
+        const int materialIndex = shape->findMaterialIndex(old);
+        if (shape->findMaterial(name) || materialIndex < 0)
+            return false;
+        HxMaterial* material = shape->getMaterial(materialIndex);
+        HxSelectionGroup* group = mesh->getMaterialGroup(materialIndex);
+        if (!material || !group)
+            return false;
+        shape->emitMaterialListChanged();
+        material->setName(name);
+        material->setLabel(name);
+        if (HxMaterialSelectionSets* sets = shape->getMaterialSelectionSets(false))
+            sets->updateMaterialNames(old, name, true);
+        shape->updateMaterialTypesToNewName(old, name);
+        if (HxSimulationSettingsProvider* provider = shape->removeSimulationSettingsProvider(old)) {
+            provider->setName(QStringLiteral("HX__SPS_") + name);
+            shape->insertSimulationSettingsProvider(name, provider, nullptr);
+        }
+        group->setName(name);
+        mesh->emitChanged();
+        list[row].name = name;
+        resort(k);
+        return true;
+    }
+    case RegionRow: {
+        HxGeometryRegion* root = shape->getGeometryRegion();
+        HxGeometryRegion* region = root ? root->findRegion(old) : nullptr;
+        if (!root || root->findRegion(name) || !region)
+            return false;
+        region->setLabel(name);
+        list[row].name = region->getName();
+        resort(k);
+        return true;
+    }
+    case SelectionSetRow: {
+        auto* facetShape = qobject_cast<HxFacetShape*>(shape);
+        if (!facetShape || d->type < 0 || d->type > 2)
+            return false;
+        const auto kind = HxFacetShape::SelectionKind(d->type);
+        HxSelectionGroup* group = facetShape->findSelectionGroup(kind, old);
+        if (!group || facetShape->findSelectionGroup(kind, name))
+            return false;
+        group->setName(name);
+        list[row].name = group->getName();
+        resort(k);
+        return true;
+    }
+    case RigidityGroupRow: {
+        HxRigidityGroup* group = shape->findRigidityGroup(old);
+        if (shape->findRigidityGroup(name) || !group)
+            return false;
+        group->setName(name);
+        d->lists[Participants][row].name = name;
+        if (row < d->lists[References].size())
+            d->lists[References][row].name = name;
+        resort(k);
+        return true;
+    }
+    default:
+        return false;
+    }
+}

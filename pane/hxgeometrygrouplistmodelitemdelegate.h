@@ -1,0 +1,20 @@
+#pragma once
+
+#include "plugin/hxpluginglobal.h"
+
+#include <QStyledItemDelegate>
+
+// Draws the group list's Add, Sub and Vis cells as icons in the state the
+// model gives, and makes every row the host style's row height.
+class HX_PLUGIN_EXPORT HxGeometryGroupListModelItemDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit HxGeometryGroupListModelItemDelegate(QObject* parent = nullptr);
+    ~HxGeometryGroupListModelItemDelegate() override;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
