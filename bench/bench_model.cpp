@@ -1,0 +1,104 @@
+// refreshCounts of the group list on 1,000,000 facets with 50 face groups, 20
+// surfaces, 30 regions and 30% of the facets selected, beside a plain pass
+// that reads the same facet records and flag bytes and sums them.
+#include "pane/hxgeometrygrouplistmodel.h"
+
+#include <hx/hxapp.h>
+#include <hx/hxappsettings.h>
+#include <hx/hxfacetmesh.h>
+#include <hx/hxgeometryregion.h>
+#include <hx/hxshape.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+constexpr int c_side = 1000;
+
+struct Fixture
+{
+    HxFacetShape* shape = nullptr;
+    HxFacetMesh* mesh = nullptr;
+    HxGeometryGroupListModel* model = nullptr;
+};
+
+Fixture& fixture()
+{
+    static Fixture f = [] {
+        Fixture fx;
+        fx.mesh = new HxFacetMesh;
+        fx.shape = new HxFacetShape(QStringLiteral("Default"), fx.mesh);
+        for (int g = 1; g < 50; ++g)
+            fx.mesh->createFaceGroup(QStringLiteral("Group%1").arg(g));
+        for (int s = 1; s < 20; ++s)
+            fx.shape->createMaterial(QStringLiteral("Surface%1").arg(s));
+        fx.mesh->beginEdit(true);
+        for (int y = 0; y <= c_side; ++y)
+            for (int x = 0; x <= c_side; ++x)
+                fx.mesh->addVertex(QVector3D(x, y, 0));
+        // Groups in bands, as modelled meshes keep them: runs of equal indices.
+        for (int y = 0; y < c_side; ++y) {
+            for (int x = 0; x < c_side; ++x) {
+                const int v = y * (c_side + 1) + x;
+                fx.mesh->addFacet(v, v + 1, v + c_side + 2, v + c_side + 1, (x / 50) % 20, (y / 20) % 50);
+            }
+        }
+        fx.mesh->finishEdit();
+        quint8* flags = fx.mesh->getFacetFlagsPtr();
+        for (int f = 0; f < fx.mesh->getNumFacets(); ++f)
+            flags[f] = (f % 10) < 3 ? HxFacetMesh::c_facetSelected : 0;
+
+        auto* root = new HxGeometryRegion(QStringLiteral("Actor"));
+        const int n = fx.mesh->getNumFacets();
+        for (int r = 0; r < 29; ++r) {
+            auto* region = new HxGeometryRegion(QStringLiteral("Region%1").arg(r));
+            QVector<int> facets;
+            for (int f = r * n / 29; f < (r + 1) * n / 29; ++f)
+                facets.append(f);
+            region->setRegionFacetIndices(facets);
+            root->addChildRegion(region);
+        }
+        fx.shape->setGeometryRegion(root);
+        fx.model = new HxGeometryGroupListModel(nullptr);
+        fx.model->setShape(fx.shape, 0);
+        return fx;
+    }();
+    return f;
+}
+
+void BM_PlainPass(benchmark::State& state)
+{
+    const HxFacetMesh* mesh = fixture().mesh;
+    for (auto _ : state) {
+        qint64 sum = 0;
+        const HxFacet* facets = mesh->getFacetsPtr();
+        const quint8* flags = mesh->getFacetFlagsPtr();
+        for (int f = 0; f < mesh->getNumFacets(); ++f)
+            sum += facets[f].m_materialIndex + facets[f].m_faceGroupIndex + flags[f];
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_RefreshCounts(benchmark::State& state)
+{
+    HxGeometryGroupListModel* model = fixture().model;
+    for (auto _ : state)
+        model->refreshCounts();
+}
+
+BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshCounts)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    HxAppSettings::setStorageFile(dir.filePath(QStringLiteral("settings.ini")));
+    HxApp host;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
