@@ -1,0 +1,32 @@
+#pragma once
+
+#include <hx/hxglobal.h>
+
+#include <QDialog>
+
+class QDialogButtonBox;
+class QVBoxLayout;
+
+// The host's modal dialog: a column of content above OK and Cancel. OK calls
+// accept() and Cancel reject(), both virtual, so a dialog can check its
+// input and stay open.
+class HX_CORE_EXPORT HxBasicDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // `name` becomes the object name (style sheets and scripts find dialogs by it).
+    HxBasicDialog(QWidget* parent, const QString& name);
+    ~HxBasicDialog() override;
+
+    // Appends a widget to the content column, taking ownership.
+    void addWidget(QWidget* widget, int stretch = 0, Qt::Alignment alignment = Qt::Alignment());
+    QDialogButtonBox* getButtonBox() const { return m_buttons; }
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+private:
+    QVBoxLayout* m_content;
+    QDialogButtonBox* m_buttons;
+};

@@ -1,0 +1,99 @@
+#include "hxmodalanswer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+int s_pending = 0;
+QString s_mismatch;
+
+void poll(const QString& title, HxModalAnswer::Answer answer, QElapsedTimer timer, int timeoutMs)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) {
+        if (timer.elapsed() > timeoutMs) {
+            --s_pending;
+            s_mismatch = QStringLiteral("no modal widget opened");
+            return;
+        }
+        QTimer::singleShot(10, [=] { poll(title, answer, timer, timeoutMs); });
+        return;
+    }
+    --s_pending;
+    if (!title.isNull() && modal->windowTitle() != title) {
+        s_mismatch = QStringLiteral("expected \"%1\", got \"%2\"").arg(title, modal->windowTitle());
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        return;
+    }
+    answer(modal);
+}
+} // namespace
+
+void HxModalAnswer::next(Answer answer, int timeoutMs)
+{
+    nextTitled(QString(), std::move(answer), timeoutMs);
+}
+
+void HxModalAnswer::nextTitled(const QString& title, Answer answer, int timeoutMs)
+{
+    ++s_pending;
+    s_mismatch.clear();
+    QElapsedTimer timer;
+    timer.start();
+    QTimer::singleShot(0, [=] { poll(title, answer, timer, timeoutMs); });
+}
+
+int HxModalAnswer::pending()
+{
+    return s_pending;
+}
+
+QString HxModalAnswer::lastMismatch()
+{
+    return s_mismatch;
+}
+
+HxModalAnswer::Answer HxModalAnswer::typeAndAccept(const QString& lineEditName, const QString& text)
+{
+    return [=](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>(lineEditName);
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (!edit || !dialog) {
+            s_mismatch = QStringLiteral("no line edit %1").arg(lineEditName);
+            if (dialog)
+                dialog->reject();
+            return;
+        }
+        edit->setText(text);
+        dialog->accept();
+    };
+}
+
+HxModalAnswer::Answer HxModalAnswer::press(const QString& buttonText)
+{
+    return [=](QWidget* modal) {
+        for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {
+            if (b->text().remove(QLatin1Char('&')) == buttonText) {
+                b->click();
+                return;
+            }
+        }
+        s_mismatch = QStringLiteral("no button %1").arg(buttonText);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    };
+}
+
+HxModalAnswer::Answer HxModalAnswer::cancel()
+{
+    return [](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    };
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Answers the next modal widget that opens (a message box, an input dialog,
+// a name dialog): waits for QApplication::activeModalWidget() from the event
+// loop of the modal exec(), then hands it to `answer`, which checks, fills
+// and closes it. Call before the code that opens the dialog.
+class HxModalAnswer
+{
+public:
+    using Answer = std::function<void(QWidget* modal)>;
+
+    // Answers the next modal widget; `timeoutMs` bounds the wait.
+    static void next(Answer answer, int timeoutMs = 5000);
+    // Answers the next modal widget whose window title is `title`; a widget
+    // with another title is recorded in lastMismatch() and rejected.
+    static void nextTitled(const QString& title, Answer answer, int timeoutMs = 5000);
+
+    // Whether every scheduled answer ran; a pending one at test end is a failure.
+    static int pending();
+    static QString lastMismatch();
+
+    // Common answers.
+    // Types `text` into the line edit of that object name and presses OK.
+    static Answer typeAndAccept(const QString& lineEditName, const QString& text);
+    // Presses the button with that text (a message box's "OK", "Yes" ...).
+    static Answer press(const QString& buttonText);
+    // Rejects the dialog (Escape).
+    static Answer cancel();
+};
