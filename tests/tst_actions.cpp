@@ -177,7 +177,8 @@ void TestActions::toolActionActivatesTheTool()
     auto* other = new OtherTool;
     viewports->addTool(other);
     actions->createActions(factories);
-    QCOMPARE(actions->getActions().size(), 22);
+    // The 22 of the plug-in besides the host's own.
+    QCOMPARE(actions->getActions().size(), 22 + 6);
 
     HxAction* action = actions->findAction(QStringLiteral("HxPolygonGroupEditorToolAction"));
     QVERIFY(qobject_cast<HxViewToolAction*>(action));

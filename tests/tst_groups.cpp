@@ -429,14 +429,16 @@ void TestGroups::selectionSets()
     m_scene.select(kind, selected);
     m_scene.hideFacets(hidden);
 
-    using Slot = void (HxPolygonGroupEditorTool::*)(QString);
-    const Slot adds[] = {&HxPolygonGroupEditorTool::addSelectedFacetsToFacetSelectionGroup,
-                         &HxPolygonGroupEditorTool::addSelectedEdgesToEdgeSelectionGroup,
-                         &HxPolygonGroupEditorTool::addSelectedVerticesToVertexSelectionGroup};
-    const Slot removes[] = {&HxPolygonGroupEditorTool::removeSelectedFacetsFromFacetSelectionGroup,
-                            &HxPolygonGroupEditorTool::removeSelectedEdgesFromEdgeSelectionGroup,
-                            &HxPolygonGroupEditorTool::removeSelectedVerticesFromVertexSelectionGroup};
-    (m_tool.get()->*(add ? adds : removes)[kind])(name);
+    auto run = [&](const QString& setName) {
+        HxPolygonGroupEditorTool* t = m_tool.get();
+        if (kind == 0)
+            add ? t->addSelectedFacetsToFacetSelectionGroup(setName) : t->removeSelectedFacetsFromFacetSelectionGroup(setName);
+        else if (kind == 1)
+            add ? t->addSelectedEdgesToEdgeSelectionGroup(setName) : t->removeSelectedEdgesFromEdgeSelectionGroup(setName);
+        else
+            add ? t->addSelectedVerticesToVertexSelectionGroup(setName) : t->removeSelectedVerticesFromVertexSelectionGroup(setName);
+    };
+    run(name);
 
     QCOMPARE(set->getIndices(), expected);
     // The membership change is finished even when nothing was selected.
@@ -444,7 +446,7 @@ void TestGroups::selectionSets()
     QCOMPARE(announced(), 0);
 
     // Sets are never created by these operations.
-    (m_tool.get()->*(add ? adds : removes)[kind])(QStringLiteral("Nope"));
+    run(QStringLiteral("Nope"));
     QCOMPARE(grouping(), 1);
     QVERIFY(!m_scene.shape->findSelectionGroup(HxFacetShape::SelectionKind(kind), QStringLiteral("Nope")));
 }

@@ -10,7 +10,9 @@
 
 #include <memory>
 
+class HxActionMenu;
 class HxColorGradient;
+class HxMenu;
 class HxFacetMesh;
 class HxNode;
 class HxObject;
@@ -26,7 +28,9 @@ public:
     HxPolygonGroupEditorTool();
     ~HxPolygonGroupEditorTool() override;
 
+    void contextMenu(Hx3DViewport* viewport, HxMenu* menu, const QPoint& point) override;
     void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const override;
+    void buildOptionsMenu(HxActionMenu* menu) const override;
     int getOptionsMenuVersion() const override;
     HxColorGradient* getWeightColorGradient();
     // The vertices shown as detail points.
@@ -82,9 +86,14 @@ public slots:
     void emitCurrentShapeChanged();
 
 private slots:
+    void menuResult(int idx);
     void clearMapSets();
     void invalidateNode();
     void doCurrentObjectChanged(HxObject* obj);
+    void activatePickNode();
+    void activatePickNodeSkeleton();
+    void activatePickFollowNode();
+    void activatePickNodeFollowSkeleton();
     void pickNode(HxNode* node);
 
 private:
@@ -96,6 +105,10 @@ private:
     void addSelectedToSelectionSet(int kind, const QString& name);
     void removeSelectedFromSelectionSet(int kind, const QString& name);
     void removeSelectionSets(int kind, const QStringList& names);
+    // Context menu pieces.
+    void addNodeEntries(Hx3DViewport* viewport, HxMenu* menu, const QPoint& point);
+    void addAssignmentEntries(HxMenu* menu, int parent);
+    QStringList regionLabels() const;
     // Drawing passes.
     void rebuildHighlightCaches() const;
     void drawDetailVertices(Hx3DViewport* viewport, const HxFacetMesh* drawn) const;

@@ -3,6 +3,7 @@
 // The tool's private record, shared by the source files of the tool.
 #include "tool/hxpolygongroupeditortool.h"
 
+#include <hx/hxaction.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxweightcolortable.h>
@@ -45,4 +46,8 @@ struct HxPolygonGroupEditorTool::Private
     bool nodeApplied = false;
     HxWeightColorTable weightColorTable;
     QPointer<HxNode> pickedNode;
+    // Ids of the context menu's assignment items: face groups, surfaces,
+    // regions, rigidity participants, rigidity references, selection sets.
+    QList<int> menuEntryIds[6];
+    QPointer<HxAction> clearDeltasAction;
 };

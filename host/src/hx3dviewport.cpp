@@ -7,6 +7,7 @@
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxscene.h>
+#include <hx/hxselectionmap.h>
 #include <hx/hxshape.h>
 #include <hx/hxviewportmgr.h>
 #include <hx/hxviewtool.h>
@@ -141,6 +142,7 @@ HxNode* Hx3DViewport::pickOnNode(const QPoint& point) const
     const QVector3D dir = (farPoint - nearPoint).normalized();
 
     HxNode* best = nullptr;
+    int bestFacet = -1;
     float bestT = std::numeric_limits<float>::max();
     for (HxNode* node : drawableNodes()) {
         const HxObject* object = node->HxNode::getObject();
@@ -159,8 +161,20 @@ HxNode* Hx3DViewport::pickOnNode(const QPoint& point) const
                 if (hit > 0 && hit < bestT) {
                     bestT = hit;
                     best = node;
+                    bestFacet = facet.m_baseFacetIndex;
                 }
             }
+        }
+    }
+    // On a figure, the face group under the cursor names the bone through the figure's selection map.
+    if (auto* figure = qobject_cast<HxSkeleton*>(best)) {
+        const HxFacetMesh* base = baseMeshOf(figure->HxNode::getObject());
+        HxSelectionMap* map = figure->getSelectionMap();
+        if (base && map && bestFacet >= 0 && bestFacet < base->getNumFacets()) {
+            const HxSelectionGroup* group = base->getFaceGroup(base->getFacet(bestFacet).m_faceGroupIndex);
+            const int pair = group ? map->findPair(group->getName()) : -1;
+            if (pair >= 0 && map->isPairActive(pair) && map->getPairNode(pair))
+                return map->getPairNode(pair);
         }
     }
     return best;

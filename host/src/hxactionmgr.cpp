@@ -2,8 +2,18 @@
 
 #include <hx/hxaction.h>
 #include <hx/hxclassfactory.h>
+#include <hx/hxhostactions.h>
 
-HxActionMgr::HxActionMgr(QObject* parent) : QObject(parent) {}
+HxActionMgr::HxActionMgr(QObject* parent) : QObject(parent)
+{
+    // The host's own actions that tools' menus name.
+    addAction(new Hx3DBrushFacetSelectionTypeAction);
+    addAction(new Hx3DBrushEdgeSelectionTypeAction);
+    addAction(new Hx3DBrushVertexSelectionTypeAction);
+    addAction(new HxFacetSelReverseWindingOrderAction);
+    addAction(new HxFacetSelRotateWindingOrderAction);
+    addAction(new HxFSRegionEditorAction);
+}
 
 HxActionMgr::~HxActionMgr()
 {

@@ -286,3 +286,23 @@ void HxFacetMesh::setBaseFacetIndex(int facet, int baseFacet)
     if (facet >= 0 && facet < m_facets.size())
         m_facets[facet].m_baseFacetIndex = baseFacet;
 }
+
+bool HxFacetMesh::setFacetVertices(int facet, int a, int b, int c, int d)
+{
+    if (facet < 0 || facet >= m_facets.size())
+        return false;
+    const int corners[4] = {a, b, c, d < 0 ? -1 : d};
+    const int n = corners[3] < 0 ? 3 : 4;
+    for (int i = 0; i < n; ++i) {
+        if (corners[i] < 0 || corners[i] >= getNumVertices())
+            return false;
+        for (int j = 0; j < i; ++j) {
+            if (corners[i] == corners[j])
+                return false;
+        }
+    }
+    beginEdit(true);
+    std::copy(corners, corners + 4, m_facets[facet].m_vertIndices);
+    finishEdit();
+    return true;
+}

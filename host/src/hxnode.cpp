@@ -1,6 +1,7 @@
 #include <hx/hxnode.h>
 
 #include <hx/hxobject.h>
+#include <hx/hxscene.h>
 
 HxNode::HxNode(const QString& name, QObject* parent) : HxElement(name, parent) {}
 
@@ -59,6 +60,19 @@ void HxNode::setObject(HxObject* object)
 HxSkeleton* HxNode::getSkeleton() const
 {
     return nullptr;
+}
+
+void HxNode::select(bool on)
+{
+    if (on == m_selected)
+        return;
+    m_selected = on;
+    if (HxScene* scene = hxScene) {
+        if (on)
+            scene->setPrimarySelection(this);
+        else if (scene->getPrimarySelection() == this)
+            scene->setPrimarySelection(nullptr);
+    }
 }
 
 HxSelectionMap* HxNode::getSelectionMap()
@@ -135,3 +149,6 @@ HxSelectionMap* HxBone::getSelectionMap()
 {
     return nullptr;
 }
+
+HxRigidFollowNode::HxRigidFollowNode(const QString& name, QObject* parent) : HxNode(name, parent) {}
+HxRigidFollowNode::~HxRigidFollowNode() = default;

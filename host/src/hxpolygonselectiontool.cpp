@@ -2,6 +2,7 @@
 
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
+#include <hx/hxmenu.h>
 #include <hx/hxshape.h>
 
 HxPolygonSelectionTool::HxPolygonSelectionTool(const QString& name) : HxViewTool(name) {}
@@ -126,4 +127,90 @@ QStringList HxPolygonSelectionTool::getEdgeSelectionGroupList() const
 QStringList HxPolygonSelectionTool::getVertexSelectionGroupList() const
 {
     return selectionGroupNames(getCurrentShape(), HxFacetShape::VertexSelection);
+}
+
+void HxPolygonSelectionTool::contextMenu(Hx3DViewport*, HxMenu* menu, const QPoint&)
+{
+    if (!menu || !getCurrentShape())
+        return;
+    menu->addItem(tr("Select All"), this, SLOT(selectAll()), 0);
+    menu->addItem(tr("Deselect All"), this, SLOT(deselectAll()), 0);
+    menu->addItem(tr("Hide Selected"), this, SLOT(hideSelectedFacets()), 0);
+    menu->addItem(tr("Show All"), this, SLOT(showAllFacets()), 0);
+    menu->addSeparator(0);
+}
+
+void HxPolygonSelectionTool::buildOptionsMenu(HxActionMenu* menu) const
+{
+    if (!menu)
+        return;
+    HxActionMenu* types = menu->findOrCreateSubMenu(tr("Selection Type"), false);
+    for (const char* name : {"Hx3DBrushFacetSelectionTypeAction", "Hx3DBrushEdgeSelectionTypeAction",
+                             "Hx3DBrushVertexSelectionTypeAction"})
+        types->insertAction(QLatin1String(name), types->getNumItems());
+}
+
+void HxPolygonSelectionTool::selectAll()
+{
+    selectAllElements(true);
+}
+
+void HxPolygonSelectionTool::deselectAll()
+{
+    selectAllElements(false);
+}
+
+static HxFacetMesh* meshOf(const HxShape* shape)
+{
+    return shape ? qobject_cast<HxFacetMesh*>(shape->getGeometry()) : nullptr;
+}
+
+void HxPolygonSelectionTool::selectAllElements(bool select)
+{
+    HxFacetMesh* mesh = meshOf(getCurrentShape());
+    if (!mesh)
+        return;
+    const int type = getSelectionGeometryType();
+    quint8* flags = type == FACET_SELECTION ? mesh->getFacetFlagsPtr()
+                    : type == EDGE_SELECTION ? mesh->getEdgeFlagsPtr()
+                                             : mesh->getVertexFlagsPtr();
+    const int n = type == FACET_SELECTION ? mesh->getNumFacets()
+                  : type == EDGE_SELECTION ? mesh->getNumEdges()
+                                           : mesh->getNumVertices();
+    const quint8 bit = type == FACET_SELECTION ? HxFacetMesh::c_facetSelected : 0x01;
+    for (int i = 0; i < n; ++i) {
+        // Hidden facets cannot be seen, so they are never selected by a sweep.
+        if (select && type == FACET_SELECTION && (flags[i] & HxFacetMesh::c_facetHidden))
+            continue;
+        flags[i] = quint8(select ? flags[i] | bit : flags[i] & ~bit);
+    }
+    emit selectionChanged();
+    drawnDataChanged();
+}
+
+void HxPolygonSelectionTool::hideSelectedFacets()
+{
+    HxFacetMesh* mesh = meshOf(getCurrentShape());
+    if (!mesh)
+        return;
+    quint8* flags = mesh->getFacetFlagsPtr();
+    for (int f = 0; f < mesh->getNumFacets(); ++f) {
+        if (flags[f] & HxFacetMesh::c_facetSelected)
+            flags[f] = quint8((flags[f] | HxFacetMesh::c_facetHidden) & ~HxFacetMesh::c_facetSelected);
+    }
+    emit visiblityChanged();
+    emit selectionChanged();
+    drawnDataChanged();
+}
+
+void HxPolygonSelectionTool::showAllFacets()
+{
+    HxFacetMesh* mesh = meshOf(getCurrentShape());
+    if (!mesh)
+        return;
+    quint8* flags = mesh->getFacetFlagsPtr();
+    for (int f = 0; f < mesh->getNumFacets(); ++f)
+        flags[f] = quint8(flags[f] & ~HxFacetMesh::c_facetHidden);
+    emit visiblityChanged();
+    drawnDataChanged();
 }

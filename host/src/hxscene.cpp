@@ -120,3 +120,18 @@ bool HxScene::executeNodePostCreateScript(HxNode* node, const QString& key, cons
     }
     return ok;
 }
+
+static void selectTree(HxNode* node, bool on)
+{
+    node->select(on);
+    for (int i = 0; i < node->getNumNodeChildren(); ++i)
+        selectTree(node->getNodeChild(i), on);
+}
+
+void HxScene::selectAllNodes(bool on)
+{
+    for (HxNode* n : QList<HxNode*>(m_nodes))
+        selectTree(n, on);
+    if (!on)
+        setPrimarySelection(nullptr);
+}

@@ -32,6 +32,10 @@ int HxViewTool::getOptionsMenuVersion() const
 
 void HxViewTool::draw(const HxDrawStyle&, Hx3DViewport*) const {}
 
+void HxViewTool::contextMenu(Hx3DViewport*, HxMenu*, const QPoint&) {}
+
+void HxViewTool::buildOptionsMenu(HxActionMenu*) const {}
+
 void HxViewTool::drawnDataChanged()
 {
     emit redrawRequested();

@@ -144,3 +144,26 @@ void HxTestScene::hideFacets(const QVector<int>& facets) const
     for (int i = 0; i < mesh->getNumFacets(); ++i)
         flags[i] = quint8(facets.contains(i) ? flags[i] | HxFacetMesh::c_facetHidden : flags[i] & ~HxFacetMesh::c_facetHidden);
 }
+
+void HxTestScene::addFittedFigure(HxScene* scene)
+{
+    auto* mesh = new HxFacetMesh(QStringLiteral("jacketMesh"));
+    mesh->beginEdit(true);
+    for (int row = 0; row < 3; ++row) {
+        mesh->addVertex(QVector3D(2, float(row), 0));
+        mesh->addVertex(QVector3D(3, float(row), 0));
+    }
+    mesh->createFaceGroup(QStringLiteral("Sleeve"));
+    mesh->addFacet(0, 1, 3, 2, 0, 1);
+    mesh->addFacet(2, 3, 5, 4);
+    mesh->finishEdit();
+    jacket = new HxSkeleton(QStringLiteral("Jacket"));
+    auto* object = new HxObject(QStringLiteral("JacketObject"));
+    object->addShape(new HxFacetShape(QStringLiteral("Default"), mesh));
+    jacket->setObject(object);
+    jacketHip = jacket->addBone(QStringLiteral("jacketHip"));
+    jacket->setFollowTarget(figure);
+    jacketHip->setFollowBone(hip);
+    jacket->getSelectionMap()->addPair(QStringLiteral("Sleeve"), jacketHip, true);
+    scene->addNode(jacket);
+}

@@ -72,6 +72,14 @@ struct HxTestScene
     //   the figure's selection map pairs "Top" with the chest.
     void addGroups();
 
+    // Adds "Jacket", a figure fitted to the figure: its bone "jacketHip"
+    // follows the hip. Its mesh is two quads at x 2..3, y 0..1 and 1..2; the
+    // lower one is face group "Sleeve", which its selection map pairs with
+    // jacketHip.
+    void addFittedFigure(HxScene* scene);
+    HxSkeleton* jacket = nullptr;
+    HxBone* jacketHip = nullptr;
+
     // Sets the selected bit of exactly these elements (facets, edges or
     // vertices of the figure's mesh), and the hidden bit of these facets.
     void select(int kind, const QVector<int>& indices) const;

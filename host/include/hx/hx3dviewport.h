@@ -32,8 +32,9 @@ public:
     // Window position (pixels, y down) of a world point; true when it lies in front of the camera.
     bool worldToScreen(const QVector3D& world, QPointF* screen) const;
     QMatrix4x4 getViewProjection() const;
-    // The node whose displayed geometry lies under the point, nearest first;
-    // a figure for its own geometry; null when nothing is hit.
+    // The node whose displayed geometry lies under the point, nearest first:
+    // on a figure, the node its selection map pairs with the face group under
+    // the point (a bone), else the figure; null when nothing is hit.
     HxNode* pickOnNode(const QPoint& point) const;
     // The last mouse position over the viewport; (-1, -1) when outside.
     QPoint getCursorPos() const { return m_cursor; }

@@ -9,7 +9,8 @@
 class HxAction;
 class HxClassFactory;
 
-// Keeps one instance of each action class, found by class name.
+// Keeps one instance of each action class, found by class name; starts with
+// the host's own actions (selection types, winding order, region editor).
 class HX_CORE_EXPORT HxActionMgr : public QObject
 {
     Q_OBJECT

@@ -62,6 +62,9 @@ public:
     int addFacet(int a, int b, int c, int d = -1, int materialIndex = 0, int faceGroupIndex = 0);
 
     const HxFacet& getFacet(int index) const { return m_facets.at(index); }
+    // Gives a facet new corners (d < 0 for a triangle); false, with nothing
+    // changed, for a bad facet or the corners addFacet would refuse.
+    bool setFacetVertices(int facet, int a, int b, int c, int d = -1);
     const HxFacet* getFacetsPtr() const { return m_facets.constData(); }
     quint8* getFacetFlagsPtr() { return m_facetFlags.data(); }
     const quint8* getFacetFlagsPtr() const { return m_facetFlags.constData(); }

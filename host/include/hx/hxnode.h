@@ -40,6 +40,9 @@ public:
     virtual HxSelectionMap* getSelectionMap();
 
 public slots:
+    bool isSelected() const { return m_selected; }
+    // Selects or deselects the node; a node selected becomes the scene's primary selection.
+    void select(bool on);
     QVector3D getWSPos() const { return m_wsPos; }
     void setWSPos(const QVector3D& pos) { m_wsPos = pos; }
     // The first node named `name` among the children, depth first when
@@ -55,6 +58,7 @@ private:
     HxObject* m_object = nullptr;
     QVector3D m_wsPos;
     HxSelectionMap m_selectionMap;
+    bool m_selected = false;
 };
 
 // A figure: a node whose descendants include its bones.
@@ -66,10 +70,16 @@ public:
     ~HxSkeleton() override;
 
     HxSkeleton* getSkeleton() const override;
+    // The figure this figure is fitted to and follows; null when none.
+    HxSkeleton* getFollowTarget() const { return m_followTarget; }
+    void setFollowTarget(HxSkeleton* target) { m_followTarget = target; }
     // Creates a bone under `parentBone`, or under the figure when it is null.
     HxBone* addBone(const QString& name, HxNode* parentBone = nullptr);
     // The figure's bones, depth first.
     QList<HxBone*> getBones() const;
+
+private:
+    QPointer<HxSkeleton> m_followTarget;
 };
 
 // A bone of a figure. It shows its figure's object.
@@ -84,4 +94,19 @@ public:
     HxObject* getObject() const override;
     // None: a bone's pairs live in its figure's map.
     HxSelectionMap* getSelectionMap() override;
+    // The bone of the follow target this bone follows; null when none.
+    HxBone* getFollowBone() const { return m_followBone; }
+    void setFollowBone(HxBone* bone) { m_followBone = bone; }
+
+private:
+    QPointer<HxBone> m_followBone;
+};
+
+// A node that rigidly follows facets of a figure (a prop fitted to a surface).
+class HX_CORE_EXPORT HxRigidFollowNode : public HxNode
+{
+    Q_OBJECT
+public:
+    explicit HxRigidFollowNode(const QString& name = QString(), QObject* parent = nullptr);
+    ~HxRigidFollowNode() override;
 };

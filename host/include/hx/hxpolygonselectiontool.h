@@ -37,8 +37,21 @@ public:
 
     // One more than the view tool's: the selection entries.
     int getOptionsMenuVersion() const override;
+    // With a current shape: "Select All", "Deselect All", "Hide Selected" and "Show All".
+    void contextMenu(Hx3DViewport* viewport, HxMenu* menu, const QPoint& point) override;
+    // A "Selection Type" submenu with the three selection type actions.
+    void buildOptionsMenu(HxActionMenu* menu) const override;
 
 public slots:
+    // Selects or deselects every element of the current type; emits selectionChanged().
+    void selectAllElements(bool select);
+    // Hides the selected visible facets and deselects them; emits visiblityChanged().
+    void hideSelectedFacets();
+    // Shows every facet; emits visiblityChanged().
+    void showAllFacets();
+    void selectAll();
+    void deselectAll();
+
     // Names of the current shape's groups, in the shape's order; empty without a shape.
     QStringList getFaceGroupList() const;
     QStringList getMaterialGroupList() const;

@@ -50,6 +50,8 @@ public slots:
     HxNode* findNode(const QString& name) const;
     // Deletes every node.
     void clear();
+    // Selects or deselects every node; deselecting leaves no primary selection.
+    void selectAllNodes(bool on);
 
 signals:
     void primarySelectionChanged(HxNode* node);

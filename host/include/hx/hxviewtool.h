@@ -3,7 +3,10 @@
 #include <hx/hxbase.h>
 
 class Hx3DViewport;
+class HxActionMenu;
 class HxDrawStyle;
+class HxMenu;
+class QPoint;
 class QWidget;
 
 // Base of viewport tools. The viewport manager activates one at a time and
@@ -30,6 +33,11 @@ public:
 
     // Draws the tool's overlay into a viewport whose context is current; nothing by default.
     virtual void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const;
+
+    // Fills the viewport's context menu for a right click at `point`; nothing by default.
+    virtual void contextMenu(Hx3DViewport* viewport, HxMenu* menu, const QPoint& point);
+    // Fills the tool's options menu; nothing by default.
+    virtual void buildOptionsMenu(HxActionMenu* menu) const;
 
     // Asks the viewports to redraw because what the tool draws changed.
     void drawnDataChanged();

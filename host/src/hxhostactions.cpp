@@ -1,0 +1,224 @@
+#include <hx/hxhostactions.h>
+
+#include <hx/hxapp.h>
+#include <hx/hxbasicdialog.h>
+#include <hx/hxfacetmesh.h>
+#include <hx/hxgeometryregion.h>
+#include <hx/hxmainwindow.h>
+#include <hx/hxpolygonselectiontool.h>
+#include <hx/hxshape.h>
+#include <hx/hxviewportmgr.h>
+
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QTreeWidget>
+
+HxPolygonSelectionTool* hxActiveSelectionTool()
+{
+    HxMainWindow* window = HxApp::getInterface();
+    HxViewportMgr* mgr = window ? window->getViewportMgr() : nullptr;
+    return mgr ? qobject_cast<HxPolygonSelectionTool*>(mgr->getActiveTool()) : nullptr;
+}
+
+HxSelectionTypeAction::HxSelectionTypeAction(int type, const QString& text, const QString& description)
+    : HxAction(text, description), m_type(type)
+{
+    setCheckable(true);
+}
+
+HxSelectionTypeAction::~HxSelectionTypeAction() = default;
+
+QString HxSelectionTypeAction::getActionGroup() const
+{
+    return QStringLiteral("Selection Type");
+}
+
+void HxSelectionTypeAction::executeAction()
+{
+    if (HxPolygonSelectionTool* tool = hxActiveSelectionTool())
+        tool->setSelectionGeometryType(m_type);
+    sync();
+}
+
+void HxSelectionTypeAction::toggleAction(bool)
+{
+    executeAction();
+}
+
+void HxSelectionTypeAction::sync()
+{
+    HxPolygonSelectionTool* tool = hxActiveSelectionTool();
+    setChecked(tool && tool->getSelectionGeometryType() == m_type);
+}
+
+Hx3DBrushFacetSelectionTypeAction::Hx3DBrushFacetSelectionTypeAction()
+    : HxSelectionTypeAction(0, tr("Facets"), tr("Select facets."))
+{
+}
+
+Hx3DBrushEdgeSelectionTypeAction::Hx3DBrushEdgeSelectionTypeAction()
+    : HxSelectionTypeAction(1, tr("Edges"), tr("Select edges."))
+{
+}
+
+Hx3DBrushVertexSelectionTypeAction::Hx3DBrushVertexSelectionTypeAction()
+    : HxSelectionTypeAction(2, tr("Vertices"), tr("Select vertices."))
+{
+}
+
+namespace {
+HxFacetMesh* activeMesh()
+{
+    HxPolygonSelectionTool* tool = hxActiveSelectionTool();
+    HxShape* shape = tool ? tool->getCurrentShape() : nullptr;
+    return shape ? qobject_cast<HxFacetMesh*>(shape->getGeometry()) : nullptr;
+}
+
+// Re-orders the corners of every selected visible facet by `order` (indices into its corners).
+void reorderSelectedFacets(const int (&triangle)[3], const int (&quad)[4])
+{
+    HxFacetMesh* mesh = activeMesh();
+    if (!mesh)
+        return;
+    mesh->beginEdit(true);
+    const quint8* flags = mesh->getFacetFlagsPtr();
+    for (int f = 0; f < mesh->getNumFacets(); ++f) {
+        if ((flags[f] & (HxFacetMesh::c_facetSelected | HxFacetMesh::c_facetHidden)) != HxFacetMesh::c_facetSelected)
+            continue;
+        const HxFacet facet = mesh->getFacet(f);
+        const int* v = facet.m_vertIndices;
+        if (facet.isTriangle())
+            mesh->setFacetVertices(f, v[triangle[0]], v[triangle[1]], v[triangle[2]]);
+        else
+            mesh->setFacetVertices(f, v[quad[0]], v[quad[1]], v[quad[2]], v[quad[3]]);
+    }
+    mesh->finishEdit();
+    if (HxPolygonSelectionTool* tool = hxActiveSelectionTool())
+        tool->drawnDataChanged();
+}
+} // namespace
+
+HxFacetSelReverseWindingOrderAction::HxFacetSelReverseWindingOrderAction()
+    : HxAction(tr("Reverse Winding Order"), tr("Flips the facing of the selected facets."))
+{
+}
+
+QString HxFacetSelReverseWindingOrderAction::getActionGroup() const
+{
+    return QStringLiteral("Geometry Editing");
+}
+
+void HxFacetSelReverseWindingOrderAction::executeAction()
+{
+    reorderSelectedFacets({0, 2, 1}, {0, 3, 2, 1});
+}
+
+HxFacetSelRotateWindingOrderAction::HxFacetSelRotateWindingOrderAction()
+    : HxAction(tr("Rotate Winding Order"), tr("Moves the first corner of the selected facets one corner on."))
+{
+}
+
+QString HxFacetSelRotateWindingOrderAction::getActionGroup() const
+{
+    return QStringLiteral("Geometry Editing");
+}
+
+void HxFacetSelRotateWindingOrderAction::executeAction()
+{
+    reorderSelectedFacets({1, 2, 0}, {1, 2, 3, 0});
+}
+
+namespace {
+void fillRegionTree(QTreeWidgetItem* item, HxGeometryRegion* region)
+{
+    item->setText(0, region->getLabel());
+    item->setText(1, QString::number(region->getNumRegionFacetIndices()));
+    item->setData(0, Qt::UserRole, QVariant::fromValue<void*>(region));
+    for (auto it = region->geometryRegionChildItr(); it.hasNext();)
+        fillRegionTree(new QTreeWidgetItem(item), it.next());
+}
+} // namespace
+
+HxFSRegionEditorAction::HxFSRegionEditorAction()
+    : HxAction(tr("Region Editor..."), tr("Renames, moves and deletes the regions of the current shape."))
+{
+}
+
+QString HxFSRegionEditorAction::getActionGroup() const
+{
+    return QStringLiteral("Geometry Assignment");
+}
+
+void HxFSRegionEditorAction::executeAction()
+{
+    HxPolygonSelectionTool* tool = hxActiveSelectionTool();
+    HxShape* shape = tool ? tool->getCurrentShape() : nullptr;
+    if (!shape || !shape->getGeometryRegion())
+        return;
+
+    HxBasicDialog dialog(hxApp->getDialogParent(), QStringLiteral("HxRegionEditorDlg"));
+    dialog.setWindowTitle(tr("Region Editor"));
+    auto* tree = new QTreeWidget;
+    tree->setObjectName(QStringLiteral("HxRegionEditorDlgTree"));
+    tree->setHeaderLabels({tr("Region"), tr("Facets")});
+    auto refill = [&] {
+        tree->clear();
+        if (HxGeometryRegion* root = shape->getGeometryRegion())
+            fillRegionTree(new QTreeWidgetItem(tree), root);
+        tree->expandAll();
+    };
+    refill();
+    auto regionOf = [&]() -> HxGeometryRegion* {
+        QTreeWidgetItem* item = tree->currentItem();
+        return item ? static_cast<HxGeometryRegion*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
+    };
+
+    auto* buttons = new QWidget;
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* rename = new QPushButton(tr("Rename..."));
+    auto* moveUp = new QPushButton(tr("Move Up a Level"));
+    auto* remove = new QPushButton(tr("Delete"));
+    for (QPushButton* b : {rename, moveUp, remove})
+        row->addWidget(b);
+    QObject::connect(rename, &QPushButton::clicked, &dialog, [&] {
+        HxGeometryRegion* region = regionOf();
+        if (!region)
+            return;
+        bool ok = false;
+        const QString label = QInputDialog::getText(&dialog, tr("Rename Region"), tr("Name:"), QLineEdit::Normal,
+                                                    region->getLabel(), &ok).trimmed();
+        if (!ok || label.isEmpty() || label == region->getLabel())
+            return;
+        if (shape->getGeometryRegion()->findRegion(label))
+            return; // names stay unique
+        region->setLabel(label);
+        refill();
+    });
+    QObject::connect(moveUp, &QPushButton::clicked, &dialog, [&] {
+        HxGeometryRegion* region = regionOf();
+        HxGeometryRegion* parent = region ? region->getGeometryRegionParent() : nullptr;
+        HxGeometryRegion* grandParent = parent ? parent->getGeometryRegionParent() : nullptr;
+        if (grandParent && grandParent->addChildRegion(region))
+            refill();
+    });
+    QObject::connect(remove, &QPushButton::clicked, &dialog, [&] {
+        HxGeometryRegion* region = regionOf();
+        HxGeometryRegion* parent = region ? region->getGeometryRegionParent() : nullptr;
+        if (!parent)
+            return; // the root stays
+        // Children and facets go to the parent, so nothing is lost.
+        while (region->getNumChildRegions() > 0)
+            parent->addChildRegion(region->getChildRegion(0));
+        parent->setRegionFacetIndices(parent->getRegionFacetList() + region->getRegionFacetList());
+        delete region;
+        refill();
+    });
+    dialog.addWidget(tree, 1);
+    dialog.addWidget(buttons);
+    dialog.resize(360, 320);
+    dialog.exec();
+    if (tool)
+        emit tool->currentShapeChanged(shape);
+}
