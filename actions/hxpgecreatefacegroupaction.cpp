@@ -1,5 +1,12 @@
 #include "actions/hxpgecreatefacegroupaction.h"
 
+#include "actions/hxcreatefacegroupdlg.h"
+#include "actions/hxpgactionhelpers.h"
+#include "tool/hxpolygongroupeditortool.h"
+
+#include <hx/hxapp.h>
+#include <hx/hxmainwindow.h>
+
 HxPGECreateFaceGroupAction::HxPGECreateFaceGroupAction()
     : HxPolygonGroupEditorAction(tr("Create Face Group..."), tr("Creates a new Face Group."))
 {
@@ -25,4 +32,20 @@ QString HxPGECreateFaceGroupAction::getDefaultToolBar() const
 QKeySequence HxPGECreateFaceGroupAction::getDefaultAccel() const
 {
     return QKeySequence();
+}
+
+void HxPGECreateFaceGroupAction::executeAction()
+{
+    HxPolygonGroupEditorTool* tool = hxFindActiveGeometryEditor();
+    if (!tool)
+        return;
+    HxMainWindow* mainWindow = HxApp::getInterface();
+    if (!hxFindActionNode(tool)) {
+        hxShowSelectionError<HxPGECreateFaceGroupAction>(
+            mainWindow, tr("This action requires a node with geometry to be selected."));
+        return;
+    }
+    HxCreateFaceGroupDlg dialog(mainWindow, tool);
+    // The dialog creates the group itself when the user confirms.
+    dialog.exec();
 }

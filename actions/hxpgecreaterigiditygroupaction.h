@@ -15,4 +15,5 @@ public:
     QString getDefaultMenuPath() const override;
     QString getDefaultToolBar() const override;
     QKeySequence getDefaultAccel() const override;
+    void executeAction() override;
 };

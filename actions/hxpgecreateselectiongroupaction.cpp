@@ -1,5 +1,12 @@
 #include "actions/hxpgecreateselectiongroupaction.h"
 
+#include "actions/hxcreateselectiongroupdlg.h"
+#include "actions/hxpgactionhelpers.h"
+#include "tool/hxpolygongroupeditortool.h"
+
+#include <hx/hxapp.h>
+#include <hx/hxmainwindow.h>
+
 HxPGECreateSelectionGroupAction::HxPGECreateSelectionGroupAction()
     : HxPolygonGroupEditorAction(tr("Create Selection Set..."), tr("Creates a new selection set."))
 {
@@ -25,4 +32,20 @@ QString HxPGECreateSelectionGroupAction::getDefaultToolBar() const
 QKeySequence HxPGECreateSelectionGroupAction::getDefaultAccel() const
 {
     return QKeySequence();
+}
+
+void HxPGECreateSelectionGroupAction::executeAction()
+{
+    HxPolygonGroupEditorTool* tool = hxFindActiveGeometryEditor();
+    if (!tool)
+        return;
+    HxMainWindow* mainWindow = HxApp::getInterface();
+    if (!hxFindActionNode(tool)) {
+        hxShowSelectionError<HxPGECreateSelectionGroupAction>(
+            mainWindow, tr("This action requires a node with geometry to be selected."));
+        return;
+    }
+    HxCreateSelectionGroupDlg dialog(mainWindow, tool);
+    // The dialog creates the group itself when the user confirms.
+    dialog.exec();
 }

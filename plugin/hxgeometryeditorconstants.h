@@ -15,6 +15,9 @@ inline constexpr int c_sdkVersion[4] = {4, 22, 0, 7};
 // Class names used as identifiers outside the class itself.
 inline constexpr char c_toolClassName[] = "HxPolygonGroupEditorTool";
 
+// Name and label of the root region the tool creates.
+inline constexpr char c_rootRegionName[] = "Actor";
+
 // Key of the host's node post-create scripts run when a surface is created.
 inline constexpr char c_postCreateScriptKey[] = "GeometryEditorTool";
 

@@ -183,7 +183,7 @@ void HxPolygonGroupEditorTool::createRegion(QString name)
     HxShape* shape = getCurrentShape();
     HxGeometryRegion* root = shape->getGeometryRegion();
     if (!root) {
-        const QString actor = QStringLiteral("Actor");
+        const QString actor = QLatin1String(HxGeometryEditor::c_rootRegionName);
         root = new HxGeometryRegion(actor);
         root->setLabel(actor);
         shape->setGeometryRegion(root);
