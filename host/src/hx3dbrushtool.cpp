@@ -3,10 +3,12 @@
 #include <hx/hx3dviewport.h>
 #include <hx/hxdrawstyle.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxviewportmgr.h>
 #include <hx/hxobject.h>
 #include <hx/hxshape.h>
 
 #include <QHash>
+#include <QMouseEvent>
 
 #include <GL/gl.h>
 
@@ -227,4 +229,220 @@ void Hx3DBrushTool::drawSelectedVertsWithShape(QColor color, float pointSize, co
     }
     glEnd();
     glPopAttrib();
+}
+
+// Brush input.
+
+namespace {
+struct Meshes
+{
+    HxFacetMesh* base = nullptr;
+    const HxFacetMesh* drawn = nullptr;
+};
+
+Meshes currentMeshes(const HxPolygonSelectionTool* tool)
+{
+    Meshes m;
+    const HxShape* shape = tool->getCurrentShape();
+    m.base = shape ? qobject_cast<HxFacetMesh*>(shape->getGeometry()) : nullptr;
+    const HxObject* object = tool->getCurrentObject();
+    m.drawn = object ? qobject_cast<const HxFacetMesh*>(object->getCurrentGeometry()) : nullptr;
+    if (!m.drawn)
+        m.drawn = m.base;
+    return m;
+}
+
+// Where base vertex v shows: refined meshes keep base vertex numbers.
+QVector3D shownVertex(const Meshes& m, int v)
+{
+    return (m.drawn && v < m.drawn->getNumVertices() ? m.drawn : m.base)->getVertex(v);
+}
+} // namespace
+
+int Hx3DBrushTool::brushSelect(Hx3DViewport* viewport, const QPoint& pos, bool deselect)
+{
+    const Meshes m = currentMeshes(this);
+    if (!viewport || !m.base)
+        return 0;
+    const double r2 = double(m_outerRadius) * m_outerRadius;
+    auto inBrush = [&](const QVector3D& world) {
+        QPointF p;
+        if (!viewport->worldToScreen(world, &p))
+            return false;
+        const QPointF d = p - QPointF(pos);
+        return QPointF::dotProduct(d, d) <= r2;
+    };
+    const int type = getSelectionGeometryType();
+    HxFacetMesh* base = m.base;
+    quint8* flags = type == FACET_SELECTION ? base->getFacetFlagsPtr()
+                    : type == EDGE_SELECTION ? base->getEdgeFlagsPtr()
+                                             : base->getVertexFlagsPtr();
+    const quint8 bit = type == FACET_SELECTION ? HxFacetMesh::c_facetSelected : 0x01;
+    int changed = 0;
+    auto apply = [&](int i) {
+        if (i < 0)
+            return;
+        if (type == FACET_SELECTION && (flags[i] & HxFacetMesh::c_facetHidden))
+            return;
+        const quint8 next = quint8(deselect ? flags[i] & ~bit : flags[i] | bit);
+        if (next != flags[i]) {
+            flags[i] = next;
+            ++changed;
+        }
+    };
+    const bool mirror = m_symmetry && m_symmetryMap.size() == base->getNumVertices();
+    auto mirrored = [&](int v) { return mirror ? m_symmetryMap.value(v, -1) : -1; };
+
+    if (type == VERTEX_SELECTION) {
+        for (int v = 0; v < base->getNumVertices(); ++v) {
+            if (inBrush(shownVertex(m, v))) {
+                apply(v);
+                apply(mirrored(v));
+            }
+        }
+    } else if (type == EDGE_SELECTION) {
+        for (int e = 0; e < base->getNumEdges(); ++e) {
+            const HxEdge& edge = base->getEdge(e);
+            const QVector3D mid = (shownVertex(m, edge.m_vertIndices[0]) + shownVertex(m, edge.m_vertIndices[1])) * 0.5f;
+            if (!inBrush(mid))
+                continue;
+            apply(e);
+            const int a = mirrored(edge.m_vertIndices[0]), b = mirrored(edge.m_vertIndices[1]);
+            if (a >= 0 && b >= 0)
+                apply(base->findEdge(a, b));
+        }
+    } else {
+        QHash<QByteArray, int> facetByCorners;
+        auto key = [](QVector<int> corners) {
+            std::sort(corners.begin(), corners.end());
+            return QByteArray(reinterpret_cast<const char*>(corners.constData()), corners.size() * int(sizeof(int)));
+        };
+        if (mirror) {
+            for (int f = 0; f < base->getNumFacets(); ++f) {
+                const HxFacet& facet = base->getFacet(f);
+                facetByCorners.insert(key(QVector<int>(facet.m_vertIndices, facet.m_vertIndices + facet.getNumVertices())), f);
+            }
+        }
+        for (int f = 0; f < base->getNumFacets(); ++f) {
+            const HxFacet& facet = base->getFacet(f);
+            QVector3D centre;
+            for (int k = 0; k < facet.getNumVertices(); ++k)
+                centre += shownVertex(m, facet.m_vertIndices[k]);
+            if (!inBrush(centre / float(facet.getNumVertices())))
+                continue;
+            apply(f);
+            if (mirror) {
+                QVector<int> corners;
+                for (int k = 0; k < facet.getNumVertices(); ++k)
+                    corners << mirrored(facet.m_vertIndices[k]);
+                if (!corners.contains(-1))
+                    apply(facetByCorners.value(key(corners), -1));
+            }
+        }
+    }
+    if (changed) {
+        emit selectionChanged();
+        drawnDataChanged();
+    }
+    return changed;
+}
+
+bool Hx3DBrushTool::mousePress(Hx3DViewport* viewport, QMouseEvent* event, int modifier)
+{
+    if (event->button() != Qt::LeftButton || m_brushMode != BRUSH_SELECT || !getCurrentShape())
+        return false;
+    m_stroke = true;
+    m_strokeDeselects = modifier & HxViewportMgr::CtrlModifier;
+    brushSelect(viewport, event->pos(), m_strokeDeselects);
+    return true;
+}
+
+bool Hx3DBrushTool::mouseMove(Hx3DViewport* viewport, QMouseEvent* event, int)
+{
+    if (!m_stroke)
+        return false;
+    brushSelect(viewport, event->pos(), m_strokeDeselects);
+    return true;
+}
+
+bool Hx3DBrushTool::mouseRelease(Hx3DViewport*, QMouseEvent* event, int)
+{
+    if (!m_stroke || event->button() != Qt::LeftButton)
+        return false;
+    m_stroke = false;
+    return true;
+}
+
+bool Hx3DBrushTool::mouseDoubleClick(Hx3DViewport* viewport, QMouseEvent* event, int modifier)
+{
+    return doMouseDoubleClickSelect(viewport, event, modifier);
+}
+
+bool Hx3DBrushTool::doMouseDoubleClickSelect(Hx3DViewport* viewport, QMouseEvent* event, int modifier)
+{
+    const Meshes m = currentMeshes(this);
+    if (!viewport || !m.base || event->button() != Qt::LeftButton)
+        return false;
+    HxFacetMesh* base = m.base;
+    // The facet whose centre shows nearest the cursor, within the brush.
+    int seed = -1;
+    double best = double(m_outerRadius) * m_outerRadius;
+    for (int f = 0; f < base->getNumFacets(); ++f) {
+        const HxFacet& facet = base->getFacet(f);
+        if (base->getFacetFlagsPtr()[f] & HxFacetMesh::c_facetHidden)
+            continue;
+        QVector3D centre;
+        for (int k = 0; k < facet.getNumVertices(); ++k)
+            centre += shownVertex(m, facet.m_vertIndices[k]);
+        QPointF p;
+        if (!viewport->worldToScreen(centre / float(facet.getNumVertices()), &p))
+            continue;
+        const QPointF d = p - QPointF(event->pos());
+        if (QPointF::dotProduct(d, d) <= best) {
+            best = QPointF::dotProduct(d, d);
+            seed = f;
+        }
+    }
+    if (seed < 0)
+        return false;
+
+    // Facets reach each other through shared edges.
+    QVector<QVector<int>> facetsOfEdge(base->getNumEdges());
+    for (int f = 0; f < base->getNumFacets(); ++f) {
+        for (int k = 0; k < base->getFacet(f).getNumVertices(); ++k)
+            facetsOfEdge[base->getFacet(f).m_edgeIndices[k]].append(f);
+    }
+    QVector<bool> reached(base->getNumFacets(), false);
+    QVector<int> pending{seed};
+    reached[seed] = true;
+    while (!pending.isEmpty()) {
+        const HxFacet& facet = base->getFacet(pending.takeLast());
+        for (int k = 0; k < facet.getNumVertices(); ++k) {
+            for (int g : facetsOfEdge[facet.m_edgeIndices[k]]) {
+                if (!reached[g] && !(base->getFacetFlagsPtr()[g] & HxFacetMesh::c_facetHidden)) {
+                    reached[g] = true;
+                    pending.append(g);
+                }
+            }
+        }
+    }
+    const bool deselect = modifier & HxViewportMgr::CtrlModifier;
+    const int type = getSelectionGeometryType();
+    auto set = [&](quint8* flags, int i, quint8 bit) { flags[i] = quint8(deselect ? flags[i] & ~bit : flags[i] | bit); };
+    for (int f = 0; f < base->getNumFacets(); ++f) {
+        if (!reached[f])
+            continue;
+        const HxFacet& facet = base->getFacet(f);
+        if (type == FACET_SELECTION)
+            set(base->getFacetFlagsPtr(), f, HxFacetMesh::c_facetSelected);
+        for (int k = 0; k < facet.getNumVertices(); ++k) {
+            if (type == EDGE_SELECTION)
+                set(base->getEdgeFlagsPtr(), facet.m_edgeIndices[k], HxFacetMesh::c_edgeSelected);
+            else if (type == VERTEX_SELECTION)
+                set(base->getVertexFlagsPtr(), facet.m_vertIndices[k], HxVertexMesh::c_vertexSelected);
+        }
+    }
+    emit selectionChanged();
+    drawnDataChanged();
+    return true;
 }

@@ -276,12 +276,43 @@ void Hx3DViewport::drawMesh(const HxFacetMesh* drawn, const HxFacetMesh* base)
     glEnd();
 }
 
+namespace {
+int modifiersOf(const QMouseEvent* e)
+{
+    int m = HxViewportMgr::NoModifier;
+    if (e->modifiers() & Qt::ShiftModifier)
+        m |= HxViewportMgr::ShiftModifier;
+    if (e->modifiers() & Qt::ControlModifier)
+        m |= HxViewportMgr::CtrlModifier;
+    if (e->modifiers() & Qt::AltModifier)
+        m |= HxViewportMgr::AltModifier;
+    return m;
+}
+} // namespace
+
+HxViewTool* Hx3DViewport::activeTool() const
+{
+    HxViewportMgr* mgr = getViewportMgr();
+    return mgr ? mgr->getActiveTool() : nullptr;
+}
+
+// Alt + left orbits (with Shift: pans), the middle button pans, the wheel
+// zooms; the right button asks for the context menu; everything else goes to
+// the active tool.
 void Hx3DViewport::mousePressEvent(QMouseEvent* e)
 {
     m_lastDrag = e->pos();
+    m_cursor = e->pos();
     m_navigating = e->button() == Qt::MiddleButton || (e->button() == Qt::LeftButton && (e->modifiers() & Qt::AltModifier));
-    if (e->button() == Qt::RightButton)
+    if (m_navigating)
+        return;
+    if (e->button() == Qt::RightButton) {
         emit contextMenuRequested(e->pos());
+        return;
+    }
+    if (HxViewTool* tool = activeTool())
+        tool->mousePress(this, e, modifiersOf(e));
+    update();
 }
 
 void Hx3DViewport::mouseMoveEvent(QMouseEvent* e)
@@ -294,19 +325,31 @@ void Hx3DViewport::mouseMoveEvent(QMouseEvent* e)
             m_camera->pan(-delta.x() / float(std::max(width(), 1)), delta.y() / float(std::max(height(), 1)));
         else
             m_camera->orbit(-delta.x() * 0.4f, delta.y() * 0.4f);
+    } else if (HxViewTool* tool = activeTool()) {
+        tool->mouseMove(this, e, modifiersOf(e));
     }
     update();
 }
 
-void Hx3DViewport::mouseReleaseEvent(QMouseEvent*)
+void Hx3DViewport::mouseReleaseEvent(QMouseEvent* e)
 {
-    m_navigating = false;
+    if (m_navigating) {
+        m_navigating = false;
+        return;
+    }
+    if (HxViewTool* tool = activeTool())
+        tool->mouseRelease(this, e, modifiersOf(e));
 }
 
 void Hx3DViewport::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::MiddleButton)
+    if (e->button() == Qt::MiddleButton) {
         frameAll();
+        return;
+    }
+    if (HxViewTool* tool = activeTool())
+        tool->mouseDoubleClick(this, e, modifiersOf(e));
+    update();
 }
 
 void Hx3DViewport::wheelEvent(QWheelEvent* e)

@@ -306,3 +306,63 @@ bool HxFacetMesh::setFacetVertices(int facet, int a, int b, int c, int d)
     finishEdit();
     return true;
 }
+
+namespace {
+struct ElementFlags
+{
+    quint8* flags;
+    int count;
+    quint8 bit;
+};
+
+ElementFlags elementFlags(HxFacetMesh* mesh, int type)
+{
+    if (type == 0)
+        return {mesh->getFacetFlagsPtr(), mesh->getNumFacets(), HxFacetMesh::c_facetSelected};
+    if (type == 1)
+        return {mesh->getEdgeFlagsPtr(), mesh->getNumEdges(), HxFacetMesh::c_edgeSelected};
+    return {mesh->getVertexFlagsPtr(), mesh->getNumVertices(), HxVertexMesh::c_vertexSelected};
+}
+} // namespace
+
+void HxFacetMesh::selectElements(int type, const QVariantList& indices, bool select)
+{
+    const ElementFlags e = elementFlags(this, type);
+    for (const QVariant& v : indices) {
+        bool ok = false;
+        const int i = v.toInt(&ok);
+        if (!ok || i < 0 || i >= e.count)
+            continue;
+        if (select && type == 0 && (e.flags[i] & c_facetHidden))
+            continue;
+        e.flags[i] = quint8(select ? e.flags[i] | e.bit : e.flags[i] & ~e.bit);
+    }
+}
+
+void HxFacetMesh::clearSelection(int type)
+{
+    const ElementFlags e = elementFlags(this, type);
+    for (int i = 0; i < e.count; ++i)
+        e.flags[i] = quint8(e.flags[i] & ~e.bit);
+}
+
+QVariantList HxFacetMesh::getSelectedElements(int type) const
+{
+    const ElementFlags e = elementFlags(const_cast<HxFacetMesh*>(this), type);
+    QVariantList out;
+    for (int i = 0; i < e.count; ++i) {
+        if (e.flags[i] & e.bit)
+            out << i;
+    }
+    return out;
+}
+
+QVariantList HxFacetMesh::getFaceGroupFacets(const QString& name) const
+{
+    QVariantList out;
+    if (const HxSelectionGroup* group = findFaceGroup(name)) {
+        for (int f : group->getIndices())
+            out << f;
+    }
+    return out;
+}

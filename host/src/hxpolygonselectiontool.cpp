@@ -1,8 +1,10 @@
 #include <hx/hxpolygonselectiontool.h>
 
+#include <hx/hxgeometryregion.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxmenu.h>
+#include <hx/hxrigiditygroup.h>
 #include <hx/hxshape.h>
 
 HxPolygonSelectionTool::HxPolygonSelectionTool(const QString& name) : HxViewTool(name) {}
@@ -213,4 +215,193 @@ void HxPolygonSelectionTool::showAllFacets()
         flags[f] = quint8(flags[f] & ~HxFacetMesh::c_facetHidden);
     emit visiblityChanged();
     drawnDataChanged();
+}
+
+namespace {
+enum ElementKind { FacetElements = 0, EdgeElements = 1, VertexElements = 2 };
+
+// Sets or clears the selected bit of the listed elements; hidden facets are
+// never selected.
+void setSelected(HxFacetMesh* mesh, int kind, const QVector<int>& indices, bool select)
+{
+    quint8* flags = kind == FacetElements ? mesh->getFacetFlagsPtr()
+                    : kind == EdgeElements ? mesh->getEdgeFlagsPtr()
+                                           : mesh->getVertexFlagsPtr();
+    const int n = kind == FacetElements ? mesh->getNumFacets()
+                  : kind == EdgeElements ? mesh->getNumEdges()
+                                         : mesh->getNumVertices();
+    const quint8 bit = kind == FacetElements ? HxFacetMesh::c_facetSelected : quint8(0x01);
+    for (int i : indices) {
+        if (i < 0 || i >= n)
+            continue;
+        if (select && kind == FacetElements && (flags[i] & HxFacetMesh::c_facetHidden))
+            continue;
+        flags[i] = quint8(select ? flags[i] | bit : flags[i] & ~bit);
+    }
+}
+
+// Hides (and deselects) or shows the listed facets; true when a selected facet was hidden.
+bool setHidden(HxFacetMesh* mesh, const QVector<int>& facets, bool hide)
+{
+    quint8* flags = mesh->getFacetFlagsPtr();
+    const int n = mesh->getNumFacets();
+    bool deselected = false;
+    for (int f : facets) {
+        if (f < 0 || f >= n)
+            continue;
+        if (hide) {
+            deselected = deselected || (flags[f] & HxFacetMesh::c_facetSelected);
+            flags[f] = quint8((flags[f] | HxFacetMesh::c_facetHidden) & ~HxFacetMesh::c_facetSelected);
+        } else {
+            flags[f] = quint8(flags[f] & ~HxFacetMesh::c_facetHidden);
+        }
+    }
+    return deselected;
+}
+
+const QVector<int>* faceGroupFacets(const HxFacetMesh* mesh, const QString& name)
+{
+    const HxSelectionGroup* group = mesh->findFaceGroup(name);
+    return group ? &group->getIndices() : nullptr;
+}
+
+const QVector<int>* materialGroupFacets(const HxShape* shape, const HxFacetMesh* mesh, const QString& name)
+{
+    const HxSelectionGroup* group = mesh->getMaterialGroup(shape->findMaterialIndex(name));
+    return group ? &group->getIndices() : nullptr;
+}
+
+const QVector<int>* regionFacets(const HxShape* shape, const QString& label)
+{
+    HxGeometryRegion* root = shape->getGeometryRegion();
+    const HxGeometryRegion* region = root ? root->findRegionByLabel(label, true) : nullptr;
+    return region ? &region->getRegionFacetList() : nullptr;
+}
+
+const QVector<int>* selectionSetElements(HxShape* shape, int kind, const QString& name)
+{
+    auto* facetShape = qobject_cast<HxFacetShape*>(shape);
+    const HxSelectionGroup* set =
+        facetShape ? facetShape->findSelectionGroup(HxFacetShape::SelectionKind(kind), name) : nullptr;
+    return set ? &set->getIndices() : nullptr;
+}
+
+// Both take the elements found (null: no such group, nothing changes and
+// nothing is signalled) on the tool's current facet mesh.
+void selectGroup(HxPolygonSelectionTool* tool, HxFacetMesh* mesh, int kind, const QVector<int>* elements, bool select)
+{
+    if (!mesh || !elements)
+        return;
+    setSelected(mesh, kind, *elements, select);
+    emit tool->selectionChanged();
+    tool->drawnDataChanged();
+}
+
+void showGroup(HxPolygonSelectionTool* tool, HxFacetMesh* mesh, const QVector<int>* facets, bool visible)
+{
+    if (!mesh || !facets)
+        return;
+    const bool deselected = setHidden(mesh, *facets, visible);
+    emit tool->visiblityChanged();
+    if (deselected)
+        emit tool->selectionChanged();
+    tool->drawnDataChanged();
+}
+} // namespace
+
+void HxPolygonSelectionTool::selectFaceGroupFacets(const QString& name)
+{
+    HxFacetMesh* mesh = meshOf(getCurrentShape());
+    selectGroup(this, mesh, FacetElements, mesh ? faceGroupFacets(mesh, name) : nullptr, true);
+}
+
+void HxPolygonSelectionTool::deselectFaceGroupFacets(const QString& name)
+{
+    HxFacetMesh* mesh = meshOf(getCurrentShape());
+    selectGroup(this, mesh, FacetElements, mesh ? faceGroupFacets(mesh, name) : nullptr, false);
+}
+
+void HxPolygonSelectionTool::selectMaterialGroupFacets(const QString& name)
+{
+    HxShape* shape = getCurrentShape();
+    HxFacetMesh* mesh = meshOf(shape);
+    selectGroup(this, mesh, FacetElements, mesh ? materialGroupFacets(shape, mesh, name) : nullptr, true);
+}
+
+void HxPolygonSelectionTool::deselectMaterialGroupFacets(const QString& name)
+{
+    HxShape* shape = getCurrentShape();
+    HxFacetMesh* mesh = meshOf(shape);
+    selectGroup(this, mesh, FacetElements, mesh ? materialGroupFacets(shape, mesh, name) : nullptr, false);
+}
+
+void HxPolygonSelectionTool::selectRegionFacets(const QString& label)
+{
+    HxShape* shape = getCurrentShape();
+    HxFacetMesh* mesh = meshOf(shape);
+    selectGroup(this, mesh, FacetElements, mesh ? regionFacets(shape, label) : nullptr, true);
+}
+
+void HxPolygonSelectionTool::deselectRegionFacets(const QString& label)
+{
+    HxShape* shape = getCurrentShape();
+    HxFacetMesh* mesh = meshOf(shape);
+    selectGroup(this, mesh, FacetElements, mesh ? regionFacets(shape, label) : nullptr, false);
+}
+
+void HxPolygonSelectionTool::selectFacetSelectionGroup(const QString& name, bool select)
+{
+    HxShape* shape = getCurrentShape();
+    HxFacetMesh* mesh = meshOf(shape);
+    selectGroup(this, mesh, FacetElements, mesh ? selectionSetElements(shape, FacetElements, name) : nullptr, select);
+}
+
+void HxPolygonSelectionTool::selectEdgeSelectionGroup(const QString& name, bool select)
+{
+    HxShape* shape = getCurrentShape();
+    HxFacetMesh* mesh = meshOf(shape);
+    selectGroup(this, mesh, EdgeElements, mesh ? selectionSetElements(shape, EdgeElements, name) : nullptr, select);
+}
+
+void HxPolygonSelectionTool::selectVertexSelectionGroup(const QString& name, bool select)
+{
+    HxShape* shape = getCurrentShape();
+    HxFacetMesh* mesh = meshOf(shape);
+    selectGroup(this, mesh, VertexElements, mesh ? selectionSetElements(shape, VertexElements, name) : nullptr, select);
+}
+
+void HxPolygonSelectionTool::selectRigidityGroupVertices(const QString& name, bool rigid, bool select)
+{
+    HxShape* shape = getCurrentShape();
+    HxFacetMesh* mesh = meshOf(shape);
+    const HxRigidityGroup* group = mesh ? shape->findRigidityGroup(name) : nullptr;
+    const QVector<int>* vertices = !group ? nullptr : rigid ? &group->getRigidVertexIndexes() : &group->getReferenceVertexIndexes();
+    selectGroup(this, mesh, VertexElements, vertices, select);
+}
+
+void HxPolygonSelectionTool::setFaceGroupVisibility(const QString& name, bool visible)
+{
+    HxFacetMesh* mesh = meshOf(getCurrentShape());
+    showGroup(this, mesh, mesh ? faceGroupFacets(mesh, name) : nullptr, visible);
+}
+
+void HxPolygonSelectionTool::setMaterialGroupVisibility(const QString& name, bool visible)
+{
+    HxShape* shape = getCurrentShape();
+    HxFacetMesh* mesh = meshOf(shape);
+    showGroup(this, mesh, mesh ? materialGroupFacets(shape, mesh, name) : nullptr, visible);
+}
+
+void HxPolygonSelectionTool::setRegionVisibility(const QString& label, bool visible)
+{
+    HxShape* shape = getCurrentShape();
+    HxFacetMesh* mesh = meshOf(shape);
+    showGroup(this, mesh, mesh ? regionFacets(shape, label) : nullptr, visible);
+}
+
+void HxPolygonSelectionTool::setFacetSelectionGroupVisibility(const QString& name, bool visible)
+{
+    HxShape* shape = getCurrentShape();
+    HxFacetMesh* mesh = meshOf(shape);
+    showGroup(this, mesh, mesh ? selectionSetElements(shape, FacetElements, name) : nullptr, visible);
 }

@@ -32,6 +32,26 @@ int HxViewTool::getOptionsMenuVersion() const
 
 void HxViewTool::draw(const HxDrawStyle&, Hx3DViewport*) const {}
 
+bool HxViewTool::mousePress(Hx3DViewport*, QMouseEvent*, int)
+{
+    return false;
+}
+
+bool HxViewTool::mouseMove(Hx3DViewport*, QMouseEvent*, int)
+{
+    return false;
+}
+
+bool HxViewTool::mouseRelease(Hx3DViewport*, QMouseEvent*, int)
+{
+    return false;
+}
+
+bool HxViewTool::mouseDoubleClick(Hx3DViewport*, QMouseEvent*, int)
+{
+    return false;
+}
+
 void HxViewTool::contextMenu(Hx3DViewport*, HxMenu*, const QPoint&) {}
 
 void HxViewTool::buildOptionsMenu(HxActionMenu*) const {}

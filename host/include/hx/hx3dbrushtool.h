@@ -43,6 +43,20 @@ public:
     // The vertex mirroring `vertex` across the symmetry axis, or -1 (none, or no map).
     int getSymmetricVertex(int vertex) const;
 
+    // Left press and drag paint the selection with the brush (Ctrl: deselect);
+    // a double click selects the connected piece under the cursor.
+    bool mousePress(Hx3DViewport* viewport, QMouseEvent* event, int modifier) override;
+    bool mouseMove(Hx3DViewport* viewport, QMouseEvent* event, int modifier) override;
+    bool mouseRelease(Hx3DViewport* viewport, QMouseEvent* event, int modifier) override;
+    bool mouseDoubleClick(Hx3DViewport* viewport, QMouseEvent* event, int modifier) override;
+
+    // Selects (or deselects) every element of the current type whose screen
+    // position lies within the brush radius of `pos`: facet centres, edge
+    // midpoints, vertices, as the viewport shows them; mirrored too while
+    // symmetry is on. Hidden facets are left alone. Emits selectionChanged()
+    // when anything changed; returns how many elements changed.
+    int brushSelect(Hx3DViewport* viewport, const QPoint& pos, bool deselect);
+
     // Fills the selected facets of the current object (facet selection) and
     // outlines the brush around the cursor.
     void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const override;
@@ -53,6 +67,10 @@ signals:
     void symmetryAxisChanged(int axis);
 
 protected:
+    // Selects the piece of the mesh connected to the facet under `pos`
+    // (elements of the current type); true when there was one.
+    bool doMouseDoubleClickSelect(Hx3DViewport* viewport, QMouseEvent* event, int modifier);
+
     // Draws the edges of `drawn` that are, or lie on, selected edges of the
     // shape's base mesh.
     void drawSelectedEdgesWithShape(QColor color, const HxDrawStyle& style, Hx3DViewport* viewport,
@@ -73,4 +91,6 @@ private:
     bool m_symmetry = false;
     int m_symmetryAxis = X_AXIS;
     QVector<int> m_symmetryMap;
+    bool m_stroke = false;
+    bool m_strokeDeselects = false;
 };

@@ -11,6 +11,7 @@
 class HxCamera;
 class HxFacetMesh;
 class HxNode;
+class HxViewTool;
 class HxViewportMgr;
 
 // A 3D view of the scene: shades every object's display mesh (hidden facets
@@ -57,6 +58,7 @@ protected:
     void leaveEvent(QEvent* e) override;
 
 private:
+    HxViewTool* activeTool() const;
     void drawScene();
     void drawMesh(const HxFacetMesh* drawn, const HxFacetMesh* base);
 

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QVariantList>
 
 // One polygon: three or four corners, the fourth negative for a triangle.
 struct HxFacet
@@ -131,6 +132,15 @@ public slots:
     // The edge joining two vertices, in either order; -1 when there is none.
     int findEdge(int v0, int v1) const;
     QStringList getFaceGroupNames() const;
+    // For scripts: element type 0 facets, 1 edges, 2 vertices.
+    // Sets or clears the selected bit of the listed elements (hidden facets are never selected).
+    void selectElements(int type, const QVariantList& indices, bool select);
+    // Clears the selected bit of every element of the type.
+    void clearSelection(int type);
+    // The selected elements of the type, ascending.
+    QVariantList getSelectedElements(int type) const;
+    // The facets of a face group, ascending; empty for an unknown name.
+    QVariantList getFaceGroupFacets(const QString& name) const;
 
 protected:
     void updateDerivedData(bool topology) override;

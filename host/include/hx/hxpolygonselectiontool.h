@@ -59,6 +59,45 @@ public slots:
     QStringList getEdgeSelectionGroupList() const;
     QStringList getVertexSelectionGroupList() const;
 
+    // Selecting and showing groups of the current shape. Each changes flag
+    // bytes of the shape's facet mesh, then emits the change signal named and
+    // drawnDataChanged(); without a shape, a facet mesh or the named group it
+    // does nothing. Indices out of the mesh's range are skipped, and hidden
+    // facets are never selected.
+    // Selects the face group's facets; emits selectionChanged().
+    void selectFaceGroupFacets(const QString& name);
+    // Deselects the face group's facets; emits selectionChanged().
+    void deselectFaceGroupFacets(const QString& name);
+    // Selects the facets of the surface of that name; emits selectionChanged().
+    void selectMaterialGroupFacets(const QString& name);
+    // Deselects the facets of the surface of that name; emits selectionChanged().
+    void deselectMaterialGroupFacets(const QString& name);
+    // Selects the facets the region of that label lists itself (not its
+    // children's); emits selectionChanged().
+    void selectRegionFacets(const QString& label);
+    // Deselects the facets the region of that label lists itself; emits selectionChanged().
+    void deselectRegionFacets(const QString& label);
+    // Selects (select true) or deselects the facet selection set's facets; emits selectionChanged().
+    void selectFacetSelectionGroup(const QString& name, bool select);
+    // Selects or deselects the edge selection set's edges; emits selectionChanged().
+    void selectEdgeSelectionGroup(const QString& name, bool select);
+    // Selects or deselects the vertex selection set's vertices; emits selectionChanged().
+    void selectVertexSelectionGroup(const QString& name, bool select);
+    // Selects or deselects the rigidity group's participant (rigid true) or
+    // reference (rigid false) vertices; emits selectionChanged().
+    void selectRigidityGroupVertices(const QString& name, bool rigid, bool select);
+    // The visibility setters toggle, as a group list's Vis cell needs:
+    // `visible` tells whether the group is shown now (some or all of it).
+    // True hides the group's facets and deselects them, false shows them all.
+    // Emits visiblityChanged(), and selectionChanged() when hiding deselected a facet.
+    void setFaceGroupVisibility(const QString& name, bool visible);
+    // The same for the facets of the surface of that name.
+    void setMaterialGroupVisibility(const QString& name, bool visible);
+    // The same for the facets the region of that label lists itself.
+    void setRegionVisibility(const QString& label, bool visible);
+    // The same for the facets of the facet selection set.
+    void setFacetSelectionGroupVisibility(const QString& name, bool visible);
+
 signals:
     void currentNodeChanged(HxNode* node);
     void currentObjectChanged(HxObject* object);

@@ -29,6 +29,9 @@ public:
     QVector<int> getReferenceFacetIndexes(const HxShape* shape) const;
     QSet<int> getReferenceFacetIndexesSet(const HxShape* shape) const;
     void setReferenceFacetIndexes(const HxShape* shape, const int* indices, int count);
+    // Element ids of the shapes that have a participant (reference) facet list written, in no order.
+    QList<quint64> getRigidFacetShapeIDs() const { return m_rigidFacets.keys(); }
+    QList<quint64> getReferenceFacetShapeIDs() const { return m_referenceFacets.keys(); }
 
 private:
     QVector<int> m_rigidVertices;

@@ -87,6 +87,8 @@ public:
     // A surface's material type ("skin", "cloth" ...), by surface name; empty when none.
     QString getMaterialType(const QString& material) const { return m_materialTypes.value(material); }
     void setMaterialType(const QString& material, const QString& type);
+    // Every material type set, by surface name (scene files).
+    const QHash<QString, QString>& getMaterialTypes() const { return m_materialTypes; }
     // Files the type of `oldName` under `newName`.
     void updateMaterialTypesToNewName(const QString& oldName, const QString& newName);
 

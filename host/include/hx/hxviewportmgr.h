@@ -42,6 +42,10 @@ public:
 
 public slots:
     void requestRedraw();
+    // The active tool, for scripts.
+    QObject* activeTool() const { return getActiveTool(); }
+    // Activates the tool of that class name, for scripts; false when there is none.
+    bool activate(const QString& className) { return activateTool(className); }
 
 signals:
     void activeToolChanged(HxViewTool* tool);

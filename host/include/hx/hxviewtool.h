@@ -6,6 +6,7 @@ class Hx3DViewport;
 class HxActionMenu;
 class HxDrawStyle;
 class HxMenu;
+class QMouseEvent;
 class QPoint;
 class QWidget;
 
@@ -33,6 +34,14 @@ public:
 
     // Draws the tool's overlay into a viewport whose context is current; nothing by default.
     virtual void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const;
+
+    // Viewport mouse input (left button; navigation and the context menu are
+    // the viewport's). `modifier` is an HxViewportMgr::ViewMouseModifier
+    // combination. True when the tool used the event; false by default.
+    virtual bool mousePress(Hx3DViewport* viewport, QMouseEvent* event, int modifier);
+    virtual bool mouseMove(Hx3DViewport* viewport, QMouseEvent* event, int modifier);
+    virtual bool mouseRelease(Hx3DViewport* viewport, QMouseEvent* event, int modifier);
+    virtual bool mouseDoubleClick(Hx3DViewport* viewport, QMouseEvent* event, int modifier);
 
     // Fills the viewport's context menu for a right click at `point`; nothing by default.
     virtual void contextMenu(Hx3DViewport* viewport, HxMenu* menu, const QPoint& point);
