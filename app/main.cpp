@@ -1,5 +1,91 @@
-// Placeholder until the main window lands.
-int main()
+// hxhost: opens a scene (the built-in sample without a file) with the
+// plug-ins beside the executable, or runs a script without a window.
+#include "app/hxhostwindow.h"
+#include "app/hxsamplescene.h"
+#include "app/hxscripthost.h"
+
+#include <hx/hx3dviewport.h>
+#include <hx/hxapp.h>
+#include <hx/hxnode.h>
+#include <hx/hxpluginmanager.h>
+#include <hx/hxscene.h>
+#include <hx/hxstyle.h>
+#include <hx/hxviewportmgr.h>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
 {
-    return 0;
+    // A script runs without a window; the offscreen platform needs no display.
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--script") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("hxhost"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A small 3D host with the Geometry Editor."));
+    parser.addHelpOption();
+    const QCommandLineOption pluginDir(QStringLiteral("plugin-dir"), QStringLiteral("Also load the plug-ins in <dir>."),
+                                       QStringLiteral("dir"));
+    const QCommandLineOption script(QStringLiteral("script"), QStringLiteral("Run <file> without a window and exit with its status."),
+                                    QStringLiteral("file"));
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a picture of the window to <png> and quit."),
+                                        QStringLiteral("png"));
+    parser.addOption(pluginDir);
+    parser.addOption(script);
+    parser.addOption(screenshot);
+    parser.addPositionalArgument(QStringLiteral("scene"), QStringLiteral("A scene file to open."));
+    parser.process(app);
+
+    HxApp host;
+    auto* style = new HxStyle;
+    QApplication::setStyle(style);
+    host.setStyle(style);
+    if (parser.isSet(script))
+        host.setShowPrompts(false);
+
+    HxHostWindow window;
+    HxPluginManager plugins;
+    QStringList folders{QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins"))};
+    folders += parser.values(pluginDir);
+    for (const QString& folder : folders) {
+        for (const QString& error : plugins.loadPluginFolder(folder)) {
+            // A file that is not a plug-in is reported, and the application goes on.
+            fprintf(stderr, "%s\n", qPrintable(error));
+            host.statusLine(error);
+        }
+    }
+    window.installPlugins(plugins);
+
+    const QStringList files = parser.positionalArguments();
+    if (!files.isEmpty()) {
+        if (!window.openScene(files.first()) && parser.isSet(script))
+            return 1;
+    } else {
+        HxSkeleton* figure = hxBuildSampleScene(hxScene);
+        figure->select(true);
+    }
+    if (!window.getViewportMgr()->activateTool(QStringLiteral("HxPolygonGroupEditorTool")))
+        host.statusLine(QObject::tr("The Geometry Editor plug-in was not found."));
+
+    if (parser.isSet(script))
+        return hxRunScriptFile(parser.value(script), &window, plugins);
+
+    window.show();
+    window.getViewport()->frameAll();
+    if (parser.isSet(screenshot)) {
+        const QString png = parser.value(screenshot);
+        QTimer::singleShot(1500, &window, [&window, png] {
+            window.grab().save(png);
+            QApplication::quit();
+        });
+    }
+    return app.exec();
 }

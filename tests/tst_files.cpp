@@ -1,5 +1,760 @@
-// placeholder
+// The host application's files: the JSON scene file (round trip, damaged
+// files, the documented example) and Wavefront OBJ import and export.
+#include "hxtestfixture.h"
+
+#include <app/hxobjfile.h>
+#include <app/hxscenefile.h>
+
+#include <hx/hxfacetmesh.h>
+#include <hx/hxgeometryregion.h>
+#include <hx/hxnode.h>
+#include <hx/hxobject.h>
+#include <hx/hxrigiditygroup.h>
+#include <hx/hxscene.h>
+#include <hx/hxselectionmap.h>
+#include <hx/hxshape.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
-class TestFiles : public QObject { Q_OBJECT };
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using Corners = QVector<int>;
+
+QString nodePath(const HxNode* node)
+{
+    if (!node)
+        return QStringLiteral("<none>");
+    QStringList names;
+    for (const HxNode* n = node; n; n = n->getNodeParent())
+        names.prepend(n->getName());
+    return names.join(QLatin1Char('/'));
+}
+
+QString number(float f)
+{
+    return QString::number(double(f), 'g', 9);
+}
+
+QString indices(const QVector<int>& list)
+{
+    QStringList parts;
+    for (int i : list)
+        parts << QString::number(i);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+void forEachNode(const HxScene* scene, const std::function<void(HxNode*)>& visit)
+{
+    std::function<void(HxNode*)> walk = [&](HxNode* n) {
+        visit(n);
+        for (int i = 0; i < n->getNumNodeChildren(); ++i)
+            walk(n->getNodeChild(i));
+    };
+    for (int i = 0; i < scene->getNumNodes(); ++i)
+        walk(scene->getNode(i));
+}
+
+// Everything the scene holds, read through hxcore alone, one fact a line:
+// the oracle the scene file is checked against. Nodes are named by path and
+// meshes by the order they are met, so that sharing shows.
+QStringList describe(const HxScene* scene)
+{
+    QStringList out;
+    QList<const HxShape*> shapes;
+    QStringList shapeNames;
+    forEachNode(scene, [&](HxNode* n) {
+        if (const HxObject* object = n->HxNode::getObject()) {
+            for (int s = 0; s < object->getNumShapes(); ++s) {
+                shapes << object->getShape(s);
+                shapeNames << nodePath(n) + QStringLiteral("#%1").arg(s);
+            }
+        }
+    });
+    QList<const HxFacetMesh*> meshes;
+
+    forEachNode(scene, [&](HxNode* n) {
+        const QString path = nodePath(n);
+        out << QStringLiteral("node %1 class=%2 label=%3 pos=%4,%5,%6 selected=%7")
+                   .arg(path, QLatin1String(n->metaObject()->className()), n->getLabel(), number(n->getWSPos().x()),
+                        number(n->getWSPos().y()), number(n->getWSPos().z()))
+                   .arg(n->isSelected());
+        if (auto* figure = qobject_cast<HxSkeleton*>(n))
+            out << path + QStringLiteral(" follows ") + nodePath(figure->getFollowTarget());
+        if (auto* bone = qobject_cast<HxBone*>(n))
+            out << path + QStringLiteral(" follows bone ") + nodePath(bone->getFollowBone());
+        if (const HxSelectionMap* map = n->getSelectionMap()) {
+            for (int i = 0; i < map->getNumPairs(); ++i)
+                out << QStringLiteral("%1 pair %2 -> %3 active=%4")
+                           .arg(path, map->getPairName(i), nodePath(map->getPairNode(i)))
+                           .arg(map->isPairActive(i));
+        }
+        const HxObject* object = n->HxNode::getObject();
+        if (!object)
+            return;
+        int current = -1;
+        for (int s = 0; s < object->getNumShapes(); ++s) {
+            if (object->getShape(s) == object->getCurrentShape())
+                current = s;
+        }
+        out << QStringLiteral("%1 object %2 level=%3 current=%4")
+                   .arg(path, object->getName())
+                   .arg(object->getSubDivisionLevel())
+                   .arg(current);
+        for (int s = 0; s < object->getNumShapes(); ++s) {
+            auto* shape = qobject_cast<HxFacetShape*>(object->getShape(s));
+            const QString at = path + QStringLiteral("#%1").arg(s);
+            out << QStringLiteral("%1 shape %2 label=%3").arg(at, shape->getName(), shape->getLabel());
+            for (int m = 0; m < shape->getNumMaterials(); ++m)
+                out << QStringLiteral("%1 surface %2 label=%3").arg(at, shape->getMaterial(m)->getName(), shape->getMaterial(m)->getLabel());
+            const QHash<QString, QString>& types = shape->getMaterialTypes();
+            QStringList typeNames = types.keys();
+            std::sort(typeNames.begin(), typeNames.end());
+            for (const QString& key : typeNames)
+                out << QStringLiteral("%1 type %2=%3").arg(at, key, types.value(key));
+            if (HxMaterialSelectionSets* sets = shape->getMaterialSelectionSets(false)) {
+                for (const QString& name : sets->getSetNames())
+                    out << QStringLiteral("%1 surface set %2=%3").arg(at, name, sets->getSet(name).join(QLatin1Char(',')));
+            }
+            for (const QString& name : shape->getSimulationSettingsProviderNames())
+                out << QStringLiteral("%1 simulation %2=%3").arg(at, name, shape->findSimulationSettingsProvider(name)->getName());
+            std::function<void(const HxGeometryRegion*, int)> region = [&](const HxGeometryRegion* r, int depth) {
+                out << QStringLiteral("%1 region %2%3 label=%4 facets=%5")
+                           .arg(at, QString(depth, QLatin1Char('-')), r->getName(), r->getLabel(), indices(r->getRegionFacetList()));
+                for (int c = 0; c < r->getNumChildRegions(); ++c)
+                    region(r->getChildRegion(c), depth + 1);
+            };
+            if (shape->getGeometryRegion())
+                region(shape->getGeometryRegion(), 0);
+            for (int kind = 0; kind < 3; ++kind) {
+                for (const HxSelectionGroupPtr& g : shape->getSelectionGroups(HxFacetShape::SelectionKind(kind)))
+                    out << QStringLiteral("%1 set %2 %3=%4").arg(at).arg(kind).arg(g->getName(), indices(g->getIndices()));
+            }
+            for (const HxRigidityGroup* g : shape->getRigidityGroups()) {
+                out << QStringLiteral("%1 rigidity %2 participants=%3 references=%4")
+                           .arg(at, g->getName(), indices(g->getRigidVertexIndexes()), indices(g->getReferenceVertexIndexes()));
+                for (int i = 0; i < shapes.size(); ++i) {
+                    if (!g->getRigidFacetIndexes(shapes[i]).isEmpty() || !g->getReferenceFacetIndexes(shapes[i]).isEmpty())
+                        out << QStringLiteral("%1 rigidity %2 on %3: %4 %5")
+                                   .arg(at, g->getName(), shapeNames[i], indices(g->getRigidFacetIndexes(shapes[i])),
+                                        indices(g->getReferenceFacetIndexes(shapes[i])));
+                }
+            }
+            const HxFacetMesh* mesh = shape->getFacetMesh();
+            if (!mesh)
+                continue;
+            const bool seen = meshes.contains(mesh);
+            if (!seen)
+                meshes << mesh;
+            out << QStringLiteral("%1 mesh #%2 %3").arg(at).arg(meshes.indexOf(mesh)).arg(mesh->getName());
+            if (seen)
+                continue;
+            for (int v = 0; v < mesh->getNumVertices(); ++v) {
+                const QVector3D p = mesh->getVertex(v);
+                out << QStringLiteral("  v%1 %2,%3,%4 flags=%5 weight=%6")
+                           .arg(v)
+                           .arg(number(p.x()), number(p.y()), number(p.z()))
+                           .arg(mesh->getVertexFlagsPtr()[v])
+                           .arg(number(mesh->getVertexWeight(v)));
+            }
+            for (int f = 0; f < mesh->getNumFacets(); ++f) {
+                const HxFacet& facet = mesh->getFacet(f);
+                out << QStringLiteral("  f%1 %2,%3,%4,%5 group=%6 material=%7 flags=%8")
+                           .arg(f)
+                           .arg(facet.m_vertIndices[0])
+                           .arg(facet.m_vertIndices[1])
+                           .arg(facet.m_vertIndices[2])
+                           .arg(facet.m_vertIndices[3])
+                           .arg(facet.m_faceGroupIndex)
+                           .arg(facet.m_materialIndex)
+                           .arg(mesh->getFacetFlagsPtr()[f]);
+            }
+            for (int e = 0; e < mesh->getNumEdges(); ++e) {
+                const HxEdge& edge = mesh->getEdge(e);
+                out << QStringLiteral("  e%1 %2-%3 flags=%4 weight=%5")
+                           .arg(e)
+                           .arg(edge.m_vertIndices[0])
+                           .arg(edge.m_vertIndices[1])
+                           .arg(mesh->getEdgeFlagsPtr()[e])
+                           .arg(number(mesh->getEdgeWeight(edge.m_vertIndices[0], edge.m_vertIndices[1])));
+            }
+            for (int g = 0; g < mesh->getNumFaceGroups(); ++g)
+                out << QStringLiteral("  face group %1 %2").arg(mesh->getFaceGroup(g)->getName(), indices(mesh->getFaceGroup(g)->getIndices()));
+            for (int g = 0; g < mesh->getNumMaterialGroups(); ++g)
+                out << QStringLiteral("  material group %1 %2").arg(mesh->getMaterialGroup(g)->getName(), indices(mesh->getMaterialGroup(g)->getIndices()));
+        }
+    });
+    out << QStringLiteral("primary %1").arg(nodePath(scene->getPrimarySelection()));
+    return out;
+}
+
+// The fixture's scene with its groups and fitted figure, plus one of every
+// other thing a scene file keeps, each set away from its default.
+HxTestScene buildRichScene(HxScene* scene)
+{
+    HxTestScene s = HxTestScene::build(scene);
+    s.addGroups();
+    s.addFittedFigure(scene);
+
+    s.figure->setLabel(QStringLiteral("Figure One"));
+    s.hip->setWSPos(QVector3D(0.0f, 1.0f, 0.0f));
+    s.chest->setWSPos(QVector3D(0.0f, 2.25f, 0.1f));
+    s.prop->setWSPos(QVector3D(2.0f, 0.0f, -1.25f));
+    auto* hat = new HxRigidFollowNode(QStringLiteral("Hat"));
+    s.chest->addNodeChild(hat);
+
+    s.mesh->setEdgeWeight(0, 1, 2.5f);
+    s.mesh->setVertexWeight(12, HxFacetMesh::getInfiniteSharpValueWeightValue());
+    s.select(0, {1, 4});
+    s.select(1, {2});
+    s.select(2, {5});
+    s.hideFacets({7});
+    s.object->setSubDivisionLevel(2);
+    // A second shape sharing the mesh, and current.
+    s.object->addShape(new HxFacetShape(QStringLiteral("Bent"), s.mesh));
+    s.object->setCurrentShape(1);
+
+    s.shape->setMaterialType(QStringLiteral("Skin"), QStringLiteral("skin"));
+    s.shape->setMaterialType(QStringLiteral("Gone"), QStringLiteral("cloth")); // a surface since removed
+    s.shape->getMaterialSelectionSets(true)->setSet(QStringLiteral("Body"), {QStringLiteral("default"), QStringLiteral("Skin")});
+    s.shape->insertSimulationSettingsProvider(QStringLiteral("Skin"), new HxSimulationSettingsProvider(QStringLiteral("HX__SPS_Skin")), nullptr);
+    // Text that JSON must escape, and text beyond ASCII.
+    s.shape->getMaterial(1)->setLabel(QStringLiteral("Skin \"Label\"\t\\ \u00fc\u4e2d\n\x01"));
+    s.shape->getGeometryRegion()->findRegion(QStringLiteral("Right"))->setName(QStringLiteral("RightInner"));
+
+    HxRigidityGroup* hands = s.shape->findRigidityGroup(QStringLiteral("Hands"));
+    const int rigid[] = {5, 1, 3};
+    const int reference[] = {0};
+    hands->setRigidFacetIndexes(s.shape, rigid, 3);
+    hands->setReferenceFacetIndexes(s.propShape, reference, 1);
+
+    s.figure->getSelectionMap()->addPair(QStringLiteral("Skin"), nullptr, false);
+    s.prop->getSelectionMap()->addPair(QStringLiteral("Body"), s.figure, true);
+
+    // The prop's default groups renamed, its shape labelled, a position that is not a short binary fraction.
+    HxFacetMesh* propMesh = s.propShape->getFacetMesh();
+    propMesh->getFaceGroup(0)->setName(QStringLiteral("Body"));
+    propMesh->getMaterialGroup(0)->setName(QStringLiteral("Paint"));
+    s.propShape->getMaterial(0)->setName(QStringLiteral("Paint"));
+    s.propShape->setLabel(QStringLiteral("Prop Shape"));
+    propMesh->setVertex(2, QVector3D(0.1f, 1.0f / 3.0f, -7e-8f));
+
+    // Only bones selected: HxScene::clear() leaves a deleted node on its list
+    // when a top-level node was ever replaced as the primary selection.
+    s.hip->select(true);
+    s.chest->select(true); // primary
+    return s;
+}
+
+QByteArray readAll(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The document with the value at a slash-separated path replaced, or removed when `value` is undefined.
+QJsonValue replaced(const QJsonValue& in, QStringList path, const QJsonValue& value)
+{
+    if (path.isEmpty())
+        return value;
+    const QString head = path.takeFirst();
+    if (in.isArray()) {
+        QJsonArray a = in.toArray();
+        const int i = head.toInt();
+        if (path.isEmpty() && value.isUndefined())
+            a.removeAt(i);
+        else if (i == a.size())
+            a.append(replaced(QJsonValue(), path, value));
+        else
+            a[i] = replaced(a.at(i), path, value);
+        return a;
+    }
+    QJsonObject o = in.toObject();
+    if (path.isEmpty() && value.isUndefined())
+        o.remove(head);
+    else
+        o[head] = replaced(o.value(head), path, value);
+    return o;
+}
+
+QMap<QString, QVector<int>> groupMembers(const HxFacetMesh* mesh, bool faceGroups)
+{
+    QMap<QString, QVector<int>> members;
+    const int n = faceGroups ? mesh->getNumFaceGroups() : mesh->getNumMaterialGroups();
+    for (int g = 0; g < n; ++g) {
+        const HxSelectionGroup* group = faceGroups ? mesh->getFaceGroup(g) : mesh->getMaterialGroup(g);
+        if (group->count() > 0)
+            members.insert(group->getName(), group->getIndices());
+    }
+    return members;
+}
+
+QVector<Corners> facetCorners(const HxFacetMesh* mesh)
+{
+    QVector<Corners> out;
+    for (int f = 0; f < mesh->getNumFacets(); ++f) {
+        const HxFacet& facet = mesh->getFacet(f);
+        out << Corners(facet.m_vertIndices, facet.m_vertIndices + facet.getNumVertices());
+    }
+    return out;
+}
+
+const HxFacetMesh* meshOf(const HxNode* node)
+{
+    const auto* shape = node ? qobject_cast<const HxFacetShape*>(HxShape::getCurrentShapeForNode(node)) : nullptr;
+    return shape ? shape->getFacetMesh() : nullptr;
+}
+
+} // namespace
+
+class TestFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void sceneRoundTripKeepsEverything();
+    void emptySceneReplacesOpenScene();
+    void damagedSceneFileRefused_data();
+    void damagedSceneFileRefused();
+    void saveRefusesDataThatWouldNotLoad();
+    void documentedExampleLoads();
+
+    void objImportGroupsSurfacesAndMissingNormals();
+    void objImportSplitsPolygons_data();
+    void objImportSplitsPolygons();
+    void objImportRefused_data();
+    void objImportRefused();
+    void objExportThenImportKeepsGroups();
+    void objExportRefused();
+
+private:
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<HxTestEnvironment> m_env;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestFiles::init()
+{
+    m_env = std::make_unique<HxTestEnvironment>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestFiles::cleanup()
+{
+    m_env.reset();
+    m_dir.reset();
+}
+
+void TestFiles::sceneRoundTripKeepsEverything()
+{
+    HxScene* scene = m_env->scene();
+    buildRichScene(scene);
+    const QStringList before = describe(scene);
+    const QString first = path(QStringLiteral("first.hxs"));
+    QString error;
+    QVERIFY2(HxSceneFile::save(*scene, first, &error), qPrintable(error));
+
+    // Loading replaces the scene: nothing of the old nodes is left to answer for the new ones.
+    QPointer<HxNode> oldFigure = scene->getNode(0);
+    QVERIFY2(HxSceneFile::load(*scene, first, &error), qPrintable(error));
+    QVERIFY(oldFigure.isNull());
+    QCOMPARE(describe(scene), before);
+
+    // Links are to the loaded nodes themselves.
+    auto* figure = qobject_cast<HxSkeleton*>(scene->findNode(QStringLiteral("Figure")));
+    auto* jacket = qobject_cast<HxSkeleton*>(scene->findNode(QStringLiteral("Jacket")));
+    auto* chest = scene->findNode(QStringLiteral("chest"));
+    QVERIFY(figure && jacket && chest);
+    QCOMPARE(jacket->getFollowTarget(), figure);
+    QCOMPARE(figure->getSelectionMap()->getPairNode(0), chest);
+    QCOMPARE(scene->getPrimarySelection(), chest);
+    const HxObject* object = figure->getObject();
+    QCOMPARE(qobject_cast<HxFacetShape*>(object->getShape(0))->getFacetMesh(),
+             qobject_cast<HxFacetShape*>(object->getShape(1))->getFacetMesh());
+    // A label never set keeps following the name; one set stays put.
+    HxNode* prop = scene->findNode(QStringLiteral("Prop"));
+    prop->setName(QStringLiteral("Renamed"));
+    QCOMPARE(prop->getLabel(), QStringLiteral("Renamed"));
+    figure->setName(QStringLiteral("Renamed"));
+    QCOMPARE(figure->getLabel(), QStringLiteral("Figure One"));
+    prop->setName(QStringLiteral("Prop"));
+    figure->setName(QStringLiteral("Figure"));
+
+    // load -> save -> load: the same bytes, the same data.
+    const QString second = path(QStringLiteral("second.hxs"));
+    QVERIFY2(HxSceneFile::save(*scene, second, &error), qPrintable(error));
+    QCOMPARE(readAll(second), readAll(first));
+    QVERIFY2(HxSceneFile::load(*scene, second, &error), qPrintable(error));
+    QCOMPARE(describe(scene), before);
+}
+
+void TestFiles::emptySceneReplacesOpenScene()
+{
+    HxScene* scene = m_env->scene();
+    const QString empty = path(QStringLiteral("empty.hxs"));
+    QString error;
+    QVERIFY2(HxSceneFile::save(*scene, empty, &error), qPrintable(error));
+    buildRichScene(scene);
+    QVERIFY2(HxSceneFile::load(*scene, empty, &error), qPrintable(error));
+    QCOMPARE(scene->getNumNodes(), 0);
+    QCOMPARE(scene->getPrimarySelection(), static_cast<HxNode*>(nullptr));
+}
+
+void TestFiles::damagedSceneFileRefused_data()
+{
+    // `where` is a slash-separated path into the rich scene's document, or
+    // one of: #truncate (the first half of the file), #raw (`value` is the
+    // whole file), #missing (no file at all). A `value` of "-" removes the entry.
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("truncated") << "#truncate" << QByteArray() << "not a JSON document";
+    QTest::newRow("empty file") << "#raw" << QByteArray() << "not a JSON document";
+    QTest::newRow("not JSON") << "#raw" << QByteArray("v 0 0 0\nf 1 2 3\n") << "not a JSON document";
+    QTest::newRow("JSON array") << "#raw" << QByteArray("[1, 2]") << "not a scene file";
+    QTest::newRow("foreign JSON") << "#raw" << QByteArray(R"({"name": "x", "nodes": []})") << "format: missing";
+    QTest::newRow("missing file") << "#missing" << QByteArray() << "does not exist";
+    QTest::newRow("other format") << "format" << QByteArray(R"("gltf")") << "this is not a scene file";
+    QTest::newRow("unknown version") << "version" << QByteArray("2") << "version 2 is not supported";
+    QTest::newRow("version as text") << "version" << QByteArray(R"("1")") << "version: expected a whole number";
+    QTest::newRow("nodes missing") << "nodes" << QByteArray("-") << "nodes: missing";
+    QTest::newRow("unknown entry") << "nodes/0/colour" << QByteArray("1") << "nodes[0].colour: not a known entry";
+    QTest::newRow("name not text") << "nodes/0/name" << QByteArray("7") << "nodes[0].name: expected a string";
+    QTest::newRow("selected not bool") << "nodes/1/selected" << QByteArray("1") << "nodes[1].selected: expected true or false";
+    QTest::newRow("short position") << "nodes/1/position" << QByteArray("[1, 2]") << "nodes[1].position: expected 3 entries, not 2";
+    QTest::newRow("unknown node type") << "nodes/1/type" << QByteArray(R"("camera")") << "\"camera\" is not a node type";
+    QTest::newRow("id twice") << "nodes/1/id" << QByteArray("1") << "nodes[1].id: id 1 is used twice";
+    QTest::newRow("fractional index") << "meshes/0/facets/0/corners/1" << QByteArray("1.5") << "corners[1]: expected a whole number";
+    QTest::newRow("corner out of range") << "meshes/0/facets/0/corners/0" << QByteArray("14")
+                                         << "meshes[0].facets[0].corners[0]: index 14 is out of range: there are 14 vertices";
+    QTest::newRow("corner negative") << "meshes/0/facets/0/corners/0" << QByteArray("-1") << "index -1 is out of range";
+    QTest::newRow("corner twice") << "meshes/0/facets/0/corners" << QByteArray("[0, 1, 1]") << "vertex 1 is used twice";
+    QTest::newRow("five corners") << "meshes/0/facets/0/corners" << QByteArray("[0, 1, 2, 3, 4]") << "3 or 4 corners, not 5";
+    QTest::newRow("face group out of range") << "meshes/0/facets/6/faceGroup" << QByteArray("2")
+                                             << "facets[6].faceGroup: index 2 is out of range: there are 2 face groups";
+    QTest::newRow("material out of range") << "meshes/0/facets/0/material" << QByteArray("9") << "material groups";
+    QTest::newRow("face group twice") << "meshes/0/faceGroups" << QByteArray(R"(["default", "default"])") << "unique";
+    QTest::newRow("flags short") << "meshes/0/facetFlags" << QByteArray("[0]") << "1 flag bytes for 8 facets";
+    QTest::newRow("flag past a byte") << "meshes/0/edgeFlags/3" << QByteArray("256") << "edgeFlags[3]: 256 is out of range";
+    QTest::newRow("vertex past float") << "meshes/0/vertices/0/1" << QByteArray("1e39") << "vertices[0][1]";
+    QTest::newRow("weight on no edge") << "meshes/0/edgeWeights/0" << QByteArray("[0, 13, 1]") << "vertices 0 and 13 share no edge";
+    QTest::newRow("mesh unused") << "meshes/3" << QByteArray(R"({"name": "x", "vertices": [], "vertexFlags": [],
+        "vertexWeights": [], "faceGroups": ["default"], "materialGroups": ["default"], "facets": [], "facetFlags": [],
+        "edgeFlags": [], "edgeWeights": []})") << "meshes[3]: no shape uses this mesh";
+    QTest::newRow("mesh out of range") << "nodes/0/object/shapes/0/mesh" << QByteArray("7") << "mesh: index 7 is out of range";
+    QTest::newRow("subdivision level") << "nodes/0/object/subdivisionLevel" << QByteArray("9") << "subdivisionLevel: 9 is out of range";
+    QTest::newRow("current shape") << "nodes/0/object/currentShape" << QByteArray("2") << "currentShape: index 2 is out of range";
+    QTest::newRow("surface twice") << "nodes/0/object/shapes/0/surfaces/1/name" << QByteArray(R"("default")") << "surfaces[1].name";
+    QTest::newRow("selection set index") << "nodes/0/object/shapes/0/selectionSets/edges/0/indices" << QByteArray("[21]")
+                                         << "selectionSets.edges[0].indices[0]: index 21 is out of range: there are 21 edges";
+    QTest::newRow("region facet") << "nodes/0/object/shapes/0/regions/children/1/children/0/facets" << QByteArray("[8]")
+                                  << "regions.children[1].children[0].facets[0]: index 8 is out of range";
+    QTest::newRow("rigidity vertex") << "nodes/0/object/shapes/0/rigidityGroups/0/referenceVertices/1" << QByteArray("99")
+                                     << "referenceVertices[1]: index 99";
+    QTest::newRow("rigidity shape dangling") << "nodes/0/object/shapes/0/rigidityGroups/0/shapeFacets/1/node" << QByteArray("99")
+                                             << "shapeFacets[1].node: there is no node with id 99";
+    QTest::newRow("rigidity shape index") << "nodes/0/object/shapes/0/rigidityGroups/0/shapeFacets/1/shape" << QByteArray("1")
+                                          << "shapeFacets[1].shape: index 1 is out of range: node 5 has 1 shapes";
+    // The prop's mesh has one facet: the other shape's list is checked against that shape's mesh.
+    QTest::newRow("rigidity facet of other shape") << "nodes/0/object/shapes/0/rigidityGroups/0/shapeFacets/1/referenceFacets"
+                                                   << QByteArray("[1]") << "referenceFacets[0]: index 1 is out of range: there are 1 facets";
+    QTest::newRow("follow target dangling") << "nodes/2/followTarget" << QByteArray("99") << "nodes[2].followTarget: there is no node with id 99";
+    QTest::newRow("follow target not a figure") << "nodes/2/followTarget" << QByteArray("5") << "node 5 is not a figure";
+    QTest::newRow("follow bone not a bone") << "nodes/2/children/0/followBone" << QByteArray("1") << "node 1 is not a bone";
+    QTest::newRow("follow target on a plain node") << "nodes/1/followTarget" << QByteArray("1") << "only figures have a follow target";
+    QTest::newRow("pair dangling") << "nodes/0/selectionMap/0/node" << QByteArray("42") << "selectionMap[0].node: there is no node with id 42";
+    QTest::newRow("bone with a map") << "nodes/0/children/0/selectionMap" << QByteArray("[]") << "a bone has no selection map";
+    QTest::newRow("primary dangling") << "primarySelection" << QByteArray("8") << "primarySelection: there is no node with id 8";
+}
+
+void TestFiles::damagedSceneFileRefused()
+{
+    QFETCH(QString, where);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, expected);
+
+    HxScene* scene = m_env->scene();
+    buildRichScene(scene);
+    QString error;
+    const QByteArray good = HxSceneFile::toJson(*scene, &error);
+    QVERIFY2(!good.isEmpty(), qPrintable(error));
+
+    QByteArray bad;
+    if (where == QLatin1String("#truncate")) {
+        bad = good.left(good.size() / 2);
+    } else if (where == QLatin1String("#raw")) {
+        bad = value;
+    } else if (where != QLatin1String("#missing")) {
+        const QJsonValue replacement = value == "-" ? QJsonValue(QJsonValue::Undefined)
+                                                    : QJsonDocument::fromJson("[" + value + "]").array().at(0);
+        QVERIFY2(value == "-" || !replacement.isUndefined(), "the row's value is not JSON");
+        bad = QJsonDocument(replaced(QJsonDocument::fromJson(good).object(), where.split(QLatin1Char('/')), replacement).toObject()).toJson();
+    }
+    const QString file = path(QStringLiteral("damaged.hxs"));
+    if (where != QLatin1String("#missing"))
+        QVERIFY(writeAll(file, bad));
+
+    const QStringList before = describe(scene);
+    QList<HxNode*> nodes;
+    for (int i = 0; i < scene->getNumNodes(); ++i)
+        nodes << scene->getNode(i);
+    HxNode* primary = scene->getPrimarySelection();
+
+    error.clear();
+    QVERIFY(!HxSceneFile::load(*scene, file, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(file)), qPrintable(error));
+    QVERIFY2(error.contains(expected), qPrintable(error));
+
+    // The very same nodes, holding the very same data.
+    QCOMPARE(scene->getNumNodes(), nodes.size());
+    for (int i = 0; i < nodes.size(); ++i)
+        QCOMPARE(scene->getNode(i), nodes[i]);
+    QCOMPARE(scene->getPrimarySelection(), primary);
+    QCOMPARE(describe(scene), before);
+}
+
+void TestFiles::saveRefusesDataThatWouldNotLoad()
+{
+    HxScene* scene = m_env->scene();
+    HxTestScene s = buildRichScene(scene);
+    const QString file = path(QStringLiteral("scene.hxs"));
+    QString error;
+    QVERIFY2(HxSceneFile::save(*scene, file, &error), qPrintable(error));
+    const QByteArray saved = readAll(file);
+
+    // hxcore does not stop a set from listing a facet the mesh lacks; the file must not keep it.
+    s.shape->findFacetSelectionGroup(QStringLiteral("Front"))->addIndex(8);
+    QVERIFY(!HxSceneFile::save(*scene, file, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(file)), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("selectionSets.facets[0].indices[2]: index 8 is out of range")), qPrintable(error));
+    QCOMPARE(readAll(file), saved);
+
+    const QString nowhere = path(QStringLiteral("no/such/folder/scene.hxs"));
+    s.shape->findFacetSelectionGroup(QStringLiteral("Front"))->removeIndex(8);
+    QVERIFY(!HxSceneFile::save(*scene, nowhere, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(nowhere)), qPrintable(error));
+    QVERIFY(!QFile::exists(nowhere));
+}
+
+void TestFiles::documentedExampleLoads()
+{
+    const QString doc = QFINDTESTDATA("../docs/scene-format.md");
+    QVERIFY(!doc.isEmpty());
+    const QByteArray text = readAll(doc);
+    const int start = text.indexOf("```json\n");
+    QVERIFY(start >= 0);
+    const int end = text.indexOf("\n```", start);
+    const QByteArray example = text.mid(start + 8, end - start - 8 + 1);
+
+    HxScene* scene = m_env->scene();
+    QString error;
+    QVERIFY2(HxSceneFile::fromJson(*scene, example, QStringLiteral("example"), &error), qPrintable(error));
+    auto* figure = qobject_cast<HxSkeleton*>(scene->findNode(QStringLiteral("Figure")));
+    QVERIFY(figure);
+    const HxFacetMesh* mesh = meshOf(figure);
+    QVERIFY(mesh);
+    QCOMPARE(mesh->getFaceGroupNames(), QStringList({QStringLiteral("default"), QStringLiteral("Head")}));
+    // The example is in the writer's own layout.
+    QCOMPARE(QString::fromUtf8(HxSceneFile::toJson(*scene, &error)), QString::fromUtf8(example));
+}
+
+void TestFiles::objImportGroupsSurfacesAndMissingNormals()
+{
+    const QString file = path(QStringLiteral("model.obj"));
+    QVERIFY(writeAll(file, QByteArray(R"(# groups, surfaces, a hexagon, corners with and without normals
+mtllib not-there.mtl
+v 0 0 0
+v 1 0 0
+v 2 0 0
+v 0 1 0
+v 1 1 0
+v 2 1 0
+v 0 2 0
+v 1 2 0
+v 2 2 0
+vt 0 0
+vn 0 0 1
+o Torso
+usemtl Skin
+f 1 2 5 4
+f 2//1 3//1 6//1 5//1
+g Left Arm
+usemtl Cloth
+f 4/1/1 5/1/1 6/1/1 9/1/1 8/1/1 7/1/1
+g
+f -3 -2 -1
+g Torso
+usemtl Skin
+f 1/1 2/1 3/1
+)")));
+
+    HxScene* scene = m_env->scene();
+    QString error;
+    HxNode* node = HxObjFile::importFile(*scene, file, &error);
+    QVERIFY2(node, qPrintable(error));
+    QCOMPARE(scene->getNumNodes(), 1);
+    QCOMPARE(scene->getNode(0), node);
+    QCOMPARE(node->getName(), QStringLiteral("model"));
+    const auto* shape = qobject_cast<const HxFacetShape*>(HxShape::getCurrentShapeForNode(node));
+    QVERIFY(shape);
+    const HxFacetMesh* mesh = shape->getFacetMesh();
+    QCOMPARE(mesh->getNumVertices(), 9);
+    QCOMPARE(mesh->getVertex(8), QVector3D(2, 2, 0));
+
+    QCOMPARE(facetCorners(mesh), QVector<Corners>({{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 5, 8}, {3, 8, 7, 6}, {6, 7, 8}, {0, 1, 2}}));
+    // Face group 0 always exists; the rest in the order faces first use them.
+    QCOMPARE(mesh->getFaceGroupNames(), QStringList({QStringLiteral("default"), QStringLiteral("Torso"), QStringLiteral("Left Arm")}));
+    QCOMPARE(groupMembers(mesh, true), (QMap<QString, QVector<int>>{{QStringLiteral("default"), {4}},
+                                                                     {QStringLiteral("Torso"), {0, 1, 5}},
+                                                                     {QStringLiteral("Left Arm"), {2, 3}}}));
+    // Every face named its surface, so there is no empty default surface; usemtl outlasts g.
+    QCOMPARE(shape->getMaterialNames(), QStringList({QStringLiteral("Skin"), QStringLiteral("Cloth")}));
+    QCOMPARE(groupMembers(mesh, false), (QMap<QString, QVector<int>>{{QStringLiteral("Skin"), {0, 1, 5}},
+                                                                      {QStringLiteral("Cloth"), {2, 3, 4}}}));
+}
+
+void TestFiles::objImportSplitsPolygons_data()
+{
+    QTest::addColumn<int>("corners");
+    QTest::addColumn<QVector<Corners>>("facets");
+    QTest::newRow("triangle") << 3 << QVector<Corners>{{0, 1, 2}};
+    QTest::newRow("quad") << 4 << QVector<Corners>{{0, 1, 2, 3}};
+    QTest::newRow("pentagon") << 5 << QVector<Corners>{{0, 1, 2, 3}, {0, 3, 4}};
+    QTest::newRow("hexagon") << 6 << QVector<Corners>{{0, 1, 2, 3}, {0, 3, 4, 5}};
+    QTest::newRow("heptagon") << 7 << QVector<Corners>{{0, 1, 2, 3}, {0, 3, 4, 5}, {0, 5, 6}};
+    QTest::newRow("decagon") << 10 << QVector<Corners>{{0, 1, 2, 3}, {0, 3, 4, 5}, {0, 5, 6, 7}, {0, 7, 8, 9}};
+}
+
+void TestFiles::objImportSplitsPolygons()
+{
+    QFETCH(int, corners);
+    QFETCH(QVector<Corners>, facets);
+    QByteArray obj = "g Ring\n";
+    QByteArray face = "f";
+    for (int i = 0; i < corners; ++i) {
+        const double angle = 2 * M_PI * i / corners;
+        obj += "v " + QByteArray::number(std::cos(angle)) + ' ' + QByteArray::number(std::sin(angle)) + " 0\n";
+        face += ' ' + QByteArray::number(i + 1);
+    }
+    const QString file = path(QStringLiteral("ring.obj"));
+    QVERIFY(writeAll(file, obj + face + '\n'));
+
+    QString error;
+    std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error));
+    QVERIFY2(node, qPrintable(error));
+    const HxFacetMesh* mesh = meshOf(node.get());
+    QCOMPARE(facetCorners(mesh), facets);
+    QCOMPARE(mesh->findFaceGroup(QStringLiteral("Ring"))->count(), facets.size());
+}
+
+void TestFiles::objImportRefused_data()
+{
+    // `content` is the file; "#missing" writes none, "#folder" makes a folder of that name.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+    const QByteArray triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    QTest::newRow("missing") << QByteArray("#missing") << "the file does not exist";
+    QTest::newRow("folder") << QByteArray("#folder") << "it is a folder";
+    QTest::newRow("empty") << QByteArray() << "it holds no faces";
+    QTest::newRow("vertices only") << triangle << "it holds no faces";
+    QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe", 12) << "it holds no faces";
+    QTest::newRow("vertex past the end") << triangle + "f 1 2 4\n" << "face 1 refers to vertex 4, but the file has 3 vertices";
+    QTest::newRow("vertex zero") << triangle + "f 1 2 3\nf 0 1 2\n" << "face 2 has a corner without a valid vertex index";
+    QTest::newRow("not a number") << triangle + "f a b c\n" << "face 1 has a corner without a valid vertex index";
+    QTest::newRow("relative too far") << triangle + "f -4 -2 -1\n" << "face 1 has a corner without a valid vertex index";
+    QTest::newRow("corner twice") << triangle + "f 1 2 2\n" << "face 1 uses vertex 2 twice";
+    QTest::newRow("two corners") << triangle + "f 1 2\n" << "face 1 has 2 corners";
+}
+
+void TestFiles::objImportRefused()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    const QString file = path(QStringLiteral("broken.obj"));
+    if (content == "#folder")
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("broken.obj")));
+    else if (content != "#missing")
+        QVERIFY(writeAll(file, content));
+
+    HxScene* scene = m_env->scene();
+    QString error;
+    QVERIFY(!HxObjFile::importFile(*scene, file, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(file)), qPrintable(error));
+    QVERIFY2(error.contains(expected), qPrintable(error));
+    QCOMPARE(scene->getNumNodes(), 0);
+}
+
+void TestFiles::objExportThenImportKeepsGroups()
+{
+    HxTestScene s = HxTestScene::build(m_env->scene());
+    s.addGroups();
+    // A name with a blank, and a default group that no facet is in any more.
+    s.mesh->createFaceGroup(QStringLiteral("Left Arm"));
+    for (int f : {0, 1, 2, 3, 4, 5})
+        s.mesh->setFacetFaceGroup(f, f < 3 ? 2 : 1);
+    s.mesh->setVertex(3, QVector3D(1.5f, 0.1f, -0.3f));
+
+    const QString file = path(QStringLiteral("figure.obj"));
+    QString error;
+    QVERIFY2(HxObjFile::exportFile(*s.shape, file, &error), qPrintable(error));
+
+    const QString library = path(QStringLiteral("figure.mtl"));
+    QCOMPARE(HxObjFile::materialLibraryFile(file), library);
+    const QByteArray obj = readAll(file);
+    const QByteArray mtl = readAll(library);
+    QVERIFY(obj.contains("\nmtllib figure.mtl\n"));
+    QVERIFY(obj.contains("\ng Left Arm\nusemtl default\nf 1 2 6 5\n"));
+    QVERIFY(obj.contains("\ng Top\nusemtl Skin\nf 5 6 10 9\n"));
+    QVERIFY(obj.contains("\nusemtl default\nf 9 10 13\n"));
+    QVERIFY(mtl.contains("newmtl default\nKd "));
+    QVERIFY(mtl.contains("newmtl Skin\nKd "));
+
+    std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error));
+    QVERIFY2(node, qPrintable(error));
+    const HxFacetMesh* mesh = meshOf(node.get());
+    QCOMPARE(facetCorners(mesh), facetCorners(s.mesh));
+    QCOMPARE(groupMembers(mesh, true), groupMembers(s.mesh, true));
+    QCOMPARE(groupMembers(mesh, false), groupMembers(s.mesh, false));
+    QCOMPARE(mesh->getNumVertices(), s.mesh->getNumVertices());
+    for (int v = 0; v < mesh->getNumVertices(); ++v)
+        QVERIFY2(qFuzzyCompare(mesh->getVertex(v) + QVector3D(10, 10, 10), s.mesh->getVertex(v) + QVector3D(10, 10, 10)),
+                 qPrintable(QString::number(v)));
+}
+
+void TestFiles::objExportRefused()
+{
+    HxTestScene s = HxTestScene::build(m_env->scene());
+    QString error;
+    const HxFacetShape empty(QStringLiteral("Empty"));
+    const QString file = path(QStringLiteral("empty.obj"));
+    QVERIFY(!HxObjFile::exportFile(empty, file, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(file)) && error.contains(QStringLiteral("the shape has no mesh")), qPrintable(error));
+
+    const QString nowhere = path(QStringLiteral("no/such/folder/figure.obj"));
+    QVERIFY(!HxObjFile::exportFile(*s.shape, nowhere, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(nowhere)), qPrintable(error));
+    QVERIFY(!QFile::exists(nowhere));
+    QVERIFY(!QFile::exists(file));
+}
+
 QTEST_MAIN(TestFiles)
 #include "tst_files.moc"

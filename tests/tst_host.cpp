@@ -390,6 +390,15 @@ void TestHost::sceneSelectionAndFigures()
     QCOMPARE(changed.count(), 2);
     QVERIFY(!m_env->scene()->getPrimarySelection());
     QCOMPARE(changed.last().at(0).value<HxNode*>(), static_cast<HxNode*>(nullptr));
+
+    // A top-level node that was the primary selection, then replaced, still leaves the node list when deleted.
+    m_env->scene()->setPrimarySelection(scene.prop);
+    m_env->scene()->setPrimarySelection(scene.figure);
+    const int before = m_env->scene()->getNumNodes();
+    delete scene.prop;
+    QCOMPARE(m_env->scene()->getNumNodes(), before - 1);
+    m_env->scene()->clear();
+    QCOMPARE(m_env->scene()->getNumNodes(), 0);
 }
 
 void TestHost::weightColors()

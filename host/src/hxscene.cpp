@@ -59,12 +59,12 @@ void HxScene::setPrimarySelection(HxNode* node)
 {
     if (node == m_primary)
         return;
-    if (m_primary)
-        disconnect(m_primary, &QObject::destroyed, this, nullptr);
+    // Only this watch goes: the node list keeps its own watch on the node.
+    disconnect(m_primaryWatch);
     m_primary = node;
     if (node) {
         // A node deleted while selected leaves no primary selection behind.
-        connect(node, &QObject::destroyed, this, [this] { emit primarySelectionChanged(nullptr); });
+        m_primaryWatch = connect(node, &QObject::destroyed, this, [this] { emit primarySelectionChanged(nullptr); });
     }
     emit primarySelectionChanged(node);
 }

@@ -3,13 +3,13 @@
 HxStyledButton::HxStyledButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
 HxStyledButton::~HxStyledButton() = default;
 
-void HxStyledButton::setCustomPrimitive(int primitive)
+void HxStyledButton::setCustomPrimitive(unsigned primitive)
 {
     m_primitive = primitive;
     update();
 }
 
-void HxStyledButton::setCustomTextStyle(int textStyle)
+void HxStyledButton::setCustomTextStyle(unsigned textStyle)
 {
     m_textStyle = textStyle;
     update();

@@ -11,6 +11,7 @@ class HX_CORE_EXPORT HxColorWgt : public QPushButton
 {
     Q_OBJECT
 public:
+    // A swatch of opaque black.
     explicit HxColorWgt(QWidget* parent = nullptr);
     ~HxColorWgt() override;
 

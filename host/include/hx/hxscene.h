@@ -59,6 +59,7 @@ signals:
 private:
     QList<HxNode*> m_nodes;
     QPointer<HxNode> m_primary;
+    QMetaObject::Connection m_primaryWatch;
     QHash<QString, QStringList> m_postCreateScripts;
 };
 

@@ -11,17 +11,21 @@ class HX_CORE_EXPORT HxStyledButton : public QPushButton
 {
     Q_OBJECT
 public:
+    // A button showing `text`.
     explicit HxStyledButton(const QString& text, QWidget* parent = nullptr);
     ~HxStyledButton() override;
 
-    // A QStyle::PrimitiveElement in the custom range, or 0.
-    int getCustomPrimitive() const { return m_primitive; }
-    void setCustomPrimitive(int primitive);
-    // A custom text style identifier, or 0.
-    int getCustomTextStyle() const { return m_textStyle; }
-    void setCustomTextStyle(int textStyle);
+    // The primitive the button is drawn with: a QStyle::PrimitiveElement in
+    // the custom range, or 0.
+    unsigned getCustomPrimitive() const { return m_primitive; }
+    // Sets the primitive and repaints.
+    void setCustomPrimitive(unsigned primitive);
+    // The style of the button's text: a custom identifier, or 0.
+    unsigned getCustomTextStyle() const { return m_textStyle; }
+    // Sets the text style and repaints.
+    void setCustomTextStyle(unsigned textStyle);
 
 private:
-    int m_primitive = 0;
-    int m_textStyle = 0;
+    unsigned m_primitive = 0;
+    unsigned m_textStyle = 0;
 };

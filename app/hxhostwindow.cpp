@@ -1,0 +1,266 @@
+#include "app/hxhostwindow.h"
+
+#include "app/hxobjfile.h"
+#include "app/hxscenefile.h"
+
+#include <hx/hx3dviewport.h>
+#include <hx/hxaction.h>
+#include <hx/hxactionmgr.h>
+#include <hx/hxapp.h>
+#include <hx/hxmenu.h>
+#include <hx/hxnode.h>
+#include <hx/hxobject.h>
+#include <hx/hxpluginmanager.h>
+#include <hx/hxscene.h>
+#include <hx/hxshape.h>
+#include <hx/hxviewportmgr.h>
+#include <hx/hxviewtool.h>
+
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
+{
+    m_viewport = new Hx3DViewport(getViewportMgr(), this);
+    m_viewport->setObjectName(QStringLiteral("HxHostViewport"));
+    setCentralWidget(m_viewport);
+    connect(m_viewport, &Hx3DViewport::contextMenuRequested, this, &HxHostWindow::showContextMenu);
+
+    m_toolDock = new QDockWidget(tr("Tool Settings"), this);
+    m_toolDock->setObjectName(QStringLiteral("HxHostToolDock"));
+    m_toolDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::RightDockWidgetArea, m_toolDock);
+    connect(getViewportMgr(), &HxViewportMgr::activeToolChanged, this, &HxHostWindow::showToolSettings);
+
+    m_status = new QLabel(this);
+    statusBar()->addWidget(m_status, 1);
+    connect(hxApp, &HxApp::statusLineChanged, m_status, &QLabel::setText);
+    connect(hxScene, &HxScene::primarySelectionChanged, this, &HxHostWindow::updateSubdivisionControl);
+
+    buildFileMenu();
+    setSceneFile(QString());
+    resize(1280, 800);
+}
+
+HxHostWindow::~HxHostWindow()
+{
+    // The tool's pane lives in the dock; take it out before the tools go.
+    if (QWidget* pane = m_toolDock->widget())
+        pane->setParent(nullptr);
+}
+
+void HxHostWindow::setSceneFile(const QString& file)
+{
+    m_sceneFile = file;
+    setWindowTitle(file.isEmpty() ? tr("hxhost") : tr("%1 - hxhost").arg(QFileInfo(file).fileName()));
+}
+
+void HxHostWindow::buildFileMenu()
+{
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(tr("&Open..."), this, &HxHostWindow::open, QKeySequence::Open);
+    file->addAction(tr("&Save"), this, &HxHostWindow::save, QKeySequence::Save);
+    file->addAction(tr("Save &As..."), this, &HxHostWindow::saveAs, QKeySequence::SaveAs);
+    file->addSeparator();
+    file->addAction(tr("&Import OBJ..."), this, &HxHostWindow::importObj);
+    file->addAction(tr("&Export OBJ..."), this, &HxHostWindow::exportObj);
+    file->addSeparator();
+    file->addAction(tr("Frame All"), m_viewport, &Hx3DViewport::frameAll, QKeySequence(Qt::Key_F));
+    file->addSeparator();
+    file->addAction(tr("&Quit"), this, &QWidget::close, QKeySequence::Quit);
+}
+
+void HxHostWindow::installPlugins(const HxPluginManager& plugins)
+{
+    const QList<HxClassFactory*> factories = plugins.getClassFactories();
+    getViewportMgr()->createTools(factories);
+    getActionMgr()->createActions(factories);
+    buildActionMenus();
+}
+
+void HxHostWindow::buildActionMenus()
+{
+    // One menu per action group, in the order the groups first appear; tool
+    // bars for actions that name one.
+    QMap<QString, QMenu*> menus;
+    QMap<QString, QToolBar*> bars;
+    for (HxAction* action : getActionMgr()->getActions()) {
+        const QString group = action->getActionGroup();
+        if (!group.isEmpty()) {
+            QMenu*& menu = menus[group];
+            if (!menu)
+                menu = menuBar()->addMenu(group);
+            menu->addAction(action);
+        }
+        const QString bar = action->getDefaultToolBar();
+        if (!bar.isEmpty()) {
+            QToolBar*& toolBar = bars[bar];
+            if (!toolBar) {
+                toolBar = addToolBar(bar);
+                toolBar->setObjectName(bar + QStringLiteral("ToolBar"));
+            }
+            toolBar->addAction(action);
+        }
+        addAction(action); // shortcuts work anywhere in the window
+    }
+    QToolBar* view = addToolBar(tr("View"));
+    view->setObjectName(QStringLiteral("ViewToolBar"));
+    view->addWidget(new QLabel(tr(" Subdivision: ")));
+    m_subdivision = new QSpinBox;
+    m_subdivision->setObjectName(QStringLiteral("HxHostSubdivisionSbx"));
+    m_subdivision->setRange(0, 4);
+    m_subdivision->setToolTip(tr("Subdivision level of the selected object"));
+    view->addWidget(m_subdivision);
+    connect(m_subdivision, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int level) {
+        HxNode* node = hxScene->getPrimarySelection();
+        if (HxObject* object = node ? node->getObject() : nullptr) {
+            object->setSubDivisionLevel(level);
+            m_viewport->update();
+        }
+    });
+    updateSubdivisionControl();
+}
+
+void HxHostWindow::updateSubdivisionControl()
+{
+    if (!m_subdivision)
+        return;
+    HxNode* node = hxScene->getPrimarySelection();
+    HxObject* object = node ? node->getObject() : nullptr;
+    QSignalBlocker block(m_subdivision);
+    m_subdivision->setEnabled(object);
+    m_subdivision->setValue(object ? object->getSubDivisionLevel() : 0);
+    m_viewport->update();
+}
+
+void HxHostWindow::showToolSettings()
+{
+    if (QWidget* old = m_toolDock->widget()) {
+        old->hide();
+        old->setParent(nullptr);
+        m_toolDock->setWidget(nullptr);
+    }
+    HxViewTool* tool = getViewportMgr()->getActiveTool();
+    QWidget* options = tool ? tool->getOptionsWidget() : nullptr;
+    QWidget* assign = tool ? tool->getAssignWidget() : nullptr;
+    if (!options && !assign)
+        return;
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (options)
+        layout->addWidget(options, 1);
+    // The assign widget may already sit inside the options pane.
+    if (assign && !(options && options->isAncestorOf(assign)))
+        layout->addWidget(assign);
+    m_toolDock->setWidget(holder);
+    if (options)
+        options->show();
+}
+
+void HxHostWindow::showContextMenu(const QPoint& pos)
+{
+    HxViewTool* tool = getViewportMgr()->getActiveTool();
+    if (!tool)
+        return;
+    HxMenu menu;
+    tool->contextMenu(m_viewport, &menu, pos);
+    if (!menu.isEmpty())
+        menu.exec(m_viewport->mapToGlobal(pos));
+}
+
+bool HxHostWindow::openScene(const QString& file)
+{
+    QString error;
+    if (!HxSceneFile::load(*hxScene, file, &error)) {
+        hxApp->statusLine(error);
+        if (hxApp->showPrompts())
+            QMessageBox::warning(this, tr("Open Scene"), error);
+        return false;
+    }
+    setSceneFile(file);
+    hxApp->statusLine(tr("Opened %1").arg(QDir::toNativeSeparators(file)));
+    m_viewport->frameAll();
+    return true;
+}
+
+bool HxHostWindow::saveScene(const QString& file)
+{
+    QString error;
+    if (!HxSceneFile::save(*hxScene, file, &error)) {
+        hxApp->statusLine(error);
+        if (hxApp->showPrompts())
+            QMessageBox::warning(this, tr("Save Scene"), error);
+        return false;
+    }
+    setSceneFile(file);
+    hxApp->statusLine(tr("Saved %1").arg(QDir::toNativeSeparators(file)));
+    return true;
+}
+
+void HxHostWindow::open()
+{
+    const QString file = QFileDialog::getOpenFileName(this, tr("Open Scene"), QString(), tr("Scenes (*.hxscene);;All files (*)"));
+    if (!file.isEmpty())
+        openScene(file);
+}
+
+void HxHostWindow::save()
+{
+    if (m_sceneFile.isEmpty())
+        saveAs();
+    else
+        saveScene(m_sceneFile);
+}
+
+void HxHostWindow::saveAs()
+{
+    QString file = QFileDialog::getSaveFileName(this, tr("Save Scene"), m_sceneFile, tr("Scenes (*.hxscene)"));
+    if (file.isEmpty())
+        return;
+    if (!file.endsWith(QLatin1String(".hxscene")))
+        file += QLatin1String(".hxscene");
+    saveScene(file);
+}
+
+void HxHostWindow::importObj()
+{
+    const QString file = QFileDialog::getOpenFileName(this, tr("Import OBJ"), QString(), tr("Wavefront OBJ (*.obj)"));
+    if (file.isEmpty())
+        return;
+    QString error;
+    HxNode* node = HxObjFile::importFile(*hxScene, file, &error);
+    if (!node) {
+        hxApp->statusLine(error);
+        QMessageBox::warning(this, tr("Import OBJ"), error);
+        return;
+    }
+    hxScene->selectAllNodes(false);
+    node->select(true);
+    m_viewport->frameAll();
+}
+
+void HxHostWindow::exportObj()
+{
+    HxNode* node = hxScene->getPrimarySelection();
+    auto* shape = qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(node));
+    if (!shape) {
+        QMessageBox::warning(this, tr("Export OBJ"), tr("Select a node with a mesh to export."));
+        return;
+    }
+    const QString file = QFileDialog::getSaveFileName(this, tr("Export OBJ"), QString(), tr("Wavefront OBJ (*.obj)"));
+    if (file.isEmpty())
+        return;
+    QString error;
+    if (!HxObjFile::exportFile(*shape, file, &error)) {
+        hxApp->statusLine(error);
+        QMessageBox::warning(this, tr("Export OBJ"), error);
+    }
+}

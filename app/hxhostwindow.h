@@ -1,0 +1,51 @@
+#pragma once
+
+#include <hx/hxmainwindow.h>
+
+class Hx3DViewport;
+class HxPluginManager;
+class QDockWidget;
+class QLabel;
+class QSpinBox;
+
+// hxhost's main window: the viewport in the middle, the active tool's
+// settings in a dock, menus and a tool bar made from the actions the action
+// manager holds, a status line, and a subdivision level for the selected object.
+class HxHostWindow : public HxMainWindow
+{
+    Q_OBJECT
+public:
+    explicit HxHostWindow(QWidget* parent = nullptr);
+    ~HxHostWindow() override;
+
+    Hx3DViewport* getViewport() const { return m_viewport; }
+    // Creates the tools and actions the plug-ins define and builds menus and tool bars for them.
+    void installPlugins(const HxPluginManager& plugins);
+    // The file shown in the title and used by Save; empty for a new scene.
+    QString getSceneFile() const { return m_sceneFile; }
+    void setSceneFile(const QString& file);
+
+public slots:
+    bool openScene(const QString& file);
+    bool saveScene(const QString& file);
+
+private slots:
+    void showToolSettings();
+    void showContextMenu(const QPoint& pos);
+    void updateSubdivisionControl();
+    void open();
+    void save();
+    void saveAs();
+    void importObj();
+    void exportObj();
+
+private:
+    void buildFileMenu();
+    void buildActionMenus();
+
+    Hx3DViewport* m_viewport;
+    QDockWidget* m_toolDock;
+    QSpinBox* m_subdivision = nullptr;
+    QLabel* m_status;
+    QString m_sceneFile;
+};

@@ -1,0 +1,375 @@
+#include "hxobjfile.h"
+
+#include <hx/hxfacetmesh.h>
+#include <hx/hxnode.h>
+#include <hx/hxobject.h>
+#include <hx/hxscene.h>
+#include <hx/hxshape.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QVector3D>
+
+#include <tiny_obj_loader.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+// What the reader collects, line by line, before any mesh is built.
+struct ObjContent
+{
+    struct Face
+    {
+        int first; // into corners
+        int count;
+        int faceGroup;
+        int material;
+    };
+
+    ObjContent()
+    {
+        faceGroups << HxFacetMesh::c_defaultFaceGroupName;
+        materials << HxFacetMesh::c_defaultFaceGroupName;
+        faceGroupIndex.insert(faceGroups[0], 0);
+        materialIndex.insert(materials[0], 0);
+    }
+
+    // Only the first problem is kept: the parser cannot be stopped midway.
+    void problem(const QString& what)
+    {
+        if (error.isEmpty())
+            error = what;
+    }
+
+    // Groups are created when a face first uses them, so that a name that
+    // names no face leaves no empty group behind.
+    static int indexOf(const QString& name, QStringList& names, QHash<QString, int>& index)
+    {
+        if (name.isEmpty())
+            return 0;
+        auto it = index.find(name);
+        if (it == index.end()) {
+            it = index.insert(name, names.size());
+            names << name;
+        }
+        return it.value();
+    }
+
+    std::vector<QVector3D> vertices;
+    std::vector<int> corners;
+    std::vector<Face> faces;
+    QStringList faceGroups;
+    QHash<QString, int> faceGroupIndex;
+    QStringList materials;
+    QHash<QString, int> materialIndex;
+    QString currentFaceGroup;
+    QString currentMaterial;
+    QString error;
+};
+
+ObjContent& contentOf(void* data)
+{
+    return *static_cast<ObjContent*>(data);
+}
+
+void onVertex(void* data, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z, tinyobj::real_t)
+{
+    ObjContent& c = contentOf(data);
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+        c.problem(QStringLiteral("vertex %1 is not a finite position").arg(c.vertices.size() + 1));
+    c.vertices.emplace_back(x, y, z);
+}
+
+void onFace(void* data, tinyobj::index_t* indices, int count)
+{
+    ObjContent& c = contentOf(data);
+    const int number = int(c.faces.size()) + 1;
+    ObjContent::Face face{int(c.corners.size()), count,
+                          ObjContent::indexOf(c.currentFaceGroup, c.faceGroups, c.faceGroupIndex),
+                          ObjContent::indexOf(c.currentMaterial, c.materials, c.materialIndex)};
+    for (int k = 0; k < count; ++k) {
+        const int raw = indices[k].vertex_index;
+        // Negative indices count back from the last vertex read so far.
+        const int vertex = raw > 0 ? raw - 1 : int(c.vertices.size()) + raw;
+        if (raw == 0 || vertex < 0)
+            c.problem(QStringLiteral("face %1 has a corner without a valid vertex index").arg(number));
+        c.corners.push_back(vertex);
+    }
+    c.faces.push_back(face);
+}
+
+QString lineText(const char* text)
+{
+    return QString::fromUtf8(text).simplified();
+}
+
+void onGroup(void* data, const char** names, int count)
+{
+    // A face belongs to one face group here: several names on one line make one group.
+    QStringList parts;
+    for (int i = 0; i < count; ++i)
+        parts << QString::fromUtf8(names[i]);
+    contentOf(data).currentFaceGroup = parts.join(QLatin1Char(' ')).simplified();
+}
+
+void onObject(void* data, const char* name)
+{
+    contentOf(data).currentFaceGroup = lineText(name);
+}
+
+void onMaterial(void* data, const char* name, int)
+{
+    contentOf(data).currentMaterial = lineText(name);
+}
+
+QString importError(const QString& file, const QString& what)
+{
+    return QStringLiteral("Cannot import the OBJ file \"%1\": %2").arg(QDir::toNativeSeparators(file), what);
+}
+
+QString exportError(const QString& file, const QString& what)
+{
+    return QStringLiteral("Cannot export the OBJ file \"%1\": %2").arg(QDir::toNativeSeparators(file), what);
+}
+
+std::nullptr_t setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return nullptr;
+}
+
+bool exportFailed(QString* error, const QString& file, const QString& what)
+{
+    setError(error, exportError(file, what));
+    return false;
+}
+
+// The parser takes a `g` line only when a blank follows the letter: a bare
+// `g`, which puts the faces after it back in the default group, gets one.
+QByteArray withBareGroupLinesSpaced(const QByteArray& bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() + 16);
+    int start = 0;
+    while (start < bytes.size()) {
+        int end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        const QByteArray line = bytes.mid(start, end - start);
+        out += line.trimmed() == "g" ? QByteArray("g ") : line;
+        if (end < bytes.size())
+            out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+// Checks every face before anything is built; empty when all is sound.
+QString checkFaces(const ObjContent& c)
+{
+    if (!c.error.isEmpty())
+        return c.error;
+    if (c.faces.empty())
+        return QStringLiteral("it holds no faces");
+    if (c.faceGroups.size() > 0x10000 || c.materials.size() > 0x10000)
+        return QStringLiteral("it has more than 65536 groups or surfaces");
+    const int numVertices = int(c.vertices.size());
+    for (size_t f = 0; f < c.faces.size(); ++f) {
+        const ObjContent::Face& face = c.faces[f];
+        if (face.count < 3)
+            return QStringLiteral("face %1 has %2 corners; a face has at least 3").arg(f + 1).arg(face.count);
+        std::vector<int> sorted(c.corners.begin() + face.first, c.corners.begin() + face.first + face.count);
+        for (int v : sorted) {
+            if (v >= numVertices)
+                return QStringLiteral("face %1 refers to vertex %2, but the file has %3 vertices").arg(f + 1).arg(v + 1).arg(numVertices);
+        }
+        std::sort(sorted.begin(), sorted.end());
+        const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
+        if (twice != sorted.end())
+            return QStringLiteral("face %1 uses vertex %2 twice").arg(f + 1).arg(*twice + 1);
+    }
+    return QString();
+}
+
+HxFacetMesh* buildMesh(const ObjContent& c, const QString& name)
+{
+    auto* mesh = new HxFacetMesh(name);
+    mesh->beginEdit(true);
+    for (const QVector3D& v : c.vertices)
+        mesh->addVertex(v);
+    for (int g = 1; g < c.faceGroups.size(); ++g)
+        mesh->createFaceGroup(c.faceGroups[g]);
+    for (int m = 1; m < c.materials.size(); ++m)
+        mesh->createMaterialGroup(c.materials[m]);
+    bool defaultMaterialUsed = false;
+    for (const ObjContent::Face& face : c.faces) {
+        const int* v = c.corners.data() + face.first;
+        defaultMaterialUsed = defaultMaterialUsed || face.material == 0;
+        // A fan of quads from the first corner, closed by a triangle when one corner is left.
+        for (int start = 1; face.count - start >= 2;) {
+            if (face.count - start >= 3) {
+                mesh->addFacet(v[0], v[start], v[start + 1], v[start + 2], face.material, face.faceGroup);
+                start += 2;
+            } else {
+                mesh->addFacet(v[0], v[start], v[start + 1], -1, face.material, face.faceGroup);
+                start += 1;
+            }
+        }
+    }
+    mesh->finishEdit();
+    // Every face named its surface: the default one would be an empty surface nobody asked for.
+    if (!defaultMaterialUsed && mesh->getNumMaterialGroups() > 1)
+        mesh->removeMaterialGroup(0, 1);
+    return mesh;
+}
+
+QByteArray floatText(float f)
+{
+    for (int precision = 1; precision < 9; ++precision) {
+        const QByteArray text = QByteArray::number(double(f), 'g', precision);
+        if (float(text.toDouble()) == f)
+            return text;
+    }
+    return QByteArray::number(double(f), 'g', 9);
+}
+
+// Names go on one line of their own: line breaks and runs of blanks become one space.
+QByteArray nameText(const QString& name)
+{
+    const QString simple = name.simplified();
+    return (simple.isEmpty() ? HxFacetMesh::c_defaultFaceGroupName : simple).toUtf8();
+}
+
+bool writeFile(const QString& file, const QByteArray& text, QString* why)
+{
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *why = out.errorString();
+        return false;
+    }
+    if (out.write(text) != text.size()) {
+        *why = out.errorString();
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        *why = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+HxNode* HxObjFile::importFile(const QString& file, QString* error)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return setError(error, importError(file, QStringLiteral("the file does not exist")));
+    if (info.isDir())
+        return setError(error, importError(file, QStringLiteral("it is a folder, not a file")));
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return setError(error, importError(file, in.errorString()));
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return setError(error, importError(file, in.errorString()));
+
+    ObjContent content;
+    tinyobj::callback_t callbacks;
+    callbacks.vertex_cb = onVertex;
+    callbacks.index_cb = onFace;
+    callbacks.group_cb = onGroup;
+    callbacks.object_cb = onObject;
+    callbacks.usemtl_cb = onMaterial;
+    std::istringstream stream(withBareGroupLinesSpaced(bytes).toStdString());
+    std::string warnings, errors;
+    // No material reader: a path named inside the file is never opened.
+    if (!tinyobj::LoadObjWithCallback(stream, callbacks, &content, nullptr, &warnings, &errors))
+        return setError(error, importError(file, QString::fromStdString(errors).trimmed()));
+    const QString problem = checkFaces(content);
+    if (!problem.isEmpty())
+        return setError(error, importError(file, problem));
+
+    const QString name = info.completeBaseName().isEmpty() ? QStringLiteral("Object") : info.completeBaseName();
+    auto* shape = new HxFacetShape(QStringLiteral("Default"), buildMesh(content, name));
+    auto* object = new HxObject(name);
+    object->addShape(shape);
+    auto* node = new HxNode(name);
+    node->setObject(object);
+    return node;
+}
+
+HxNode* HxObjFile::importFile(HxScene& scene, const QString& file, QString* error)
+{
+    HxNode* node = importFile(file, error);
+    if (node)
+        scene.addNode(node);
+    return node;
+}
+
+QString HxObjFile::materialLibraryFile(const QString& file)
+{
+    const QFileInfo info(file);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".mtl"));
+}
+
+bool HxObjFile::exportFile(const HxFacetShape& shape, const QString& file, QString* error)
+{
+    const HxFacetMesh* mesh = shape.getFacetMesh();
+    if (!mesh)
+        return exportFailed(error, file, QStringLiteral("the shape has no mesh"));
+    const QString library = materialLibraryFile(file);
+    if (QFileInfo(library).absoluteFilePath() == QFileInfo(file).absoluteFilePath())
+        return exportFailed(error, file, QStringLiteral("the material library would overwrite the file itself"));
+    const QString libraryName = QFileInfo(library).fileName();
+    if (std::any_of(libraryName.begin(), libraryName.end(), [](QChar ch) { return ch.unicode() < 0x20; }))
+        return exportFailed(error, file, QStringLiteral("the file name holds a control character"));
+
+    // Colours only tell surfaces apart in other programs; the host keeps none.
+    static const char* const palette[] = {"0.8 0.8 0.8", "0.8 0.4 0.3", "0.3 0.6 0.8", "0.5 0.8 0.3", "0.8 0.7 0.3", "0.6 0.4 0.8"};
+    QByteArray mtl = "# Surfaces written by hxhost\n";
+    for (int m = 0; m < mesh->getNumMaterialGroups(); ++m) {
+        mtl += "\nnewmtl " + nameText(mesh->getMaterialGroup(m)->getName()) + '\n';
+        mtl += QByteArray("Kd ") + palette[m % 6] + "\nKa 0 0 0\nKs 0 0 0\nd 1\nillum 1\n";
+    }
+
+    QByteArray obj = "# Written by hxhost\nmtllib " + libraryName.toUtf8() + '\n';
+    obj.reserve(obj.size() + mesh->getNumVertices() * 32 + mesh->getNumFacets() * 24);
+    const float* p = mesh->getVerticesPtr();
+    for (int v = 0; v < mesh->getNumVertices(); ++v, p += 3)
+        obj += "v " + floatText(p[0]) + ' ' + floatText(p[1]) + ' ' + floatText(p[2]) + '\n';
+    int faceGroup = -1;
+    int material = -1;
+    for (int f = 0; f < mesh->getNumFacets(); ++f) {
+        const HxFacet& facet = mesh->getFacet(f);
+        if (facet.m_faceGroupIndex != faceGroup) {
+            faceGroup = facet.m_faceGroupIndex;
+            obj += "g " + nameText(mesh->getFaceGroup(faceGroup)->getName()) + '\n';
+        }
+        if (facet.m_materialIndex != material) {
+            material = facet.m_materialIndex;
+            obj += "usemtl " + nameText(mesh->getMaterialGroup(material)->getName()) + '\n';
+        }
+        obj += 'f';
+        for (int k = 0; k < facet.getNumVertices(); ++k)
+            obj += ' ' + QByteArray::number(facet.m_vertIndices[k] + 1);
+        obj += '\n';
+    }
+
+    QString why;
+    if (!writeFile(library, mtl, &why))
+        return exportFailed(error, file, QStringLiteral("the material library \"%1\" cannot be written: %2")
+                                                     .arg(QDir::toNativeSeparators(library), why));
+    if (!writeFile(file, obj, &why))
+        return exportFailed(error, file, why);
+    return true;
+}

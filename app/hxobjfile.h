@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class HxFacetShape;
+class HxNode;
+class HxScene;
+
+// Wavefront OBJ files. Reading keeps vertex positions and faces: `o` and `g`
+// name face groups, `usemtl` surfaces; faces of more than four corners become
+// a fan of quads from their first corner, closed by a triangle when the count
+// is odd. Normals, texture coordinates and the material library are not read
+// (the host's meshes hold none of them). Writing gives `g` per face group,
+// `usemtl` per surface and a small material library beside the file.
+class HxObjFile
+{
+public:
+    // A new node named after the file, with an object holding one facet
+    // shape with the mesh; the caller owns it. Null, with `error` naming the
+    // file and the reason, when the file is missing, unreadable, holds no
+    // faces or a face that refers to no vertex.
+    static HxNode* importFile(const QString& file, QString* error);
+    // The same, appended to the scene, which owns it.
+    static HxNode* importFile(HxScene& scene, const QString& file, QString* error);
+
+    // Writes the shape's mesh to `file` and its surfaces to a material
+    // library of the same base name ending in ".mtl" beside it. Both are
+    // written atomically. False, with `error` naming the file and the reason,
+    // when the shape has no mesh or a file cannot be written.
+    static bool exportFile(const HxFacetShape& shape, const QString& file, QString* error);
+
+    // The material library exportFile writes beside `file`.
+    static QString materialLibraryFile(const QString& file);
+};

@@ -1,0 +1,141 @@
+#include "app/hxsamplescene.h"
+
+#include <hx/hxfacetmesh.h>
+#include <hx/hxgeometryregion.h>
+#include <hx/hxnode.h>
+#include <hx/hxobject.h>
+#include <hx/hxrigiditygroup.h>
+#include <hx/hxscene.h>
+#include <hx/hxshape.h>
+
+#include <QtMath>
+
+namespace {
+constexpr int c_around = 48;
+
+// A closed tube from y0 to y1 with its radius given per ring; returns the
+// index of the first ring's first vertex. Rings are c_around vertices.
+int addTube(HxFacetMesh* mesh, int rings, float y0, float y1, float (*radius)(float), int faceGroup, int material,
+            QVector<int>* facets)
+{
+    const int first = mesh->getNumVertices();
+    for (int r = 0; r <= rings; ++r) {
+        const float t = float(r) / rings;
+        const float y = y0 + (y1 - y0) * t;
+        const float rad = radius(t);
+        for (int a = 0; a < c_around; ++a) {
+            const float angle = 2.0f * float(M_PI) * a / c_around;
+            mesh->addVertex(QVector3D(rad * std::sin(angle), y, rad * std::cos(angle)));
+        }
+    }
+    for (int r = 0; r < rings; ++r) {
+        for (int a = 0; a < c_around; ++a) {
+            const int v0 = first + r * c_around + a;
+            const int v1 = first + r * c_around + (a + 1) % c_around;
+            const int f = mesh->addFacet(v0, v1, v1 + c_around, v0 + c_around, material, faceGroup);
+            if (facets)
+                facets->append(f);
+        }
+    }
+    return first;
+}
+
+// Closes a ring with a fan of triangles around a new centre vertex.
+void addCap(HxFacetMesh* mesh, int ringFirst, float y, bool up, int faceGroup, int material)
+{
+    const int centre = mesh->addVertex(QVector3D(0, y, 0));
+    for (int a = 0; a < c_around; ++a) {
+        const int v0 = ringFirst + a;
+        const int v1 = ringFirst + (a + 1) % c_around;
+        if (up)
+            mesh->addFacet(v0, v1, centre, -1, material, faceGroup);
+        else
+            mesh->addFacet(v1, v0, centre, -1, material, faceGroup);
+    }
+}
+} // namespace
+
+HxSkeleton* hxBuildSampleScene(HxScene* scene)
+{
+    auto* mesh = new HxFacetMesh(QStringLiteral("Mannequin"));
+    mesh->createFaceGroup(QStringLiteral("Legs"));
+    mesh->createFaceGroup(QStringLiteral("Torso"));
+    mesh->createFaceGroup(QStringLiteral("Head"));
+    mesh->createMaterialGroup(QStringLiteral("Skin"));
+    mesh->createMaterialGroup(QStringLiteral("Shirt"));
+    const int legs = 1, torso = 2, head = 3, skin = 1, shirt = 2;
+
+    mesh->beginEdit(true);
+    QVector<int> legFacets, torsoFacets, headFacets;
+    const int legRing = addTube(mesh, 16, 0.0f, 0.9f, [](float) { return 0.32f; }, legs, 0, &legFacets);
+    addCap(mesh, legRing, 0.0f, false, legs, 0);
+    addTube(mesh, 16, 0.9f, 1.8f, [](float t) { return 0.32f + 0.1f * std::sin(float(M_PI) * t); }, torso, shirt,
+            &torsoFacets);
+    // The torso's last ring and the head's first are separate vertices: a seam the tools can show.
+    const int headRing = addTube(mesh, 16, 1.85f, 2.45f,
+                                 [](float t) { return 0.05f + 0.22f * std::sin(float(M_PI) * (0.1f + 0.85f * t)); },
+                                 head, skin, &headFacets);
+    addCap(mesh, headRing + 16 * c_around, 2.45f, true, head, skin);
+    addCap(mesh, headRing, 1.85f, false, head, skin);
+    mesh->finishEdit();
+
+    auto* shape = new HxFacetShape(QStringLiteral("Default"), mesh);
+    auto* object = new HxObject(QStringLiteral("Mannequin"));
+    object->addShape(shape);
+    auto* figure = new HxSkeleton(QStringLiteral("Mannequin"));
+    figure->setObject(object);
+    HxBone* hip = figure->addBone(QStringLiteral("hip"));
+    HxBone* chest = figure->addBone(QStringLiteral("chest"), hip);
+    HxBone* neck = figure->addBone(QStringLiteral("neck"), chest);
+    HxBone* headBone = figure->addBone(QStringLiteral("head"), neck);
+    hip->setWSPos(QVector3D(0, 0.9f, 0));
+    chest->setWSPos(QVector3D(0, 1.4f, 0));
+    neck->setWSPos(QVector3D(0, 1.8f, 0));
+    headBone->setWSPos(QVector3D(0, 2.1f, 0));
+    figure->getSelectionMap()->addPair(QStringLiteral("Legs"), hip, true);
+    figure->getSelectionMap()->addPair(QStringLiteral("Torso"), chest, true);
+    figure->getSelectionMap()->addPair(QStringLiteral("Head"), headBone, true);
+
+    // Regions: the body split into an upper and a lower part, the head under the upper.
+    auto* root = new HxGeometryRegion(QStringLiteral("Actor"));
+    auto* lower = new HxGeometryRegion(QStringLiteral("Lower"));
+    auto* upper = new HxGeometryRegion(QStringLiteral("Upper"));
+    auto* face = new HxGeometryRegion(QStringLiteral("Face"));
+    lower->setRegionFacetIndices(legFacets);
+    upper->setRegionFacetIndices(torsoFacets);
+    face->setRegionFacetIndices(headFacets);
+    root->addChildRegion(lower);
+    root->addChildRegion(upper);
+    upper->addChildRegion(face);
+    shape->setGeometryRegion(root);
+
+    // Selection sets of each kind.
+    QVector<int> front;
+    for (int f : torsoFacets) {
+        const int a = (f - torsoFacets.first()) % c_around;
+        if (a < 6 || a >= c_around - 6)
+            front.append(f);
+    }
+    shape->findFacetSelectionGroup(QStringLiteral("Chest Front"), true)->setIndices(front);
+    QVector<int> seam;
+    for (int a = 0; a < c_around; ++a)
+        seam.append(mesh->findEdge(headRing + a, headRing + (a + 1) % c_around));
+    shape->findEdgeSelectionGroup(QStringLiteral("Neck Seam"), true)->setIndices(seam);
+    QVector<int> crown{mesh->getNumVertices() - 2};
+    shape->findVertexSelectionGroup(QStringLiteral("Crown"), true)->setIndices(crown);
+
+    // The head moves as one piece: its vertices take part, the neck ring is the reference.
+    auto* rigid = new HxRigidityGroup(QStringLiteral("Head"));
+    QVector<int> headVertices, neckRing;
+    for (int v = headRing; v < headRing + 17 * c_around; ++v)
+        headVertices.append(v);
+    for (int a = 0; a < c_around; ++a)
+        neckRing.append(headRing - c_around + a);
+    rigid->setRigidVertexIndexes(headVertices);
+    rigid->setReferenceVertexIndexes(neckRing);
+    shape->addRigidityGroup(rigid);
+
+    shape->setMaterialType(QStringLiteral("Skin"), QStringLiteral("skin"));
+    scene->addNode(figure);
+    return figure;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class HxScene;
+
+// The scene file: a whole scene as a versioned JSON document (format
+// "hxscene", described in docs/scene-format.md). Reading checks the whole
+// document and builds the new nodes off the scene; the open scene is replaced
+// only when everything was sound, and is left exactly as it was otherwise.
+class HxSceneFile
+{
+public:
+    static const char* const c_formatName;
+    static constexpr int c_version = 1;
+
+    // Writes the scene to `file` atomically. False, with `error` naming the
+    // file and the reason, when the scene cannot be written or the file not
+    // saved; an existing file is then left as it was.
+    static bool save(const HxScene& scene, const QString& file, QString* error);
+    // Replaces the scene's nodes and primary selection by the file's (node
+    // selection flags go through HxNode::select, which reports to hxScene).
+    // False, with `error` naming the file and what is wrong, for a file that
+    // cannot be read or is not a sound scene file of a known version.
+    static bool load(HxScene& scene, const QString& file, QString* error);
+
+    // The document save() writes, byte for byte: the same scene always gives
+    // the same text. Empty, with `error` set, when the scene holds something
+    // that would not read back (an index out of range, a shape of a kind the
+    // format lacks).
+    static QByteArray toJson(const HxScene& scene, QString* error);
+    // What load() does, from a document in memory; `source` names it in
+    // error texts.
+    static bool fromJson(HxScene& scene, const QByteArray& json, const QString& source, QString* error);
+};

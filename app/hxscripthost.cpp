@@ -1,0 +1,102 @@
+#include "app/hxscripthost.h"
+
+#include "app/hxhostwindow.h"
+#include "app/hxscenefile.h"
+
+#include <hx/hxapp.h>
+#include <hx/hxclassfactory.h>
+#include <hx/hxfacetmesh.h>
+#include <hx/hxnode.h>
+#include <hx/hxpluginmanager.h>
+#include <hx/hxpolygonselectiontool.h>
+#include <hx/hxscene.h>
+#include <hx/hxshape.h>
+#include <hx/hxviewportmgr.h>
+
+#include <QFile>
+#include <QScriptEngine>
+#include <QTextStream>
+
+#include <cstdio>
+
+HxScriptHost::HxScriptHost(HxHostWindow* window, QObject* parent) : QObject(parent), m_window(window)
+{
+    setObjectName(QStringLiteral("Host"));
+}
+
+bool HxScriptHost::load(const QString& file)
+{
+    m_error.clear();
+    if (HxSceneFile::load(*hxScene, file, &m_error))
+        return true;
+    fprintf(stderr, "%s\n", qPrintable(m_error));
+    return false;
+}
+
+bool HxScriptHost::save(const QString& file)
+{
+    m_error.clear();
+    if (HxSceneFile::save(*hxScene, file, &m_error))
+        return true;
+    fprintf(stderr, "%s\n", qPrintable(m_error));
+    return false;
+}
+
+bool HxScriptHost::selectNode(const QString& name)
+{
+    HxNode* node = hxScene->findNode(name);
+    if (!node)
+        return false;
+    hxScene->selectAllNodes(false);
+    node->select(true);
+    // Without a window nothing draws, so the tool is told at once rather than at the next redraw.
+    if (auto* selection = qobject_cast<HxPolygonSelectionTool*>(tool()))
+        selection->setNode(node);
+    return true;
+}
+
+QObject* HxScriptHost::mesh(const QString& nodeName) const
+{
+    const HxShape* shape = HxShape::getCurrentShapeForNode(hxScene->findNode(nodeName));
+    return shape ? qobject_cast<HxFacetMesh*>(shape->getGeometry()) : nullptr;
+}
+
+QObject* HxScriptHost::tool() const
+{
+    return m_window && m_window->getViewportMgr() ? m_window->getViewportMgr()->getActiveTool() : nullptr;
+}
+
+void HxScriptHost::print(const QString& text) const
+{
+    QTextStream(stdout) << text << Qt::endl;
+}
+
+void hxSetUpScriptEngine(QScriptEngine& engine, HxHostWindow* window, const HxPluginManager& plugins)
+{
+    QScriptValue global = engine.globalObject();
+    global.setProperty(QStringLiteral("App"), engine.newQObject(hxApp));
+    global.setProperty(QStringLiteral("Scene"), engine.newQObject(hxScene));
+    global.setProperty(QStringLiteral("MainWindow"), engine.newQObject(window));
+    global.setProperty(QStringLiteral("Viewports"), engine.newQObject(window ? window->getViewportMgr() : nullptr));
+    global.setProperty(QStringLiteral("Host"), engine.newQObject(new HxScriptHost(window, &engine), QScriptEngine::QtOwnership));
+    for (HxClassFactory* factory : plugins.getClassFactories())
+        factory->registerClass(&engine);
+}
+
+int hxRunScriptFile(const QString& file, HxHostWindow* window, const HxPluginManager& plugins)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        fprintf(stderr, "Cannot read script \"%s\": %s\n", qPrintable(file), qPrintable(in.errorString()));
+        return 1;
+    }
+    QScriptEngine engine;
+    hxSetUpScriptEngine(engine, window, plugins);
+    const QScriptValue result = engine.evaluate(QString::fromUtf8(in.readAll()), file);
+    if (engine.hasUncaughtException()) {
+        fprintf(stderr, "%s:%d: %s\n", qPrintable(file), engine.uncaughtExceptionLineNumber(),
+                qPrintable(engine.uncaughtException().toString()));
+        return 1;
+    }
+    return result.isNumber() ? result.toInt32() : 0;
+}

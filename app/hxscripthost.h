@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class HxHostWindow;
+class HxPluginManager;
+class QScriptEngine;
+
+// The object scripts reach as `Host`: files, nodes and meshes by name, and
+// the active tool.
+class HxScriptHost : public QObject
+{
+    Q_OBJECT
+public:
+    explicit HxScriptHost(HxHostWindow* window, QObject* parent = nullptr);
+
+public slots:
+    // Opens a scene file in place of the current scene; false (scene kept) on an error.
+    bool load(const QString& file);
+    // Saves the scene; false on an error.
+    bool save(const QString& file);
+    // Makes the named node the primary selection and the active tool's node; false when there is none.
+    bool selectNode(const QString& name);
+    // The facet mesh of the named node's current shape, or null.
+    QObject* mesh(const QString& nodeName) const;
+    // The active viewport tool.
+    QObject* tool() const;
+    // Writes a line to standard output.
+    void print(const QString& text) const;
+    // The last error text of load or save.
+    QString lastError() const { return m_error; }
+
+private:
+    HxHostWindow* m_window;
+    QString m_error;
+};
+
+// Puts the script globals into `engine`: App, Scene, MainWindow, Viewports,
+// Host, and every class the plug-ins register.
+void hxSetUpScriptEngine(QScriptEngine& engine, HxHostWindow* window, const HxPluginManager& plugins);
+
+// Runs a script file; the exit status is the script's value when it is a
+// number, 1 after an uncaught exception or when the file cannot be read, else 0.
+int hxRunScriptFile(const QString& file, HxHostWindow* window, const HxPluginManager& plugins);
