@@ -1,9 +1,12 @@
 #include "tool/hxpolygongroupeditortool.h"
 
+#include "pane/hxpolygongroupeditorframe.h"
 #include "plugin/hxgeometryeditorconstants.h"
 #include "tool/hxpolygongroupeditortool_p.h"
 
+#include <hx/hxapp.h>
 #include <hx/hxappsettings.h>
+#include <hx/hxmainwindow.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxscene.h>
@@ -54,6 +57,32 @@ void HxPolygonGroupEditorTool::writeSettings()
     settings.setColorValue(QLatin1String(c_keyHighlightColor), d->highlightColor);
     settings.setColorValue(QLatin1String(c_keyDetailVertexColor), d->detailVertexColor);
     settings.setFloatValue(QLatin1String(c_keyDetailPointSize), double(d->detailPointSize));
+}
+
+void HxPolygonGroupEditorTool::activate()
+{
+    if (d->optionsFrame)
+        d->optionsFrame->handleToolActivated();
+    Hx3DBrushTool::activate();
+}
+
+void HxPolygonGroupEditorTool::deactivate()
+{
+    if (d->optionsFrame)
+        d->optionsFrame->handleToolDeactivated();
+    Hx3DBrushTool::deactivate();
+}
+
+QWidget* HxPolygonGroupEditorTool::getOptionsWidget()
+{
+    if (!d->optionsFrame)
+        d->optionsFrame = new HxPolygonGroupEditorFrame(HxApp::getInterface(), this);
+    return d->optionsFrame;
+}
+
+QWidget* HxPolygonGroupEditorTool::getAssignWidget()
+{
+    return d->optionsFrame ? d->optionsFrame->getAssignContainer() : nullptr;
 }
 
 int HxPolygonGroupEditorTool::getOptionsMenuVersion() const

@@ -28,6 +28,14 @@ public:
     HxPolygonGroupEditorTool();
     ~HxPolygonGroupEditorTool() override;
 
+    // The frame's handler runs first, when the frame exists; then the base's.
+    void activate() override;
+    void deactivate() override;
+    // The options frame, created on the first call with the main window as parent and kept.
+    QWidget* getOptionsWidget() override;
+    // The frame's assign container; null until the frame exists.
+    QWidget* getAssignWidget() override;
+
     void contextMenu(Hx3DViewport* viewport, HxMenu* menu, const QPoint& point) override;
     void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const override;
     void buildOptionsMenu(HxActionMenu* menu) const override;

@@ -9,10 +9,7 @@ HxMenuButton::HxMenuButton(const QString& name, const QString& text, QWidget* pa
     setMenu(m_menu);
     // Built when it opens, so it always lists the current items.
     connect(m_menu, &QMenu::aboutToShow, this, &HxMenuButton::fillMenu);
-    connect(m_menu, &QMenu::triggered, this, [this](QAction* action) {
-        setSelectionID(action->data().toInt());
-        emit itemChosen(m_selected);
-    });
+    connect(m_menu, &QMenu::triggered, this, [this](QAction* action) { setSelectionID(action->data().toInt()); });
 }
 
 HxMenuButton::~HxMenuButton() = default;

@@ -24,8 +24,6 @@ public:
     int insertItem(const QString& text, int id = -1, int index = -1);
     // Removes every item; nothing is chosen afterwards.
     void clear();
-    // How many items the list holds.
-    int count() const { return m_items.size(); }
     // The item texts in list order.
     QStringList getItemTexts() const;
 
@@ -39,12 +37,6 @@ public:
     // The text shown while no item is chosen; `reset` true also drops the
     // chosen item, so that the text shows at once.
     void setIndeterminateText(const QString& text, bool reset);
-    // The text shown while no item is chosen.
-    QString getIndeterminateText() const { return m_indeterminate; }
-
-signals:
-    // The user chose the item with that id from the drop-down.
-    void itemChosen(int id);
 
 private:
     struct Item
