@@ -14,21 +14,6 @@
 #include <algorithm>
 
 namespace {
-// Node ids of the rows.
-enum : quintptr {
-    CategoryFaceGroups = 0,
-    CategorySurfaces = 1,
-    CategoryRegions = 2,
-    CategorySelectionSets = 3,
-    CategoryRigidityGroups = 4,
-    FaceGroupRow = 6,
-    SurfaceRow = 7,
-    RegionRow = 8,
-    SelectionSetRow = 9,
-    RigidityGroupRow = 10,
-    FirstRigidityPartRow = 13,
-};
-
 // Lists, by category number; the rigidity references run parallel to the participants.
 enum { FaceGroups = 0, Surfaces = 1, Regions = 2, SelectionSets = 3, Participants = 4, References = 5, ListCount = 6 };
 
@@ -64,7 +49,7 @@ void sortList(QVector<GroupEntry>& list)
 
 void collectRegions(const HxGeometryRegion* region, QVector<GroupEntry>& out)
 {
-    out.append({region->getName(), RegionRow, 0, 0, region->getNumRegionFacetIndices()});
+    out.append({region->getName(), HxGeometryGroupListModel::RegionRow, 0, 0, region->getNumRegionFacetIndices()});
     for (auto it = region->geometryRegionChildItr(); it.hasNext();)
         collectRegions(it.next(), out);
 }

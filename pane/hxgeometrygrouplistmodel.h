@@ -36,6 +36,23 @@ public:
     // Cell state for the Add, Sub and Vis columns: 0 none, 1 some, 2 all.
     static constexpr int GroupStateRole = 96;
 
+    // Node ids (the indexes' internal ids) of the rows: the five categories,
+    // a group of category k (6 + k), and a rigidity group's Participants (row 0)
+    // and References (row 1) rows, 13 + the group's row.
+    enum NodeId : quintptr {
+        CategoryFaceGroups = 0,
+        CategorySurfaces = 1,
+        CategoryRegions = 2,
+        CategorySelectionSets = 3,
+        CategoryRigidityGroups = 4,
+        FaceGroupRow = 6,
+        SurfaceRow = 7,
+        RegionRow = 8,
+        SelectionSetRow = 9,
+        RigidityGroupRow = 10,
+        FirstRigidityPartRow = 13,
+    };
+
     explicit HxGeometryGroupListModel(QObject* parent);
     ~HxGeometryGroupListModel() override;
 

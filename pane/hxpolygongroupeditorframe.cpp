@@ -40,21 +40,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// Node ids of the group list's rows.
-enum : quintptr {
-    CategoryFaceGroups = 0,
-    CategorySurfaces = 1,
-    CategoryRegions = 2,
-    CategorySelectionSets = 3,
-    CategoryRigidityGroups = 4,
-    FaceGroupRow = 6,
-    SurfaceRow = 7,
-    RegionRow = 8,
-    SelectionSetRow = 9,
-    RigidityGroupRow = 10,
-    FirstRigidityPartRow = 13,
-};
-
 // Indexes of the group kind selector.
 enum { KindFaceGroups = 0, KindSurfaces = 1, KindRegions = 2, KindSelectionSets = 3, KindParticipants = 4, KindReferences = 5 };
 
@@ -81,7 +66,7 @@ QString rigidityGroupOf(const QModelIndex& partRow)
 
 bool isRigidityPart(const QModelIndex& row)
 {
-    return row.internalId() >= FirstRigidityPartRow;
+    return row.internalId() >= HxGeometryGroupListModel::FirstRigidityPartRow;
 }
 } // namespace
 
@@ -547,9 +532,9 @@ void HxPolygonGroupEditorFrame::updateCurrentShape(bool storeCollapsed)
     if (type >= 0 && type <= 2) {
         for (int r = 0; r < categories; ++r) {
             const auto row = quintptr(r);
-            const bool shown = type == 0 ? row <= CategorySelectionSets
-                               : type == 1 ? row == CategorySelectionSets
-                                           : row == CategorySelectionSets || row == CategoryRigidityGroups;
+            const bool shown = type == 0 ? row <= HxGeometryGroupListModel::CategorySelectionSets
+                               : type == 1 ? row == HxGeometryGroupListModel::CategorySelectionSets
+                                           : row == HxGeometryGroupListModel::CategorySelectionSets || row == HxGeometryGroupListModel::CategoryRigidityGroups;
             d->treeView->setRowHidden(r, root, !shown);
         }
         d->treeView->setColumnHidden(3, type != 0);
@@ -561,7 +546,7 @@ void HxPolygonGroupEditorFrame::updateCurrentShape(bool storeCollapsed)
     for (int r = 0; r < restored; ++r) {
         const QModelIndex category = d->model->index(r, 0, root);
         d->treeView->setExpanded(category, !d->collapsedCategories.testBit(r));
-        if (quintptr(r) != CategoryRigidityGroups || d->treeView->isRowHidden(r, root))
+        if (quintptr(r) != HxGeometryGroupListModel::CategoryRigidityGroups || d->treeView->isRowHidden(r, root))
             continue;
         const int groups = d->model->rowCount(category);
         const int known = std::min(groups, int(d->collapsedRigidityGroups.size()));
@@ -587,7 +572,7 @@ void HxPolygonGroupEditorFrame::storeCollapsedState()
         const QModelIndex category = d->model->index(r, 0, root);
         if (!d->treeView->isExpanded(category)) {
             d->collapsedCategories.setBit(r);
-        } else if (quintptr(r) == CategoryRigidityGroups && !d->treeView->isRowHidden(r, root)) {
+        } else if (quintptr(r) == HxGeometryGroupListModel::CategoryRigidityGroups && !d->treeView->isRowHidden(r, root)) {
             d->collapsedRigidityGroups.clear();
             const int groups = d->model->rowCount(category);
             if (groups > 0) {
@@ -719,7 +704,7 @@ void HxPolygonGroupEditorFrame::handlevVewItemClicked(QModelIndex index)
     if (name.isEmpty())
         return;
     const quintptr parentId = parent.internalId();
-    if (parentId == CategoryRegions)
+    if (parentId == HxGeometryGroupListModel::CategoryRegions)
         name = getRegionLabel(name);
 
     HxPolygonGroupEditorTool* tool = d->tool;
@@ -727,16 +712,16 @@ void HxPolygonGroupEditorFrame::handlevVewItemClicked(QModelIndex index)
     if (column == 1 || column == 2) {
         const bool select = column == 1;
         switch (parentId) {
-        case CategoryFaceGroups:
+        case HxGeometryGroupListModel::CategoryFaceGroups:
             select ? tool->selectFaceGroupFacets(name) : tool->deselectFaceGroupFacets(name);
             break;
-        case CategorySurfaces:
+        case HxGeometryGroupListModel::CategorySurfaces:
             select ? tool->selectMaterialGroupFacets(name) : tool->deselectMaterialGroupFacets(name);
             break;
-        case CategoryRegions:
+        case HxGeometryGroupListModel::CategoryRegions:
             select ? tool->selectRegionFacets(name) : tool->deselectRegionFacets(name);
             break;
-        case CategorySelectionSets:
+        case HxGeometryGroupListModel::CategorySelectionSets:
             if (type == 0)
                 tool->selectFacetSelectionGroup(name, select);
             else if (type == 1)
@@ -744,7 +729,7 @@ void HxPolygonGroupEditorFrame::handlevVewItemClicked(QModelIndex index)
             else if (type == 2)
                 tool->selectVertexSelectionGroup(name, select);
             break;
-        case RigidityGroupRow:
+        case HxGeometryGroupListModel::RigidityGroupRow:
             // Row 0 "Participants", row 1 "References".
             tool->selectRigidityGroupVertices(name, index.row() == 0, select);
             break;
@@ -757,10 +742,10 @@ void HxPolygonGroupEditorFrame::handlevVewItemClicked(QModelIndex index)
     // Shown now, in part or whole: the host's setters toggle from there.
     const bool visible = index.data(HxGeometryGroupListModel::GroupStateRole).toInt() != 0;
     switch (parentId) {
-    case CategoryFaceGroups: tool->setFaceGroupVisibility(name, visible); break;
-    case CategorySurfaces: tool->setMaterialGroupVisibility(name, visible); break;
-    case CategoryRegions: tool->setRegionVisibility(name, visible); break;
-    case CategorySelectionSets:
+    case HxGeometryGroupListModel::CategoryFaceGroups: tool->setFaceGroupVisibility(name, visible); break;
+    case HxGeometryGroupListModel::CategorySurfaces: tool->setMaterialGroupVisibility(name, visible); break;
+    case HxGeometryGroupListModel::CategoryRegions: tool->setRegionVisibility(name, visible); break;
+    case HxGeometryGroupListModel::CategorySelectionSets:
         if (type == 0)
             tool->setFacetSelectionGroupVisibility(name, visible);
         break;
@@ -785,30 +770,30 @@ void HxPolygonGroupEditorFrame::handlevViewContextMenuRequested(QPoint pnt)
     };
     const quintptr id = index.internalId();
     switch (id) {
-    case CategoryFaceGroups:
+    case HxGeometryGroupListModel::CategoryFaceGroups:
         addActions("HxPGECreateFaceGroupAction", "HxPGECreateFaceGroupFromSelectionAction");
         break;
-    case CategorySurfaces:
+    case HxGeometryGroupListModel::CategorySurfaces:
         addActions("HxPGECreateMaterialGroupAction", "HxPGECreateMaterialGroupFromSelectionAction");
         break;
-    case CategoryRegions:
+    case HxGeometryGroupListModel::CategoryRegions:
         addActions("HxPGECreateRegionGroupAction", "HxPGECreateRegionGroupFromSelectionAction");
         break;
-    case CategorySelectionSets:
+    case HxGeometryGroupListModel::CategorySelectionSets:
         addActions("HxPGECreateSelectionGroupAction", "HxPGECreateSelectionGroupFromSelectionAction");
         break;
-    case CategoryRigidityGroups:
+    case HxGeometryGroupListModel::CategoryRigidityGroups:
         addActions("HxPGECreateRigidityGroupAction", "HxPGECreateRigidityGroupFromSelectionAction");
         break;
-    case FaceGroupRow:
-    case SurfaceRow:
-    case RegionRow:
+    case HxGeometryGroupListModel::FaceGroupRow:
+    case HxGeometryGroupListModel::SurfaceRow:
+    case HxGeometryGroupListModel::RegionRow:
         if (oneRow)
             menu.addItem(tr("Assign Selected Faces to Group"), this, SLOT(handleAssignToSelectedClicked()), 0);
         if (anySelected)
             menu.addItem(tr("Remove Selected Group(s)"), this, SLOT(handleRemoveSelectedClicked()), 0);
         break;
-    case SelectionSetRow:
+    case HxGeometryGroupListModel::SelectionSetRow:
         if (oneRow) {
             menu.addItem(tr("Assign Selected to Set"), this, SLOT(handleAssignToSelectedClicked()), 0);
             menu.addItem(tr("Remove Selected From Set"), this, SLOT(handleRemoveFromSelectedClicked()), 0);
@@ -817,7 +802,7 @@ void HxPolygonGroupEditorFrame::handlevViewContextMenuRequested(QPoint pnt)
         if (anySelected)
             menu.addItem(tr("Remove Selected Set(s)"), this, SLOT(handleRemoveSelectedClicked()), 0);
         break;
-    case RigidityGroupRow:
+    case HxGeometryGroupListModel::RigidityGroupRow:
         if (anySelected)
             menu.addItem(tr("Remove Selected Group(s)"), this, SLOT(handleRemoveSelectedClicked()), 0);
         break;
@@ -841,10 +826,10 @@ void HxPolygonGroupEditorFrame::handleAssignToSelectedClicked()
     const QString name = nameOf(row);
     HxPolygonGroupEditorTool* tool = d->tool;
     switch (row.internalId()) {
-    case FaceGroupRow: tool->addSelectedFacetsToFaceGroup(name); break;
-    case SurfaceRow: tool->addSelectedFacetsToMaterialGroup(name); break;
-    case RegionRow: tool->addSelectedFacetsToRegion(getRegionLabel(name)); break;
-    case SelectionSetRow:
+    case HxGeometryGroupListModel::FaceGroupRow: tool->addSelectedFacetsToFaceGroup(name); break;
+    case HxGeometryGroupListModel::SurfaceRow: tool->addSelectedFacetsToMaterialGroup(name); break;
+    case HxGeometryGroupListModel::RegionRow: tool->addSelectedFacetsToRegion(getRegionLabel(name)); break;
+    case HxGeometryGroupListModel::SelectionSetRow:
         switch (tool->getSelectionGeometryType()) {
         case 0: tool->addSelectedFacetsToFacetSelectionGroup(name); break;
         case 1: tool->addSelectedEdgesToEdgeSelectionGroup(name); break;
@@ -852,7 +837,7 @@ void HxPolygonGroupEditorFrame::handleAssignToSelectedClicked()
         default: break;
         }
         break;
-    case RigidityGroupRow: break;
+    case HxGeometryGroupListModel::RigidityGroupRow: break;
     default:
         if (isRigidityPart(row))
             tool->addSelectedVerticesToRigidityGroup(rigidityGroupOf(row), row.row() == 0);
@@ -867,7 +852,7 @@ void HxPolygonGroupEditorFrame::handleRemoveFromSelectedClicked()
         return;
     const QModelIndex row = rows.first();
     HxPolygonGroupEditorTool* tool = d->tool;
-    if (row.internalId() == SelectionSetRow) {
+    if (row.internalId() == HxGeometryGroupListModel::SelectionSetRow) {
         const QString name = nameOf(row);
         switch (tool->getSelectionGeometryType()) {
         case 0: tool->removeSelectedFacetsFromFacetSelectionGroup(name); break;
@@ -890,11 +875,11 @@ void HxPolygonGroupEditorFrame::handleRemoveSelectedClicked()
     for (const QModelIndex& row : rows) {
         const QString name = nameOf(row);
         switch (row.internalId()) {
-        case FaceGroupRow: faceGroups << name; break;
-        case SurfaceRow: surfaces << name; break;
-        case RegionRow: regions << getRegionLabel(name); break;
-        case RigidityGroupRow: rigidityGroups << name; break;
-        case SelectionSetRow: selectionSets << name; break;
+        case HxGeometryGroupListModel::FaceGroupRow: faceGroups << name; break;
+        case HxGeometryGroupListModel::SurfaceRow: surfaces << name; break;
+        case HxGeometryGroupListModel::RegionRow: regions << getRegionLabel(name); break;
+        case HxGeometryGroupListModel::RigidityGroupRow: rigidityGroups << name; break;
+        case HxGeometryGroupListModel::SelectionSetRow: selectionSets << name; break;
         default: break;
         }
     }
@@ -922,11 +907,11 @@ void HxPolygonGroupEditorFrame::handleViewSelectionChanged()
     QStringList faceGroups, surfaces, regions, selectionSets, rigid, reference;
     for (const QModelIndex& row : d->treeView->selectionModel()->selectedRows(0)) {
         switch (row.internalId()) {
-        case FaceGroupRow: faceGroups << nameOf(row); break;
-        case SurfaceRow: surfaces << nameOf(row); break;
+        case HxGeometryGroupListModel::FaceGroupRow: faceGroups << nameOf(row); break;
+        case HxGeometryGroupListModel::SurfaceRow: surfaces << nameOf(row); break;
         // The highlight works with region names, not labels.
-        case RegionRow: regions << nameOf(row); break;
-        case SelectionSetRow: selectionSets << nameOf(row); break;
+        case HxGeometryGroupListModel::RegionRow: regions << nameOf(row); break;
+        case HxGeometryGroupListModel::SelectionSetRow: selectionSets << nameOf(row); break;
         default:
             if (isRigidityPart(row))
                 (row.row() == 0 ? rigid : reference) << rigidityGroupOf(row);
