@@ -51,9 +51,10 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
 
 HxHostWindow::~HxHostWindow()
 {
-    // The tool's pane lives in the dock; take it out before the tools go.
-    if (QWidget* pane = m_toolDock->widget())
-        pane->setParent(nullptr);
+    // The managers outlive this part of the window (the base deletes them):
+    // nothing may call back into it meanwhile.
+    disconnect(getViewportMgr(), nullptr, this, nullptr);
+    disconnect(hxScene, nullptr, this, nullptr);
 }
 
 void HxHostWindow::setSceneFile(const QString& file)
