@@ -171,6 +171,7 @@ private slots:
     void refreshesMerge();
     void toolBarFilledOnce();
     void toolBarWithoutActionManager();
+    void toolBarWithoutSelectionTypeActions();
 
     void categoriesAndColumnsPerType_data();
     void categoriesAndColumnsPerType();
@@ -784,6 +785,25 @@ void TestFrame::toolBarWithoutActionManager()
     // The radius has no spin box to follow.
     m_tool->setOuterRadius(40.0f);
     QCOMPARE(m_tool->getOuterRadius(), 40.0f);
+}
+
+void TestFrame::toolBarWithoutSelectionTypeActions()
+{
+    setUpPane(HxMainWindow::AllManagers, false);
+    HxActionMgr* actions = m_env->window()->getActionMgr();
+    for (const char* name : {"Hx3DBrushFacetSelectionTypeAction", "Hx3DBrushEdgeSelectionTypeAction",
+                             "Hx3DBrushVertexSelectionTypeAction"})
+        QVERIFY(actions->removeAction(QLatin1String(name)));
+    m_env->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_env->window()));
+    // Only the separator, the spacer, the label and the radius spin box.
+    const QList<QAction*> items = widget<QToolBar>("GeometryEditorToolBar")->actions();
+    QCOMPARE(items.size(), 4);
+    QVERIFY(items[0]->isSeparator());
+    for (const QToolButton* b : m_frame->findChildren<QToolButton*>())
+        QVERIFY2(!b->objectName().endsWith(QLatin1String("ToolBtn")), qPrintable(b->objectName()));
+    QVERIFY(widget<QLabel>("GeometryEditorRadiusLbl"));
+    QVERIFY(widget<QSpinBox>("GeometryEditorRadiusSbx"));
 }
 
 // The group tree

@@ -52,6 +52,16 @@ void HxActionMgr::createActions(const QList<HxClassFactory*>& factories)
     }
 }
 
+bool HxActionMgr::removeAction(const QString& className)
+{
+    HxAction* action = m_byClassName.take(className);
+    if (!action)
+        return false;
+    m_actions.removeOne(action);
+    delete action;
+    return true;
+}
+
 HxAction* HxActionMgr::findAction(const QString& className) const
 {
     return m_byClassName.value(className);

@@ -24,6 +24,8 @@ public:
     // Creates, once each, the actions the factories make and adds them.
     void createActions(const QList<HxClassFactory*>& factories);
     QList<HxAction*> getActions() const { return m_actions; }
+    // Removes and deletes the action of that class; false when there is none.
+    bool removeAction(const QString& className);
 
 public slots:
     // The action of that class, or null.
