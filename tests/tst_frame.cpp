@@ -85,57 +85,6 @@ private:
     QEvent::Type m_type;
 };
 
-// Runs `act` on the first widget `find` returns, polling from the event loop
-// that the code under test runs while it waits for the user.
-void whenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act)
-{
-    auto deadline = std::make_shared<QDeadlineTimer>(5000);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [=] {
-        QWidget* w = find();
-        if (w)
-            act(w);
-        if (w || deadline->hasExpired()) {
-            *poll = nullptr; // the timer runs a copy; this breaks the self-reference
-            return;
-        }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
-}
-
-// What the answered popup menu offered ("-" for a separator).
-struct MenuAnswer
-{
-    bool seen = false;
-    QStringList entries;
-};
-
-// Answers the next popup menu: chooses the entry `choose`, or closes the menu
-// when it has none of that text.
-std::shared_ptr<MenuAnswer> answerMenu(const QString& choose = QString())
-{
-    auto answer = std::make_shared<MenuAnswer>();
-    whenShown([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
-              [=](QWidget* w) {
-                  auto* menu = static_cast<QMenu*>(w);
-                  answer->seen = true;
-                  QAction* chosen = nullptr;
-                  for (QAction* a : menu->actions()) {
-                      answer->entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
-                      if (!a->isSeparator() && a->text() == choose)
-                          chosen = a;
-                  }
-                  if (chosen) {
-                      menu->setActiveAction(chosen);
-                      QTest::keyClick(menu, Qt::Key_Return);
-                  } else {
-                      menu->close();
-                  }
-              });
-    return answer;
-}
-
 QVector<int> flagged(const quint8* flags, int n, quint8 bit)
 {
     QVector<int> out;

@@ -26,30 +26,6 @@
 #include <QtTest>
 
 namespace {
-// Chooses the entry of that text in the next popup menu.
-void chooseFromNextPopup(const QString& text)
-{
-    QTimer::singleShot(20, [text] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) {
-            chooseFromNextPopup(text);
-            return;
-        }
-        for (QAction* a : menu->actions()) {
-            if (a->text() == text) {
-                menu->setActiveAction(a);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        }
-        QStringList texts;
-        for (QAction* a : menu->actions())
-            texts << a->text();
-        qWarning("no \"%s\" in the menu: %s", qPrintable(text), qPrintable(texts.join(QLatin1Char('|'))));
-        menu->close();
-    });
-}
-
 QVector<int> toVector(const QVariantList& list)
 {
     QVector<int> out;
@@ -116,12 +92,13 @@ void TestHostApp::brushGroupSaveAndOpen()
     const QModelIndex faceGroups = tree->model()->index(0, 0);
     QTRY_VERIFY(tree->visualRect(faceGroups).height() > 0);
     const QPoint at = tree->visualRect(faceGroups).center();
-    chooseFromNextPopup(QStringLiteral("Create Face Group from Selected..."));
+    const auto menu = answerMenu(QStringLiteral("Create Face Group from Selected..."));
     HxModalAnswer::nextTitled(QStringLiteral("Create Face Group"),
                               HxModalAnswer::typeAndAccept(QStringLiteral("HxCreateFaceGroupDlgNameLE"), QStringLiteral("Belly")));
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
     QApplication::sendEvent(tree->viewport(), &event);
     QTRY_COMPARE(HxModalAnswer::pending(), 0);
+    QVERIFY2(menu->entries.contains(QStringLiteral("Create Face Group from Selected...")), qPrintable(menu->entries.join(QLatin1Char('|'))));
     QVERIFY2(HxModalAnswer::lastMismatch().isEmpty(), qPrintable(HxModalAnswer::lastMismatch()));
     QCOMPARE(toVector(mesh->getFaceGroupFacets(QStringLiteral("Belly"))), brushed);
 

@@ -5,7 +5,10 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QDeadlineTimer>
+#include <QtTest>
 #include <QTimer>
 
 namespace {
@@ -96,4 +99,44 @@ HxModalAnswer::Answer HxModalAnswer::cancel()
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
     };
+}
+
+void whenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act)
+{
+    auto deadline = std::make_shared<QDeadlineTimer>(5000);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [=] {
+        QWidget* w = find();
+        if (w)
+            act(w);
+        if (w || deadline->hasExpired()) {
+            *poll = nullptr; // the timer runs a copy; this breaks the self-reference
+            return;
+        }
+        QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+std::shared_ptr<MenuAnswer> answerMenu(const QString& choose)
+{
+    auto answer = std::make_shared<MenuAnswer>();
+    whenShown([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+              [=](QWidget* w) {
+                  auto* menu = static_cast<QMenu*>(w);
+                  answer->seen = true;
+                  QAction* chosen = nullptr;
+                  for (QAction* a : menu->actions()) {
+                      answer->entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                      if (!a->isSeparator() && a->text() == choose)
+                          chosen = a;
+                  }
+                  if (chosen) {
+                      menu->setActiveAction(chosen);
+                      QTest::keyClick(menu, Qt::Key_Return);
+                  } else {
+                      menu->close();
+                  }
+              });
+    return answer;
 }

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -33,3 +36,18 @@ public:
     // Rejects the dialog (Escape).
     static Answer cancel();
 };
+
+// Runs `act` on the first widget `find` returns, polling from the event loop
+// that the code under test runs while it waits for the user (5 s at most).
+void whenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act);
+
+// What the answered popup menu offered ("-" for a separator).
+struct MenuAnswer
+{
+    bool seen = false;
+    QStringList entries;
+};
+
+// Answers the next popup menu: chooses the entry `choose`, or closes the menu
+// when it has none of that text.
+std::shared_ptr<MenuAnswer> answerMenu(const QString& choose = QString());
