@@ -4,6 +4,8 @@
 #include "pane/hxgeometryweightdisplayview.h"
 #include "tool/hxpolygongroupeditortool.h"
 
+#include "bench/hxbenchgrid.h"
+
 #include <hx/hxapp.h>
 #include <hx/hxappsettings.h>
 #include <hx/hxfacetmesh.h>
@@ -32,16 +34,7 @@ Fixture& fixture()
     static Fixture f = [] {
         Fixture fx;
         fx.mesh = new HxFacetMesh;
-        fx.mesh->beginEdit(true);
-        for (int y = 0; y <= c_side; ++y)
-            for (int x = 0; x <= c_side; ++x)
-                fx.mesh->addVertex(QVector3D(x, y, 0));
-        for (int y = 0; y < c_side; ++y)
-            for (int x = 0; x < c_side; ++x) {
-                const int v = y * (c_side + 1) + x;
-                fx.mesh->addFacet(v, v + 1, v + c_side + 2, v + c_side + 1);
-            }
-        fx.mesh->finishEdit();
+        hxFillGrid(fx.mesh, c_side, 1.0f, [](int, int) { return std::pair<int, int>(0, 0); });
         auto* object = new HxObject;
         object->addShape(new HxFacetShape(QStringLiteral("Default"), fx.mesh));
         auto* node = new HxNode(QStringLiteral("Grid"));

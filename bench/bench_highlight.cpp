@@ -3,6 +3,8 @@
 // Run under a display: xvfb-run -a build/bin/bench_highlight
 #include "tool/hxpolygongroupeditortool.h"
 
+#include "bench/hxbenchgrid.h"
+
 #include <hx/hxapp.h>
 #include <hx/hxappsettings.h>
 #include <hx/hxdrawstyle.h>
@@ -36,18 +38,8 @@ Fixture& fixture()
     static Fixture f = [] {
         Fixture fx;
         fx.mesh = new HxFacetMesh;
-        fx.mesh->beginEdit(true);
-        for (int y = 0; y <= c_side; ++y)
-            for (int x = 0; x <= c_side; ++x)
-                fx.mesh->addVertex(QVector3D(float(x) / c_side, float(y) / c_side, 0));
         fx.mesh->createFaceGroup(QStringLiteral("Half"));
-        for (int y = 0; y < c_side; ++y) {
-            for (int x = 0; x < c_side; ++x) {
-                const int v = y * (c_side + 1) + x;
-                fx.mesh->addFacet(v, v + 1, v + c_side + 2, v + c_side + 1, 0, x < c_side / 2 ? 1 : 0);
-            }
-        }
-        fx.mesh->finishEdit();
+        hxFillGrid(fx.mesh, c_side, 1.0f / c_side, [](int x, int) { return std::pair<int, int>(0, x < c_side / 2 ? 1 : 0); });
         auto* shape = new HxFacetShape(QStringLiteral("Default"), fx.mesh);
         auto* object = new HxObject;
         object->addShape(shape);

@@ -3,6 +3,8 @@
 // that reads the same facet records and flag bytes and sums them.
 #include "pane/hxgeometrygrouplistmodel.h"
 
+#include "bench/hxbenchgrid.h"
+
 #include <hx/hxapp.h>
 #include <hx/hxappsettings.h>
 #include <hx/hxfacetmesh.h>
@@ -34,18 +36,8 @@ Fixture& fixture()
             fx.mesh->createFaceGroup(QStringLiteral("Group%1").arg(g));
         for (int s = 1; s < 20; ++s)
             fx.shape->createMaterial(QStringLiteral("Surface%1").arg(s));
-        fx.mesh->beginEdit(true);
-        for (int y = 0; y <= c_side; ++y)
-            for (int x = 0; x <= c_side; ++x)
-                fx.mesh->addVertex(QVector3D(x, y, 0));
         // Groups in bands, as modelled meshes keep them: runs of equal indices.
-        for (int y = 0; y < c_side; ++y) {
-            for (int x = 0; x < c_side; ++x) {
-                const int v = y * (c_side + 1) + x;
-                fx.mesh->addFacet(v, v + 1, v + c_side + 2, v + c_side + 1, (x / 50) % 20, (y / 20) % 50);
-            }
-        }
-        fx.mesh->finishEdit();
+        hxFillGrid(fx.mesh, c_side, 1.0f, [](int x, int y) { return std::pair<int, int>((x / 50) % 20, (y / 20) % 50); });
         quint8* flags = fx.mesh->getFacetFlagsPtr();
         for (int f = 0; f < fx.mesh->getNumFacets(); ++f)
             flags[f] = (f % 10) < 3 ? HxFacetMesh::c_facetSelected : 0;
