@@ -9,11 +9,52 @@
 #include <hx/hxpluginmanager.h>
 #include <hx/hxversion.h>
 
+#include <QFile>
 #include <QLibrary>
 #include <QMetaType>
 #include <QScriptEngine>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <elf.h>
+
+namespace {
+// The names of the symbols an ELF64 shared object defines for others to use,
+// read from its dynamic symbol table as the dynamic loader sees it.
+QStringList definedDynamicSymbols(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return {};
+    }
+    const QByteArray image = file.readAll();
+    const auto* header = reinterpret_cast<const Elf64_Ehdr*>(image.constData());
+    if (image.size() < qsizetype(sizeof(Elf64_Ehdr)) || memcmp(header->e_ident, ELFMAG, SELFMAG) != 0
+        || header->e_ident[EI_CLASS] != ELFCLASS64
+        || header->e_shoff + quint64(header->e_shnum) * sizeof(Elf64_Shdr) > quint64(image.size())) {
+        *error = QStringLiteral("not an ELF64 file");
+        return {};
+    }
+    const auto* sections = reinterpret_cast<const Elf64_Shdr*>(image.constData() + header->e_shoff);
+    QStringList names;
+    for (int i = 0; i < header->e_shnum; ++i) {
+        if (sections[i].sh_type != SHT_DYNSYM)
+            continue;
+        const Elf64_Shdr& strings = sections[sections[i].sh_link];
+        const auto* symbols = reinterpret_cast<const Elf64_Sym*>(image.constData() + sections[i].sh_offset);
+        for (quint64 k = 0; k < sections[i].sh_size / sizeof(Elf64_Sym); ++k) {
+            const Elf64_Sym& sym = symbols[k];
+            const int bind = ELF64_ST_BIND(sym.st_info);
+            if (sym.st_shndx == SHN_UNDEF || (bind != STB_GLOBAL && bind != STB_WEAK && bind != STB_GNU_UNIQUE))
+                continue;
+            names << QString::fromLatin1(image.constData() + strings.sh_offset + sym.st_name);
+        }
+    }
+    names.sort();
+    return names;
+}
+} // namespace
 
 class TestRegistration : public QObject
 {
@@ -23,6 +64,7 @@ private slots:
     void initTestCase();
     void definition();
     void sdkVersion();
+    void exportsOnlyEntryPoints();
     void factories_data();
     void factories();
     void instancesAreDistinct();
@@ -72,6 +114,14 @@ void TestRegistration::sdkVersion()
     QVERIFY(getVersion);
     QCOMPARE(getVersion(), HxVersion(4, 22, 0, 7));
     QCOMPARE(getVersion(), HxVersion(4, 22, 0, 7));
+}
+
+void TestRegistration::exportsOnlyEntryPoints()
+{
+    QString error;
+    const QStringList exported = definedDynamicSymbols(QStringLiteral(HX_PLUGIN_FILE), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(exported, (QStringList{QStringLiteral("getPluginDefinition"), QStringLiteral("getSDKVersion")}));
 }
 
 void TestRegistration::factories_data()
