@@ -40,7 +40,7 @@ public:
     void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const override;
     void buildOptionsMenu(HxActionMenu* menu) const override;
     int getOptionsMenuVersion() const override;
-    HxColorGradient* getWeightColorGradient();
+    HxColorGradient* getWeightColorGradient() override;
     // The vertices shown as detail points.
     HxIntList getDetailVertices() const;
 

@@ -11,6 +11,7 @@
 #include <hx/hxshape.h>
 #include <hx/hxviewportmgr.h>
 #include <hx/hxviewtool.h>
+#include <hx/hxweightcolortable.h>
 
 #include <QMouseEvent>
 #include <QSurfaceFormat>
@@ -217,7 +218,12 @@ void Hx3DViewport::paintGL()
     drawScene();
 
     HxViewportMgr* mgr = getViewportMgr();
-    if (HxViewTool* tool = mgr ? mgr->getActiveTool() : nullptr) {
+    HxViewTool* tool = mgr ? mgr->getActiveTool() : nullptr;
+    if (tool && m_style.shadeStyle() != HxDrawStyle::RENDER_PREVIEW) {
+        if (const HxColorGradient* gradient = tool->getWeightColorGradient())
+            drawWeights(*gradient);
+    }
+    if (tool) {
         // Overlays are translucent.
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -274,6 +280,63 @@ void Hx3DViewport::drawMesh(const HxFacetMesh* drawn, const HxFacetMesh* base)
         }
     }
     glEnd();
+}
+
+void Hx3DViewport::drawWeights(const HxColorGradient& gradient)
+{
+    const float sharp = HxFacetMesh::getInfiniteSharpValueWeightValue();
+    auto color = [&](float weight) {
+        const QColor c = gradient.colorAt(weight / sharp);
+        glColor3f(c.redF(), c.greenF(), c.blueF());
+    };
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT);
+    glDisable(GL_LIGHTING);
+    glLineWidth(3.0f);
+    glPointSize(7.0f);
+    for (HxNode* node : drawableNodes()) {
+        const HxObject* object = node->HxNode::getObject();
+        const auto* drawn = qobject_cast<const HxFacetMesh*>(object->getCurrentGeometry());
+        const HxFacetMesh* base = baseMeshOf(object);
+        if (!drawn || !base)
+            continue;
+        // A refined edge shows the weight of the base edge it lies on: its
+        // slot names that edge within the base facet its facet came from.
+        glBegin(GL_LINES);
+        for (int e = 0; e < drawn->getNumEdges(); ++e) {
+            const HxEdge& edge = drawn->getEdge(e);
+            if (edge.m_facetIndex < 0 || facetHidden(drawn, base, edge.m_facetIndex))
+                continue;
+            int a = edge.m_vertIndices[0], b = edge.m_vertIndices[1];
+            if (drawn != base) {
+                const int baseFacet = drawn->getFacet(edge.m_facetIndex).m_baseFacetIndex;
+                if (edge.m_slotCode == 0 || baseFacet < 0 || baseFacet >= base->getNumFacets())
+                    continue;
+                const HxFacet& f = base->getFacet(baseFacet);
+                const int k = edge.m_slotCode - 1;
+                a = f.m_vertIndices[k];
+                b = f.m_vertIndices[(k + 1) % f.getNumVertices()];
+            }
+            const float weight = base->getEdgeWeight(a, b);
+            if (weight <= 0.0f)
+                continue;
+            color(weight);
+            glVertex3fv(drawn->getVerticesPtr() + 3 * edge.m_vertIndices[0]);
+            glVertex3fv(drawn->getVerticesPtr() + 3 * edge.m_vertIndices[1]);
+        }
+        glEnd();
+        // Vertex i of any level is the image of base vertex i.
+        glBegin(GL_POINTS);
+        const int vertices = qMin(base->getNumVertices(), drawn->getNumVertices());
+        for (int v = 0; v < vertices; ++v) {
+            const float weight = base->getVertexWeight(v);
+            if (weight <= 0.0f)
+                continue;
+            color(weight);
+            glVertex3fv(drawn->getVerticesPtr() + 3 * v);
+        }
+        glEnd();
+    }
+    glPopAttrib();
 }
 
 namespace {

@@ -32,6 +32,11 @@ int HxViewTool::getOptionsMenuVersion() const
 
 void HxViewTool::draw(const HxDrawStyle&, Hx3DViewport*) const {}
 
+HxColorGradient* HxViewTool::getWeightColorGradient()
+{
+    return nullptr;
+}
+
 bool HxViewTool::mousePress(Hx3DViewport*, QMouseEvent*, int)
 {
     return false;

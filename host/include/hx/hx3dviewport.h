@@ -9,13 +9,15 @@
 #include <memory>
 
 class HxCamera;
+class HxColorGradient;
 class HxFacetMesh;
 class HxNode;
 class HxViewTool;
 class HxViewportMgr;
 
 // A 3D view of the scene: shades every object's display mesh (hidden facets
-// left out), then lets the viewport manager's active tool draw over it.
+// left out), colours weighted edges and vertices when the active tool offers
+// a weight gradient, then lets the tool draw over it.
 // OpenGL compatibility profile, immediate mode.
 class HX_CORE_EXPORT Hx3DViewport : public QOpenGLWidget
 {
@@ -61,6 +63,8 @@ private:
     HxViewTool* activeTool() const;
     void drawScene();
     void drawMesh(const HxFacetMesh* drawn, const HxFacetMesh* base);
+    // Edges and vertices of non-zero subdivision weight, in the gradient's colour for their weight.
+    void drawWeights(const HxColorGradient& gradient);
 
     std::unique_ptr<HxCamera> m_camera;
     QPointer<HxViewportMgr> m_mgr;

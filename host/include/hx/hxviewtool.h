@@ -4,6 +4,7 @@
 
 class Hx3DViewport;
 class HxActionMenu;
+class HxColorGradient;
 class HxDrawStyle;
 class HxMenu;
 class QMouseEvent;
@@ -34,6 +35,9 @@ public:
 
     // Draws the tool's overlay into a viewport whose context is current; nothing by default.
     virtual void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const;
+    // The ramp the viewports colour subdivision weights with (0 to the
+    // infinitely sharp weight) while the tool is active; null, the default, shows none.
+    virtual HxColorGradient* getWeightColorGradient();
 
     // Viewport mouse input (left button; navigation and the context menu are
     // the viewport's). `modifier` is an HxViewportMgr::ViewMouseModifier
