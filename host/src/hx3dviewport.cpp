@@ -309,12 +309,14 @@ void Hx3DViewport::drawWeights(const HxColorGradient& gradient)
             int a = edge.m_vertIndices[0], b = edge.m_vertIndices[1];
             if (drawn != base) {
                 const int baseFacet = drawn->getFacet(edge.m_facetIndex).m_baseFacetIndex;
-                if (edge.m_slotCode == 0 || baseFacet < 0 || baseFacet >= base->getNumFacets())
+                const int slot = edge.m_slotCode - 1;
+                if (slot < 0 || slot > 3 || baseFacet < 0 || baseFacet >= base->getNumFacets())
                     continue;
-                const HxFacet& f = base->getFacet(baseFacet);
-                const int k = edge.m_slotCode - 1;
-                a = f.m_vertIndices[k];
-                b = f.m_vertIndices[(k + 1) % f.getNumVertices()];
+                const int baseEdge = base->getFacet(baseFacet).m_edgeIndices[slot];
+                if (baseEdge < 0 || baseEdge >= base->getNumEdges())
+                    continue;
+                a = base->getEdge(baseEdge).m_vertIndices[0];
+                b = base->getEdge(baseEdge).m_vertIndices[1];
             }
             const float weight = base->getEdgeWeight(a, b);
             if (weight <= 0.0f)
