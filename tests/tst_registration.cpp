@@ -10,6 +10,7 @@
 #include <hx/hxversion.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QMetaType>
 #include <QScriptEngine>
@@ -53,6 +54,53 @@ QStringList definedDynamicSymbols(const QString& path, QString* error)
     }
     names.sort();
     return names;
+}
+
+// A copy of the file at `source` with its first `size` bytes (all of them if
+// negative), and `patch` written over it at `offset`.
+QString damagedCopy(const QString& source, const QString& target, qint64 size, qint64 offset = 0,
+                    const QByteArray& patch = {})
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray image = in.readAll();
+    if (size >= 0)
+        image.truncate(int(size));
+    image.replace(int(offset), patch.size(), patch);
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(image) != image.size())
+        return {};
+    return target;
+}
+
+// Where in the file the first program header of `type` is, or -1.
+qint64 programHeaderOffset(const QString& path, Elf64_Word type)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray image = file.readAll();
+    Elf64_Ehdr header;
+    if (image.size() < qsizetype(sizeof(header)))
+        return -1;
+    memcpy(&header, image.constData(), sizeof(header));
+    for (int i = 0; i < header.e_phnum; ++i) {
+        const qint64 at = qint64(header.e_phoff) + i * qint64(sizeof(Elf64_Phdr));
+        Elf64_Phdr segment;
+        if (at + qint64(sizeof(segment)) > image.size())
+            return -1;
+        memcpy(&segment, image.constData() + at, sizeof(segment));
+        if (segment.p_type == type)
+            return at;
+    }
+    return -1;
+}
+
+template <typename T>
+QByteArray bytesOf(T value)
+{
+    return QByteArray(reinterpret_cast<const char*>(&value), sizeof(value));
 }
 } // namespace
 
@@ -268,6 +316,32 @@ void TestRegistration::refusedFiles_data()
     QTest::newRow("wrong version") << QStringLiteral(HX_WRONG_VERSION_FILE)
                                    << QStringLiteral("built for plug-in interface 3.0.0.0");
     QTest::newRow("missing file") << dir.filePath(QStringLiteral("libabsent.so")) << QStringLiteral("no such file");
+
+    // Copies of the shipped plug-in that a failed download or a full disk leaves behind, and headers that
+    // point outside the file. None of them may reach the dynamic loader.
+    const QString shipped = QStringLiteral(HX_PLUGIN_FILE);
+    const qint64 size = QFileInfo(shipped).size();
+    const qint64 load = programHeaderOffset(shipped, PT_LOAD);
+    const qint64 dynamic = programHeaderOffset(shipped, PT_DYNAMIC);
+    QVERIFY(load > 0 && dynamic > 0);
+    const Elf64_Off wraps = ~Elf64_Off(0) - 16; // offset plus any size wraps round to a small number
+    auto copy = [&](const char* row, qint64 cut, qint64 offset = 0, const QByteArray& patch = {}) {
+        const QString target = dir.filePath(QStringLiteral("lib%1.so").arg(QString::fromLatin1(row).replace(' ', '_')));
+        const QString path = damagedCopy(shipped, target, cut, offset, patch);
+        QVERIFY2(!path.isEmpty(), row);
+        QTest::newRow(row) << path << QStringLiteral("the file is damaged or incomplete");
+    };
+    copy("cut to 4 KiB", 4096);
+    copy("cut to half", size / 2);
+    copy("cut to 90%", size * 9 / 10);
+    copy("only the ELF magic", SELFMAG);
+    copy("other machine", -1, offsetof(Elf64_Ehdr, e_machine), bytesOf(Elf64_Half(EM_NONE)));
+    copy("program headers past the end", -1, offsetof(Elf64_Ehdr, e_phoff), bytesOf(Elf64_Off(size)));
+    copy("program header offset wraps", -1, offsetof(Elf64_Ehdr, e_phoff), bytesOf(wraps));
+    copy("section header offset wraps", -1, offsetof(Elf64_Ehdr, e_shoff), bytesOf(wraps));
+    copy("load segment past the end", -1, load + offsetof(Elf64_Phdr, p_filesz), bytesOf(Elf64_Xword(size + 1)));
+    copy("load segment offset wraps", -1, load + offsetof(Elf64_Phdr, p_offset), bytesOf(wraps));
+    copy("dynamic segment offset wraps", -1, dynamic + offsetof(Elf64_Phdr, p_offset), bytesOf(wraps));
 }
 
 void TestRegistration::refusedFiles()

@@ -1,6 +1,7 @@
 #include <hx/hxpluginmanager.h>
 
 #include <hx/hxclassfactory.h>
+#include <hx/hxelfcheck.h>
 #include <hx/hxplugin.h>
 #include <hx/hxversion.h>
 
@@ -52,6 +53,11 @@ HxPlugin* HxPluginManager::loadPlugin(const QString& fileName, QString* error)
         if (QFileInfo(l.library->fileName()) == QFileInfo(fileName))
             return refuse(tr("it is already loaded"));
     }
+
+    // The loader maps a truncated file and dies on the missing pages, or runs
+    // the static initialisers of a file too damaged to be refused cleanly.
+    if (hxCheckElfLibrary(fileName) == HxElfCheck::Damaged)
+        return refuse(tr("the file is damaged or incomplete"));
 
     auto library = std::make_unique<QLibrary>(fileName);
     if (!library->load())

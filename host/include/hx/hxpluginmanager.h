@@ -20,9 +20,10 @@ public:
     ~HxPluginManager() override;
 
     // Loads one file. Returns its definition, or null with *error naming the
-    // file and the reason: not a library, a missing export, an SDK version
-    // this host does not provide, no definition, or a class name already
-    // registered. A refused file registers nothing.
+    // file and the reason: not a library, a damaged or incomplete file (never
+    // handed to the loader), a missing export, an SDK version this host does
+    // not provide, no definition, or a class name already registered. A
+    // refused file registers nothing.
     HxPlugin* loadPlugin(const QString& fileName, QString* error = nullptr);
     // Loads every library file of a folder; returns the error texts of the
     // files that were refused.
