@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -53,14 +54,22 @@ int main(int argc, char** argv)
 
     HxHostWindow window;
     HxPluginManager plugins;
-    QStringList folders{QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins"))};
-    folders += parser.values(pluginDir);
-    for (const QString& folder : folders) {
-        for (const QString& error : plugins.loadPluginFolder(folder)) {
-            // A file that is not a plug-in is reported, and the application goes on.
-            fprintf(stderr, "%s\n", qPrintable(error));
-            host.statusLine(error);
-        }
+    // A file that is not a plug-in, or a folder named on the command line that
+    // is not there, is reported, and the application goes on.
+    auto report = [&host](const QString& error) {
+        fprintf(stderr, "%s\n", qPrintable(error));
+        host.statusLine(error);
+    };
+    auto loadFolder = [&](const QString& folder) {
+        for (const QString& error : plugins.loadPluginFolder(folder))
+            report(error);
+    };
+    loadFolder(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plugins")));
+    for (const QString& folder : parser.values(pluginDir)) {
+        if (QFileInfo(folder).isDir())
+            loadFolder(folder);
+        else
+            report(QObject::tr("Plug-in folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(folder)));
     }
     window.installPlugins(plugins);
 
