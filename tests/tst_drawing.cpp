@@ -60,6 +60,35 @@ double distanceToSegment(QPointF p, QPointF a, QPointF b)
     const QPointF q = a + t * ab - p;
     return std::sqrt(QPointF::dotProduct(q, q));
 }
+
+// Where an element of a selection geometry type shows: a facet's centroid, an edge's midpoint, a vertex.
+QVector3D elementPosition(const HxFacetMesh* mesh, int type, int index)
+{
+    if (type == 0)
+        return centroid(mesh, index);
+    if (type == 1) {
+        const HxEdge& edge = mesh->getEdge(index);
+        return (mesh->getVertex(edge.m_vertIndices[0]) + mesh->getVertex(edge.m_vertIndices[1])) / 2.0f;
+    }
+    return mesh->getVertex(index);
+}
+
+int elementCount(const HxFacetMesh* mesh, int type)
+{
+    return type == 0 ? mesh->getNumFacets() : type == 1 ? mesh->getNumEdges() : mesh->getNumVertices();
+}
+
+// Whether a pixel within two of `at` differs between two renders (a line may fall a pixel off the point).
+bool changedNear(const QImage& a, const QImage& b, QPoint at)
+{
+    for (int y = at.y() - 2; y <= at.y() + 2; ++y) {
+        for (int x = at.x() - 2; x <= at.x() + 2; ++x) {
+            if (a.valid(x, y) && a.pixel(x, y) != b.pixel(x, y))
+                return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 class TestDrawing : public QObject
@@ -82,6 +111,8 @@ private slots:
     void highlightPointSizeFollowsDistance();
     void detailVertices();
     void renderPreviewDrawsNothingAndPostponesRebuild();
+    void typeSwitchRebuildsHighlight_data();
+    void typeSwitchRebuildsHighlight();
     void stateRestoredAfterEachPass_data();
     void stateRestoredAfterEachPass();
     void primarySelectionTakenUpOnceAtDraw();
@@ -416,6 +447,61 @@ void TestDrawing::renderPreviewDrawsNothingAndPostponesRebuild()
     img = render();
     QVERIFY(pixelAt(img, centroid(m_scene.mesh, 2)) != pixelAt(plain, centroid(m_scene.mesh, 2)));
     QCOMPARE(pixelAt(img, centroid(m_scene.mesh, 0)), pixelAt(plain, centroid(m_scene.mesh, 0)));
+}
+
+void TestDrawing::typeSwitchRebuildsHighlight_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("to");
+    // Members of a set of that name for the new type; none when empty.
+    QTest::addColumn<QVector<int>>("sameName");
+    // Facet set "Front" = {0, 1}, edge set "Seam" = {0}, vertex set "Tips" = {12, 13}; edge 20 lies on t7.
+    QTest::newRow("facet set, to edges") << 0 << "Front" << 1 << QVector<int>{};
+    QTest::newRow("facet set, to the edge set of its name") << 0 << "Front" << 1 << QVector<int>{20};
+    QTest::newRow("facet set, to vertices") << 0 << "Front" << 2 << QVector<int>{};
+    QTest::newRow("facet set, to the vertex set of its name") << 0 << "Front" << 2 << QVector<int>{12};
+    QTest::newRow("edge set, to facets") << 1 << "Seam" << 0 << QVector<int>{};
+    QTest::newRow("edge set, to vertices") << 1 << "Seam" << 2 << QVector<int>{};
+    QTest::newRow("vertex set, to edges") << 2 << "Tips" << 1 << QVector<int>{};
+    QTest::newRow("vertex set, to the facet set of its name") << 2 << "Tips" << 0 << QVector<int>{6};
+}
+
+void TestDrawing::typeSwitchRebuildsHighlight()
+{
+    QFETCH(int, from);
+    QFETCH(QString, name);
+    QFETCH(int, to);
+    QFETCH(QVector<int>, sameName);
+    if (!sameName.isEmpty())
+        m_scene.shape->findSelectionGroup(HxFacetShape::SelectionKind(to), name, true)->setIndices(sameName);
+
+    m_tool->setSelectionGeometryType(to);
+    const QImage plain = render();
+    m_tool->setSelectionGeometryType(from);
+    const QImage plainFrom = render();
+    m_tool->setHighlightGeometry({}, {}, {}, {name}, {}, {});
+    // Drawn once in its own type, so that its elements are cached.
+    QVERIFY(!changedPixels(plainFrom, render()).isEmpty());
+
+    m_tool->setSelectionGeometryType(to);
+    const QImage after = render();
+    // The old type's members, read as elements of the new type, are not drawn.
+    const HxSelectionGroup* old = m_scene.shape->findSelectionGroup(HxFacetShape::SelectionKind(from), name);
+    for (int i : old->getIndices()) {
+        if (i < elementCount(m_scene.mesh, to) && !sameName.contains(i)) {
+            QVERIFY2(!changedNear(plain, after, screen(elementPosition(m_scene.mesh, to, i)).toPoint()),
+                     qPrintable(QStringLiteral("element %1").arg(i)));
+        }
+    }
+    // The name now means the new type's set of that name.
+    for (int i : sameName) {
+        QVERIFY2(changedNear(plain, after, screen(elementPosition(m_scene.mesh, to, i)).toPoint()),
+                 qPrintable(QStringLiteral("element %1").arg(i)));
+    }
+    // The same picture as the name chosen afresh in the new type.
+    m_tool->setHighlightGeometry({}, {}, {}, {name}, {}, {});
+    QCOMPARE(changedPixels(after, render()).size(), 0);
 }
 
 void TestDrawing::stateRestoredAfterEachPass_data()

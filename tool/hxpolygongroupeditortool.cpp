@@ -26,6 +26,9 @@ HxPolygonGroupEditorTool::HxPolygonGroupEditorTool()
     connect(this, &HxPolygonSelectionTool::pickChangedNode, this, &HxPolygonGroupEditorTool::pickNode);
     connect(this, &HxPolygonSelectionTool::currentObjectChanged, this,
             &HxPolygonGroupEditorTool::doCurrentObjectChanged);
+    // The cached bits are per element of one type, and a selection set name means the set of the current
+    // type: the next draw rebuilds them. A switch of type asks for no redraw of its own, as before.
+    connect(this, &HxPolygonSelectionTool::selectionGeometryTypeChanged, this, [this] { d->highlightDirty = true; });
 
     readSettings();
 }
