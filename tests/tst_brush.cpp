@@ -2,11 +2,11 @@
 // drags select what lies under the brush, Ctrl deselects, symmetry mirrors,
 // and a double click selects the connected piece.
 #include "hxtestfixture.h"
+#include "hxviewportfixture.h"
 
 #include <hx/hx3dbrushtool.h>
 #include <hx/hx3dviewport.h>
 #include <hx/hxapp.h>
-#include <hx/hxcamera.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxnode.h>
 #include <hx/hxshape.h>
@@ -46,17 +46,10 @@ private slots:
     void rightButtonAndNavigationDoNotSelect();
 
 private:
-    QPoint screenOf(const QVector3D& world) const
-    {
-        QPointF p;
-        m_viewport->worldToScreen(world, &p);
-        return p.toPoint();
-    }
-
     std::unique_ptr<HxTestEnvironment> m_env;
     HxTestScene m_scene;
     BrushTool* m_tool = nullptr;
-    std::unique_ptr<Hx3DViewport> m_viewport;
+    HxViewportFixture m_viewport;
 };
 
 void TestBrush::init()
@@ -69,12 +62,7 @@ void TestBrush::init()
     mgr->setActiveTool(m_tool);
     m_tool->setNode(m_scene.figure);
     m_tool->setOuterRadius(8);
-    m_viewport = std::make_unique<Hx3DViewport>(mgr);
-    m_viewport->resize(300, 300);
-    m_viewport->getCamera()->setWSPos(QVector3D(0, 1.5f, 10));
-    m_viewport->getCamera()->setTarget(QVector3D(0, 1.5f, 0));
-    m_viewport->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_viewport.get()));
+    QVERIFY(m_viewport.show(mgr, QSize(300, 300), QVector3D(0, 1.5f, 10), QVector3D(0, 1.5f, 0)));
 }
 
 void TestBrush::cleanup()
@@ -101,7 +89,7 @@ void TestBrush::pressSelectsUnderTheBrush()
     QFETCH(QVector<int>, expected);
     m_tool->setSelectionGeometryType(type);
     QSignalSpy changed(m_tool, &HxPolygonSelectionTool::selectionChanged);
-    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, screenOf(at));
+    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, m_viewport.screenOf(at));
     QCOMPARE(selected(m_scene.mesh, type), expected);
     QCOMPARE(changed.count(), 1);
     // The other kinds stay as they were.
@@ -114,8 +102,8 @@ void TestBrush::pressSelectsUnderTheBrush()
 void TestBrush::dragPaintsAndCtrlErases()
 {
     // Drag along the bottom row of quads: q0, q1, q2.
-    const QPoint from = screenOf(QVector3D(-1, 0.5f, 0));
-    const QPoint to = screenOf(QVector3D(1, 0.5f, 0));
+    const QPoint from = m_viewport.screenOf(QVector3D(-1, 0.5f, 0));
+    const QPoint to = m_viewport.screenOf(QVector3D(1, 0.5f, 0));
     QTest::mousePress(m_viewport.get(), Qt::LeftButton, {}, from);
     for (int i = 1; i <= 10; ++i) {
         QMouseEvent move(QEvent::MouseMove, from + (to - from) * i / 10, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -124,23 +112,24 @@ void TestBrush::dragPaintsAndCtrlErases()
     QTest::mouseRelease(m_viewport.get(), Qt::LeftButton, {}, to);
     QCOMPARE(selected(m_scene.mesh, 0), QVector<int>({0, 1, 2}));
 
-    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, Qt::ControlModifier, screenOf(QVector3D(0, 0.5f, 0)));
+    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, Qt::ControlModifier,
+                      m_viewport.screenOf(QVector3D(0, 0.5f, 0)));
     QCOMPARE(selected(m_scene.mesh, 0), QVector<int>({0, 2}));
     // Moving without a pressed button selects nothing.
-    QTest::mouseMove(m_viewport.get(), screenOf(QVector3D(0, 1.5f, 0)));
+    QTest::mouseMove(m_viewport.get(), m_viewport.screenOf(QVector3D(0, 1.5f, 0)));
     QCOMPARE(selected(m_scene.mesh, 0), QVector<int>({0, 2}));
 }
 
 void TestBrush::symmetryMirrors()
 {
     m_tool->enableSymmetry(true);
-    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, screenOf(QVector3D(-1, 1.5f, 0)));
+    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, m_viewport.screenOf(QVector3D(-1, 1.5f, 0)));
     QCOMPARE(selected(m_scene.mesh, 0), QVector<int>({3, 5}));
     m_tool->setSelectionGeometryType(2);
-    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, screenOf(QVector3D(-1, 3, 0)));
+    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, m_viewport.screenOf(QVector3D(-1, 3, 0)));
     QCOMPARE(selected(m_scene.mesh, 2), QVector<int>({12, 13}));
     m_tool->setSelectionGeometryType(1);
-    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, screenOf(QVector3D(-1, 0, 0)));
+    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, m_viewport.screenOf(QVector3D(-1, 0, 0)));
     QCOMPARE(selected(m_scene.mesh, 1), QVector<int>({m_scene.mesh->findEdge(0, 1), m_scene.mesh->findEdge(2, 3)}));
 }
 
@@ -148,7 +137,7 @@ void TestBrush::hiddenFacetsAreLeftAlone()
 {
     m_scene.hideFacets({1});
     m_tool->setOuterRadius(200);
-    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, screenOf(QVector3D(0, 1.5f, 0)));
+    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, m_viewport.screenOf(QVector3D(0, 1.5f, 0)));
     QCOMPARE(selected(m_scene.mesh, 0), QVector<int>({0, 2, 3, 4, 5, 6, 7}));
 }
 
@@ -156,16 +145,16 @@ void TestBrush::doubleClickSelectsTheConnectedPiece()
 {
     // The prop's triangle is a separate piece; the figure's eight facets are connected.
     m_tool->setSelectionGeometryType(2);
-    QTest::mouseDClick(m_viewport.get(), Qt::LeftButton, {}, screenOf(QVector3D(-1, 2.3f, 0)));
+    QTest::mouseDClick(m_viewport.get(), Qt::LeftButton, {}, m_viewport.screenOf(QVector3D(-1, 2.3f, 0)));
     QCOMPARE(selected(m_scene.mesh, 2).size(), 14);
 }
 
 void TestBrush::rightButtonAndNavigationDoNotSelect()
 {
     QSignalSpy menu(m_viewport.get(), &Hx3DViewport::contextMenuRequested);
-    QTest::mouseClick(m_viewport.get(), Qt::RightButton, {}, screenOf(QVector3D(-1, 0.5f, 0)));
+    QTest::mouseClick(m_viewport.get(), Qt::RightButton, {}, m_viewport.screenOf(QVector3D(-1, 0.5f, 0)));
     QCOMPARE(menu.count(), 1);
-    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, Qt::AltModifier, screenOf(QVector3D(-1, 0.5f, 0)));
+    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, Qt::AltModifier, m_viewport.screenOf(QVector3D(-1, 0.5f, 0)));
     QVERIFY(selected(m_scene.mesh, 0).isEmpty());
 }
 

@@ -1,13 +1,13 @@
 // The viewport context menu (through the real viewport's picking), menu
 // results, node selection entries and the options menu.
 #include "hxtestfixture.h"
+#include "hxviewportfixture.h"
 
 #include "tool/hxpolygongroupeditortool.h"
 
 #include <hx/hx3dviewport.h>
 #include <hx/hxactionmgr.h>
 #include <hx/hxapp.h>
-#include <hx/hxcamera.h>
 #include <hx/hxclassfactory.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
@@ -93,12 +93,6 @@ private slots:
     void optionsMenu();
 
 private:
-    QPoint screenOf(const QVector3D& world) const
-    {
-        QPointF p;
-        m_viewport->worldToScreen(world, &p);
-        return p.toPoint();
-    }
     HxNode* nodeNamed(const QString& name) const
     {
         return name.isEmpty() ? nullptr : m_env->scene()->findNode(name);
@@ -113,7 +107,7 @@ private:
     std::unique_ptr<HxTestEnvironment> m_env;
     HxTestScene m_scene;
     HxPolygonGroupEditorTool* m_tool = nullptr;
-    std::unique_ptr<Hx3DViewport> m_viewport;
+    HxViewportFixture m_viewport;
 };
 
 void TestContextMenu::init()
@@ -129,12 +123,7 @@ void TestContextMenu::init()
     m_tool = qobject_cast<HxPolygonGroupEditorTool*>(mgr->findTool(QStringLiteral("HxPolygonGroupEditorTool")));
     QVERIFY(m_tool);
     mgr->setActiveTool(m_tool);
-    m_viewport = std::make_unique<Hx3DViewport>(mgr);
-    m_viewport->resize(240, 240);
-    m_viewport->getCamera()->setWSPos(QVector3D(0.5f, 1.5f, 12));
-    m_viewport->getCamera()->setTarget(QVector3D(0.5f, 1.5f, 0));
-    m_viewport->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_viewport.get()));
+    QVERIFY(m_viewport.show(mgr, QSize(240, 240), QVector3D(0.5f, 1.5f, 12), QVector3D(0.5f, 1.5f, 0)));
 }
 
 void TestContextMenu::cleanup()
@@ -183,7 +172,7 @@ void TestContextMenu::topLevel()
 
     m_tool->setNode(nodeNamed(current));
     m_tool->setSelectionGeometryType(type);
-    const QPoint p = pick.z() > 50 ? QPoint(2, 2) : screenOf(pick);
+    const QPoint p = pick.z() > 50 ? QPoint(2, 2) : m_viewport.screenOf(pick);
     const auto menu = menuAt(p);
     QCOMPARE(flatten(*menu, 0), expected);
 }
@@ -212,7 +201,7 @@ void TestContextMenu::nodeEntriesSelectTheirNode()
 
     m_tool->setNode(nodeNamed(current));
     m_scene.prop->select(true);
-    const auto menu = menuAt(screenOf(pick));
+    const auto menu = menuAt(m_viewport.screenOf(pick));
     const int id = idOf(*menu, entry);
     QVERIFY2(id > 0, qPrintable(flatten(*menu, 0).join(QLatin1Char('|'))));
     menu->activateItem(id);

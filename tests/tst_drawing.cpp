@@ -1,6 +1,7 @@
 // Highlight and detail drawing in a real viewport: pixels read back from the
 // viewport's framebuffer, and OpenGL state queried around each pass.
 #include "hxtestfixture.h"
+#include "hxviewportfixture.h"
 
 #include "tool/hxpolygongroupeditortool.h"
 
@@ -22,15 +23,6 @@
 #include <GL/gl.h>
 
 namespace {
-QVector3D centroid(const HxFacetMesh* mesh, int f)
-{
-    const HxFacet& facet = mesh->getFacet(f);
-    QVector3D sum;
-    for (int k = 0; k < facet.getNumVertices(); ++k)
-        sum += mesh->getVertex(facet.m_vertIndices[k]);
-    return sum / float(facet.getNumVertices());
-}
-
 // Pixels that differ between two renders.
 QVector<QPoint> changedPixels(const QImage& a, const QImage& b)
 {
@@ -59,18 +51,6 @@ double distanceToSegment(QPointF p, QPointF a, QPointF b)
     const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0.0;
     const QPointF q = a + t * ab - p;
     return std::sqrt(QPointF::dotProduct(q, q));
-}
-
-// Where an element of a selection geometry type shows: a facet's centroid, an edge's midpoint, a vertex.
-QVector3D elementPosition(const HxFacetMesh* mesh, int type, int index)
-{
-    if (type == 0)
-        return centroid(mesh, index);
-    if (type == 1) {
-        const HxEdge& edge = mesh->getEdge(index);
-        return (mesh->getVertex(edge.m_vertIndices[0]) + mesh->getVertex(edge.m_vertIndices[1])) / 2.0f;
-    }
-    return mesh->getVertex(index);
 }
 
 int elementCount(const HxFacetMesh* mesh, int type)
@@ -119,18 +99,12 @@ private slots:
 
 private:
     QImage render() { return m_viewport->grabFramebuffer(); }
-    QPointF screen(const QVector3D& world) const
-    {
-        QPointF p;
-        m_viewport->worldToScreen(world, &p);
-        return p;
-    }
-    QRgb pixelAt(const QImage& img, const QVector3D& world) const { return img.pixel(screen(world).toPoint()); }
+    QRgb pixelAt(const QImage& img, const QVector3D& world) const { return img.pixel(m_viewport.screenOf(world)); }
 
     std::unique_ptr<HxTestEnvironment> m_env;
     HxTestScene m_scene;
     HxPolygonGroupEditorTool* m_tool = nullptr;
-    std::unique_ptr<Hx3DViewport> m_viewport;
+    HxViewportFixture m_viewport;
 };
 
 void TestDrawing::init()
@@ -144,12 +118,7 @@ void TestDrawing::init()
     mgr->setActiveTool(m_tool);
     m_env->scene()->setPrimarySelection(m_scene.figure);
 
-    m_viewport = std::make_unique<Hx3DViewport>(mgr);
-    m_viewport->resize(240, 240);
-    m_viewport->getCamera()->setWSPos(QVector3D(0, 1.5f, 10));
-    m_viewport->getCamera()->setTarget(QVector3D(0, 1.5f, 0));
-    m_viewport->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_viewport.get()));
+    QVERIFY(m_viewport.show(mgr, QSize(240, 240), QVector3D(0, 1.5f, 10), QVector3D(0, 1.5f, 0)));
     hxOGL->setMajorVersionOverride(0);
     // The first draw hands the primary selection to the tool.
     render();
@@ -190,8 +159,8 @@ void TestDrawing::surfaceFillsExactlyItsFacets()
     m_tool->setHighlightGeometry({}, {QStringLiteral("Skin")}, {}, {}, {}, {});
     const QImage after = render();
     for (int f = 0; f < m_scene.mesh->getNumFacets(); ++f) {
-        const QRgb a = pixelAt(before, centroid(m_scene.mesh, f));
-        const QRgb b = pixelAt(after, centroid(m_scene.mesh, f));
+        const QRgb a = pixelAt(before, hxFacetCentroid(m_scene.mesh, f));
+        const QRgb b = pixelAt(after, hxFacetCentroid(m_scene.mesh, f));
         const bool skin = f >= 3 && f <= 5;
         QVERIFY2((a != b) == skin, qPrintable(QStringLiteral("facet %1").arg(f)));
         if (skin) {
@@ -214,7 +183,7 @@ void TestDrawing::faceGroupOnSubdividedMesh()
     int highlighted = 0;
     for (int f = 0; f < drawn->getNumFacets(); ++f) {
         const bool top = drawn->getFacet(f).m_baseFacetIndex >= 6;
-        const QVector3D c = centroid(drawn, f);
+        const QVector3D c = hxFacetCentroid(drawn, f);
         QVERIFY2((pixelAt(before, c) != pixelAt(after, c)) == top, qPrintable(QStringLiteral("refined facet %1").arg(f)));
         highlighted += top;
     }
@@ -232,8 +201,8 @@ void TestDrawing::edgeModeDrawsOnlyEdgeSets()
     const QImage after = render();
     const QVector<QPoint> changed = changedPixels(before, after);
     const HxEdge& seam = m_scene.mesh->getEdge(0);
-    const QPointF a = screen(m_scene.mesh->getVertex(seam.m_vertIndices[0]));
-    const QPointF b = screen(m_scene.mesh->getVertex(seam.m_vertIndices[1]));
+    const QPointF a = m_viewport.screenPos(m_scene.mesh->getVertex(seam.m_vertIndices[0]));
+    const QPointF b = m_viewport.screenPos(m_scene.mesh->getVertex(seam.m_vertIndices[1]));
     QVERIFY(changed.size() >= int(QLineF(a, b).length() * 0.8));
     for (const QPoint& p : changed)
         QVERIFY2(distanceToSegment(p, a, b) <= 2.0, qPrintable(QStringLiteral("pixel %1,%2").arg(p.x()).arg(p.y())));
@@ -252,8 +221,8 @@ void TestDrawing::edgeSetOnSubdividedMesh()
     const QVector<QPoint> changed = changedPixels(before, render());
     // The refined edges lying on base edge 0 (vertices 0 and 1) light up, and only they.
     const auto* drawn = qobject_cast<HxFacetMesh*>(m_scene.object->getCurrentGeometry());
-    const QPointF a = screen(drawn->getVertex(0));
-    const QPointF b = screen(drawn->getVertex(1));
+    const QPointF a = m_viewport.screenPos(drawn->getVertex(0));
+    const QPointF b = m_viewport.screenPos(drawn->getVertex(1));
     QVERIFY(changed.size() >= int(QLineF(a, b).length() * 0.8));
     for (const QPoint& p : changed)
         QVERIFY2(distanceToSegment(p, a, b) <= 2.0, qPrintable(QStringLiteral("pixel %1,%2").arg(p.x()).arg(p.y())));
@@ -319,8 +288,8 @@ void TestDrawing::refinedSlotCodes()
     m_tool->setHighlightGeometry({}, {}, {}, {QStringLiteral("Set")}, {}, {});
     const QVector<QPoint> changed = changedPixels(before, render());
     QCOMPARE(!changed.isEmpty(), drawn);
-    const QPointF a = screen(m_scene.mesh->getVertex(2));
-    const QPointF b = screen(m_scene.mesh->getVertex(3));
+    const QPointF a = m_viewport.screenPos(m_scene.mesh->getVertex(2));
+    const QPointF b = m_viewport.screenPos(m_scene.mesh->getVertex(3));
     for (const QPoint& p : changed)
         QVERIFY(distanceToSegment(p, a, b) <= 2.0);
 }
@@ -336,7 +305,7 @@ void TestDrawing::vertexModeDrawsSetAndParticipantsOnce()
     // Points are squares of 475 / distance pixels, here about 47.
     QVector<QPointF> expected;
     for (int v : {0, 3, 12, 13}) {
-        expected << screen(m_scene.mesh->getVertex(v));
+        expected << m_viewport.screenPos(m_scene.mesh->getVertex(v));
         QVERIFY(pixelAt(before, m_scene.mesh->getVertex(v)) != pixelAt(both, m_scene.mesh->getVertex(v)));
     }
     for (int v : {4, 7})
@@ -400,7 +369,7 @@ void TestDrawing::detailVertices()
     // through the OpenGL 2 point parameters.
     m_tool->setDetailVertices({5, 14, 99, -1});
     const QVector<QPoint> big = greenPixels();
-    const QPointF v5 = screen(m_scene.mesh->getVertex(5));
+    const QPointF v5 = m_viewport.screenPos(m_scene.mesh->getVertex(5));
     QVERIFY(big.size() > 400);
     for (const QPoint& p : big)
         QVERIFY(QLineF(p, v5).length() < 60);
@@ -439,14 +408,16 @@ void TestDrawing::renderPreviewDrawsNothingAndPostponesRebuild()
     m_scene.shape->findFacetSelectionGroup(QStringLiteral("Front"))->setIndices({2});
     m_viewport->setDrawStyle(HxDrawStyle(HxDrawStyle::SMOOTH_SHADED));
     QImage img = render();
-    for (int f : {0, 1, 2})
-        QCOMPARE(pixelAt(img, centroid(m_scene.mesh, f)) != pixelAt(plain, centroid(m_scene.mesh, f)), f == 2);
+    for (int f : {0, 1, 2}) {
+        const QVector3D c = hxFacetCentroid(m_scene.mesh, f);
+        QCOMPARE(pixelAt(img, c) != pixelAt(plain, c), f == 2);
+    }
 
     // Once built, the caches are reused until the highlight is invalidated.
     m_scene.shape->findFacetSelectionGroup(QStringLiteral("Front"))->setIndices({0});
     img = render();
-    QVERIFY(pixelAt(img, centroid(m_scene.mesh, 2)) != pixelAt(plain, centroid(m_scene.mesh, 2)));
-    QCOMPARE(pixelAt(img, centroid(m_scene.mesh, 0)), pixelAt(plain, centroid(m_scene.mesh, 0)));
+    QVERIFY(pixelAt(img, hxFacetCentroid(m_scene.mesh, 2)) != pixelAt(plain, hxFacetCentroid(m_scene.mesh, 2)));
+    QCOMPARE(pixelAt(img, hxFacetCentroid(m_scene.mesh, 0)), pixelAt(plain, hxFacetCentroid(m_scene.mesh, 0)));
 }
 
 void TestDrawing::typeSwitchRebuildsHighlight_data()
@@ -490,13 +461,13 @@ void TestDrawing::typeSwitchRebuildsHighlight()
     const HxSelectionGroup* old = m_scene.shape->findSelectionGroup(HxFacetShape::SelectionKind(from), name);
     for (int i : old->getIndices()) {
         if (i < elementCount(m_scene.mesh, to) && !sameName.contains(i)) {
-            QVERIFY2(!changedNear(plain, after, screen(elementPosition(m_scene.mesh, to, i)).toPoint()),
+            QVERIFY2(!changedNear(plain, after, m_viewport.screenOf(m_scene.mesh, to, i)),
                      qPrintable(QStringLiteral("element %1").arg(i)));
         }
     }
     // The name now means the new type's set of that name.
     for (int i : sameName) {
-        QVERIFY2(changedNear(plain, after, screen(elementPosition(m_scene.mesh, to, i)).toPoint()),
+        QVERIFY2(changedNear(plain, after, m_viewport.screenOf(m_scene.mesh, to, i)),
                  qPrintable(QStringLiteral("element %1").arg(i)));
     }
     // The same picture as the name chosen afresh in the new type.
