@@ -16,6 +16,7 @@
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
 #include <hx/hxviewportmgr.h>
+#include <hx/hxweightcolortable.h>
 
 #include <QOpenGLContext>
 #include <QtTest>
@@ -59,6 +60,23 @@ int elementCount(const HxFacetMesh* mesh, int type)
 }
 
 // Whether a pixel within two of `at` differs between two renders (a line may fall a pixel off the point).
+// Whether the pixel is `c`, give or take rounding.
+bool colourIs(QRgb pixel, const QColor& c)
+{
+    return std::abs(qRed(pixel) - c.red()) <= 2 && std::abs(qGreen(pixel) - c.green()) <= 2
+           && std::abs(qBlue(pixel) - c.blue()) <= 2;
+}
+
+int pixelsOfColour(const QImage& img, const QColor& c)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x)
+            n += colourIs(img.pixel(x, y), c);
+    }
+    return n;
+}
+
 bool changedNear(const QImage& a, const QImage& b, QPoint at)
 {
     for (int y = at.y() - 2; y <= at.y() + 2; ++y) {
@@ -96,6 +114,8 @@ private slots:
     void stateRestoredAfterEachPass_data();
     void stateRestoredAfterEachPass();
     void primarySelectionTakenUpOnceAtDraw();
+    void weightsInTheToolsGradient_data();
+    void weightsInTheToolsGradient();
 
 private:
     QImage render() { return m_viewport->grabFramebuffer(); }
@@ -551,6 +571,47 @@ void TestDrawing::primarySelectionTakenUpOnceAtDraw()
     m_env->scene()->setPrimarySelection(m_scene.chest);
     render();
     QCOMPARE(m_tool->getCurrentNode(), static_cast<HxNode*>(m_scene.chest));
+}
+
+void TestDrawing::weightsInTheToolsGradient_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("base mesh") << 0;
+    QTest::newRow("subdivided") << 1;
+}
+
+// The viewport shows weighted edges and vertices in the active tool's weight
+// colours, and nothing of the kind for a tool without a gradient or in render preview.
+void TestDrawing::weightsInTheToolsGradient()
+{
+    QFETCH(int, level);
+    HxFacetMesh* mesh = m_scene.mesh;
+    QVERIFY(mesh->setEdgeWeight(5, 6, 10.0f));
+    QVERIFY(mesh->setVertexWeight(9, 5.0f));
+    m_scene.object->setSubDivisionLevel(level);
+    const HxColorGradient* gradient = m_tool->getWeightColorGradient();
+    QVERIFY(gradient);
+    const QColor sharp = gradient->colorAt(1.0), half = gradient->colorAt(0.5);
+
+    const QImage shown = render();
+    QVERIFY(pixelsOfColour(shown, sharp) > 10);
+    QVERIFY(pixelsOfColour(shown, half) > 10);
+    if (level == 0) {
+        QVERIFY(colourIs(pixelAt(shown, QVector3D(0.0f, 1.0f, 0.0f)), sharp));
+        QVERIFY(colourIs(pixelAt(shown, QVector3D(-0.5f, 2.0f, 0.0f)), half));
+        QVERIFY(!colourIs(pixelAt(shown, QVector3D(1.0f, 1.0f, 0.0f)), sharp));
+    }
+
+    m_viewport->setDrawStyle(HxDrawStyle(HxDrawStyle::RENDER_PREVIEW));
+    const QImage preview = render();
+    QCOMPARE(pixelsOfColour(preview, sharp), 0);
+    QCOMPARE(pixelsOfColour(preview, half), 0);
+
+    m_viewport->setDrawStyle(HxDrawStyle());
+    m_env->window()->getViewportMgr()->setActiveTool(nullptr);
+    const QImage plain = render();
+    QCOMPARE(pixelsOfColour(plain, sharp), 0);
+    QCOMPARE(pixelsOfColour(plain, half), 0);
 }
 
 QTEST_MAIN(TestDrawing)
