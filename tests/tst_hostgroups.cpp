@@ -978,6 +978,12 @@ void TestHostGroups::selectionToolGroupLists()
     QCOMPARE(tool.getFacetSelectionGroupList(), QStringList({"Front"}));
     QCOMPARE(tool.getEdgeSelectionGroupList(), QStringList({"Seam"}));
     QCOMPARE(tool.getVertexSelectionGroupList(), QStringList({"Tips", "Base"}));
+    // The same lists by selection geometry type; no sets for a type that does not exist.
+    QCOMPARE(tool.getSelectionGroupList(HxPolygonSelectionTool::FACET_SELECTION), QStringList({"Front"}));
+    QCOMPARE(tool.getSelectionGroupList(HxPolygonSelectionTool::EDGE_SELECTION), QStringList({"Seam"}));
+    QCOMPARE(tool.getSelectionGroupList(HxPolygonSelectionTool::VERTEX_SELECTION), QStringList({"Tips", "Base"}));
+    QVERIFY(tool.getSelectionGroupList(3).isEmpty());
+    QVERIFY(tool.getSelectionGroupList(-1).isEmpty());
 
     // The lists are read from the shape, not kept.
     scene.mesh->createFaceGroup(QStringLiteral("Bottom"));
@@ -995,6 +1001,7 @@ void TestHostGroups::selectionToolGroupLists()
     QVERIFY(tool.getFaceGroupList().isEmpty());
     QVERIFY(tool.getMaterialGroupList().isEmpty());
     QVERIFY(tool.getFacetSelectionGroupList().isEmpty());
+    QVERIFY(tool.getSelectionGroupList(HxPolygonSelectionTool::VERTEX_SELECTION).isEmpty());
 }
 
 QTEST_MAIN(TestHostGroups)

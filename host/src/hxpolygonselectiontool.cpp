@@ -116,6 +116,13 @@ static QStringList selectionGroupNames(const HxShape* shape, HxFacetShape::Selec
     return facetShape ? facetShape->getSelectionGroupNames(kind) : QStringList();
 }
 
+QStringList HxPolygonSelectionTool::getSelectionGroupList(int type) const
+{
+    if (type < FACET_SELECTION || type > VERTEX_SELECTION)
+        return QStringList();
+    return selectionGroupNames(getCurrentShape(), HxFacetShape::SelectionKind(type));
+}
+
 QStringList HxPolygonSelectionTool::getFacetSelectionGroupList() const
 {
     return selectionGroupNames(getCurrentShape(), HxFacetShape::FacetSelection);

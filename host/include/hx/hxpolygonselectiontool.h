@@ -34,6 +34,9 @@ public:
     int getSelectionGeometryType() const { return m_geometryType; }
     // Takes 0, 1 or 2; other values are ignored. Emits selectionGeometryTypeChanged on a change.
     virtual void setSelectionGeometryType(int type);
+    // Names of the current shape's selection sets of that selection geometry
+    // type; empty for another type or without a facet shape.
+    QStringList getSelectionGroupList(int type) const;
 
     // One more than the view tool's: the selection entries.
     int getOptionsMenuVersion() const override;
