@@ -1,10 +1,12 @@
 #include "actions/hxpgdeletehiddenfacetsaction.h"
 
+#include <hx/hxfacetmesh.h>
+
 HxPGDeleteHiddenFacetsAction::HxPGDeleteHiddenFacetsAction()
     : HxPGDeleteFacetsAction(tr("Delete Hidden Polygon(s)"), tr("Deletes all polygons/vertices currently hidden by the Geometry Editor tool."))
 {
     setObjectName(QStringLiteral("HxPGDeleteHiddenFacetsAction"));
-    setFacetFlagMask(2);
+    setFacetFlagMask(HxFacetMesh::c_facetHidden);
 }
 
 HxPGDeleteHiddenFacetsAction::~HxPGDeleteHiddenFacetsAction() = default;

@@ -1,10 +1,12 @@
 #include "actions/hxpgdeleteselectedfacetsaction.h"
 
+#include <hx/hxfacetmesh.h>
+
 HxPGDeleteSelectedFacetsAction::HxPGDeleteSelectedFacetsAction()
     : HxPGDeleteFacetsAction(tr("Delete Selected Polygon(s)"), tr("Deletes all polygons/vertices currently hidden by the Geometry Editor tool."))
 {
     setObjectName(QStringLiteral("HxPGDeleteSelectedFacetsAction"));
-    setFacetFlagMask(4);
+    setFacetFlagMask(HxFacetMesh::c_facetSelected);
 }
 
 HxPGDeleteSelectedFacetsAction::~HxPGDeleteSelectedFacetsAction() = default;
