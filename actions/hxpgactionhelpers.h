@@ -2,8 +2,16 @@
 
 #include "plugin/hxpluginglobal.h"
 
+#include <hx/hxapp.h>
+#include <hx/hxmainwindow.h>
+
+#include <QDialog>
 #include <QMessageBox>
 #include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <type_traits>
 
 class HxNode;
 class HxPolygonGroupEditorTool;
@@ -21,4 +29,34 @@ template <class Caller>
 void hxShowSelectionError(QWidget* parent, const QString& text)
 {
     QMessageBox::warning(parent, Caller::tr("Selection Error"), text, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+// Runs a create-group command of the calling action class: does nothing
+// unless the Geometry Editor is active, reports a selection error when it has
+// no node, else runs the name dialog over the main window; the dialog creates
+// the group. A from-selection command passes `fill`, called with the tool and
+// the new group's name once the user confirmed.
+template <class Caller, class Dialog, class Fill = std::nullptr_t>
+void hxRunCreateGroupCommand(Fill fill = nullptr)
+{
+    constexpr bool fromSelection = !std::is_null_pointer_v<Fill>;
+    HxPolygonGroupEditorTool* tool = hxFindActiveGeometryEditor();
+    if (!tool)
+        return;
+    HxMainWindow* mainWindow = HxApp::getInterface();
+    if (!hxFindActionNode(tool)) {
+        // Only the node is checked, not its geometry or a selection.
+        hxShowSelectionError<Caller>(
+            mainWindow,
+            fromSelection
+                ? Caller::tr("This action requires a node with geometry, as well as some of its faces, to be selected.")
+                : Caller::tr("This action requires a node with geometry to be selected."));
+        return;
+    }
+    Dialog dialog(mainWindow, tool);
+    const int result = dialog.exec();
+    if constexpr (fromSelection) {
+        if (HxPolygonGroupEditorTool* alive = dialog.getTool(); alive && result == QDialog::Accepted)
+            std::invoke(fill, *alive, dialog.getName());
+    }
 }

@@ -2,17 +2,11 @@
 
 #include "actions/hxcreatefacegroupdlg.h"
 #include "actions/hxpgactionhelpers.h"
-#include "tool/hxpolygongroupeditortool.h"
-
-#include <hx/hxapp.h>
-#include <hx/hxmainwindow.h>
 
 HxPGECreateFaceGroupAction::HxPGECreateFaceGroupAction()
     : HxPolygonGroupEditorAction(tr("Create Face Group..."), tr("Creates a new Face Group."))
 {
 }
-
-HxPGECreateFaceGroupAction::~HxPGECreateFaceGroupAction() = default;
 
 QString HxPGECreateFaceGroupAction::getActionGroup() const
 {
@@ -36,16 +30,6 @@ QKeySequence HxPGECreateFaceGroupAction::getDefaultAccel() const
 
 void HxPGECreateFaceGroupAction::executeAction()
 {
-    HxPolygonGroupEditorTool* tool = hxFindActiveGeometryEditor();
-    if (!tool)
-        return;
-    HxMainWindow* mainWindow = HxApp::getInterface();
-    if (!hxFindActionNode(tool)) {
-        hxShowSelectionError<HxPGECreateFaceGroupAction>(
-            mainWindow, tr("This action requires a node with geometry to be selected."));
-        return;
-    }
-    HxCreateFaceGroupDlg dialog(mainWindow, tool);
     // The dialog creates the group itself when the user confirms.
-    dialog.exec();
+    hxRunCreateGroupCommand<HxPGECreateFaceGroupAction, HxCreateFaceGroupDlg>();
 }

@@ -9,7 +9,6 @@ class HX_PLUGIN_EXPORT HxPGECreateFaceGroupAction : public HxPolygonGroupEditorA
     Q_OBJECT
 public:
     HxPGECreateFaceGroupAction();
-    ~HxPGECreateFaceGroupAction() override;
 
     QString getActionGroup() const override;
     QString getDefaultMenuPath() const override;

@@ -9,7 +9,6 @@ class HX_PLUGIN_EXPORT HxPGECreateFaceGroupFromSelectionAction : public HxPolygo
     Q_OBJECT
 public:
     HxPGECreateFaceGroupFromSelectionAction();
-    ~HxPGECreateFaceGroupFromSelectionAction() override;
 
     QString getActionGroup() const override;
     QString getDefaultMenuPath() const override;

@@ -9,7 +9,6 @@ class HX_PLUGIN_EXPORT HxPGECreateMaterialGroupAction : public HxPolygonGroupEdi
     Q_OBJECT
 public:
     HxPGECreateMaterialGroupAction();
-    ~HxPGECreateMaterialGroupAction() override;
 
     QString getActionGroup() const override;
     QString getDefaultMenuPath() const override;

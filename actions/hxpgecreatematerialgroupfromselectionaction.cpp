@@ -4,15 +4,10 @@
 #include "actions/hxpgactionhelpers.h"
 #include "tool/hxpolygongroupeditortool.h"
 
-#include <hx/hxapp.h>
-#include <hx/hxmainwindow.h>
-
 HxPGECreateMaterialGroupFromSelectionAction::HxPGECreateMaterialGroupFromSelectionAction()
     : HxPolygonGroupEditorAction(tr("Create Surface from Selected..."), tr("Creates a new Surface from the selected faces."))
 {
 }
-
-HxPGECreateMaterialGroupFromSelectionAction::~HxPGECreateMaterialGroupFromSelectionAction() = default;
 
 QString HxPGECreateMaterialGroupFromSelectionAction::getActionGroup() const
 {
@@ -36,17 +31,6 @@ QKeySequence HxPGECreateMaterialGroupFromSelectionAction::getDefaultAccel() cons
 
 void HxPGECreateMaterialGroupFromSelectionAction::executeAction()
 {
-    HxPolygonGroupEditorTool* tool = hxFindActiveGeometryEditor();
-    if (!tool)
-        return;
-    HxMainWindow* mainWindow = HxApp::getInterface();
-    if (!hxFindActionNode(tool)) {
-        hxShowSelectionError<HxPGECreateMaterialGroupFromSelectionAction>(
-            mainWindow, tr("This action requires a node with geometry, as well as some of its faces, to be selected."));
-        return;
-    }
-    HxCreateMaterialGroupDlg dialog(mainWindow, tool);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    tool->addSelectedFacetsToMaterialGroup(dialog.getName());
+    hxRunCreateGroupCommand<HxPGECreateMaterialGroupFromSelectionAction, HxCreateMaterialGroupDlg>(
+        &HxPolygonGroupEditorTool::addSelectedFacetsToMaterialGroup);
 }

@@ -9,7 +9,6 @@ class HX_PLUGIN_EXPORT HxPGECreateMaterialGroupFromSelectionAction : public HxPo
     Q_OBJECT
 public:
     HxPGECreateMaterialGroupFromSelectionAction();
-    ~HxPGECreateMaterialGroupFromSelectionAction() override;
 
     QString getActionGroup() const override;
     QString getDefaultMenuPath() const override;

@@ -9,7 +9,6 @@ class HX_PLUGIN_EXPORT HxPGECreateRegionGroupAction : public HxPolygonGroupEdito
     Q_OBJECT
 public:
     HxPGECreateRegionGroupAction();
-    ~HxPGECreateRegionGroupAction() override;
 
     QString getActionGroup() const override;
     QString getDefaultMenuPath() const override;

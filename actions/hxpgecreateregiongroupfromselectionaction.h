@@ -9,7 +9,6 @@ class HX_PLUGIN_EXPORT HxPGECreateRegionGroupFromSelectionAction : public HxPoly
     Q_OBJECT
 public:
     HxPGECreateRegionGroupFromSelectionAction();
-    ~HxPGECreateRegionGroupFromSelectionAction() override;
 
     QString getActionGroup() const override;
     QString getDefaultMenuPath() const override;

@@ -9,7 +9,6 @@ class HX_PLUGIN_EXPORT HxPGECreateRigidityGroupAction : public HxPolygonGroupEdi
     Q_OBJECT
 public:
     HxPGECreateRigidityGroupAction();
-    ~HxPGECreateRigidityGroupAction() override;
 
     QString getActionGroup() const override;
     QString getDefaultMenuPath() const override;

@@ -4,15 +4,10 @@
 #include "actions/hxpgactionhelpers.h"
 #include "tool/hxpolygongroupeditortool.h"
 
-#include <hx/hxapp.h>
-#include <hx/hxmainwindow.h>
-
 HxPGECreateRigidityGroupFromSelectionAction::HxPGECreateRigidityGroupFromSelectionAction()
     : HxPolygonGroupEditorAction(tr("Create Rigidity Group from Selected..."), tr("Creates a new Rigidity Group from the selected faces."))
 {
 }
-
-HxPGECreateRigidityGroupFromSelectionAction::~HxPGECreateRigidityGroupFromSelectionAction() = default;
 
 QString HxPGECreateRigidityGroupFromSelectionAction::getActionGroup() const
 {
@@ -36,17 +31,8 @@ QKeySequence HxPGECreateRigidityGroupFromSelectionAction::getDefaultAccel() cons
 
 void HxPGECreateRigidityGroupFromSelectionAction::executeAction()
 {
-    HxPolygonGroupEditorTool* tool = hxFindActiveGeometryEditor();
-    if (!tool)
-        return;
-    HxMainWindow* mainWindow = HxApp::getInterface();
-    if (!hxFindActionNode(tool)) {
-        hxShowSelectionError<HxPGECreateRigidityGroupFromSelectionAction>(
-            mainWindow, tr("This action requires a node with geometry, as well as some of its faces, to be selected."));
-        return;
-    }
-    HxCreateRigidityGroupDlg dialog(mainWindow, tool);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    tool->addSelectedVerticesToRigidityGroup(dialog.getName(), true);
+    hxRunCreateGroupCommand<HxPGECreateRigidityGroupFromSelectionAction, HxCreateRigidityGroupDlg>(
+        [](HxPolygonGroupEditorTool& tool, const QString& name) {
+            tool.addSelectedVerticesToRigidityGroup(name, true);
+        });
 }

@@ -9,7 +9,6 @@ class HX_PLUGIN_EXPORT HxPGECreateRigidityGroupFromSelectionAction : public HxPo
     Q_OBJECT
 public:
     HxPGECreateRigidityGroupFromSelectionAction();
-    ~HxPGECreateRigidityGroupFromSelectionAction() override;
 
     QString getActionGroup() const override;
     QString getDefaultMenuPath() const override;

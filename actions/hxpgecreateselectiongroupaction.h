@@ -9,7 +9,6 @@ class HX_PLUGIN_EXPORT HxPGECreateSelectionGroupAction : public HxPolygonGroupEd
     Q_OBJECT
 public:
     HxPGECreateSelectionGroupAction();
-    ~HxPGECreateSelectionGroupAction() override;
 
     QString getActionGroup() const override;
     QString getDefaultMenuPath() const override;

@@ -4,15 +4,10 @@
 #include "actions/hxpgactionhelpers.h"
 #include "tool/hxpolygongroupeditortool.h"
 
-#include <hx/hxapp.h>
-#include <hx/hxmainwindow.h>
-
 HxPGECreateSelectionGroupFromSelectionAction::HxPGECreateSelectionGroupFromSelectionAction()
     : HxPolygonGroupEditorAction(tr("Create Selection Set from Selected..."), tr("Creates a new selection set from the current selection."))
 {
 }
-
-HxPGECreateSelectionGroupFromSelectionAction::~HxPGECreateSelectionGroupFromSelectionAction() = default;
 
 QString HxPGECreateSelectionGroupFromSelectionAction::getActionGroup() const
 {
@@ -34,33 +29,29 @@ QKeySequence HxPGECreateSelectionGroupFromSelectionAction::getDefaultAccel() con
     return QKeySequence();
 }
 
-void HxPGECreateSelectionGroupFromSelectionAction::executeAction()
+namespace {
+
+// Read when the dialog has closed: the set is filled with the element kind being selected now.
+void fillSet(HxPolygonGroupEditorTool& tool, const QString& name)
 {
-    HxPolygonGroupEditorTool* tool = hxFindActiveGeometryEditor();
-    if (!tool)
-        return;
-    HxMainWindow* mainWindow = HxApp::getInterface();
-    if (!hxFindActionNode(tool)) {
-        hxShowSelectionError<HxPGECreateSelectionGroupFromSelectionAction>(
-            mainWindow, tr("This action requires a node with geometry, as well as some of its faces, to be selected."));
-        return;
-    }
-    HxCreateSelectionGroupDlg dialog(mainWindow, tool);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QString name = dialog.getName();
-    // Read again: the set is filled with the element kind being selected now.
-    switch (tool->getSelectionGeometryType()) {
+    switch (tool.getSelectionGeometryType()) {
     case HxPolygonSelectionTool::FACET_SELECTION:
-        tool->addSelectedFacetsToFacetSelectionGroup(name);
+        tool.addSelectedFacetsToFacetSelectionGroup(name);
         break;
     case HxPolygonSelectionTool::EDGE_SELECTION:
-        tool->addSelectedEdgesToEdgeSelectionGroup(name);
+        tool.addSelectedEdgesToEdgeSelectionGroup(name);
         break;
     case HxPolygonSelectionTool::VERTEX_SELECTION:
-        tool->addSelectedVerticesToVertexSelectionGroup(name);
+        tool.addSelectedVerticesToVertexSelectionGroup(name);
         break;
     default:
         break;
     }
+}
+
+} // namespace
+
+void HxPGECreateSelectionGroupFromSelectionAction::executeAction()
+{
+    hxRunCreateGroupCommand<HxPGECreateSelectionGroupFromSelectionAction, HxCreateSelectionGroupDlg>(fillSet);
 }

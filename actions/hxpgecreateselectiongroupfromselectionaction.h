@@ -9,7 +9,6 @@ class HX_PLUGIN_EXPORT HxPGECreateSelectionGroupFromSelectionAction : public HxP
     Q_OBJECT
 public:
     HxPGECreateSelectionGroupFromSelectionAction();
-    ~HxPGECreateSelectionGroupFromSelectionAction() override;
 
     QString getActionGroup() const override;
     QString getDefaultMenuPath() const override;
