@@ -15,6 +15,7 @@
 #include "actions/hxpgecreateselectiongroupfromselectionaction.h"
 #include "tool/hxpolygongroupeditortool.h"
 
+#include <hx/hxbasicdialog.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxnode.h>
@@ -76,6 +77,8 @@ struct Seen
 {
     QString dialogTitle; // empty: no dialog opened
     QString dialogName;
+    QString className;
+    bool castsToOwnClassAndHostBase = false;
     QString labelText;
     QString warningTitle; // empty: no warning
     QString warningText;
@@ -101,12 +104,14 @@ HxModalAnswer::Answer recordWarning(const SeenPtr& seen)
 // Answers the next name dialog: types `text` into the field of the kind and
 // presses OK (or cancels at once), records a warning it raises, and cancels
 // the dialog when it stayed open.
-void answerNameDialog(const SeenPtr& seen, int kind, const QString& text, bool cancel = false, int timeoutMs = 5000)
+void answerNameDialog(const SeenPtr& seen, int kind, const QString& text, bool cancel = false)
 {
-    HxModalAnswer::next(
-        [=](QWidget* modal) {
+    HxModalAnswer::next([=](QWidget* modal) {
         seen->dialogTitle = modal->windowTitle();
         seen->dialogName = modal->objectName();
+        seen->className = QLatin1String(modal->metaObject()->className());
+        seen->castsToOwnClassAndHostBase = modal->qt_metacast(c_dialogNames[kind]) == modal
+                                           && qobject_cast<HxBasicDialog*>(modal) != nullptr;
         seen->dialog = modal;
         auto* label = modal->findChild<QLabel*>(QLatin1String(c_dialogNames[kind]) + QLatin1String("NameLbl"));
         seen->labelText = label ? label->text() : QString();
@@ -116,16 +121,15 @@ void answerNameDialog(const SeenPtr& seen, int kind, const QString& text, bool c
             HxModalAnswer::cancel()(modal);
             return;
         }
-        // A warning opens inside OK's click; a short wait covers a name that raises none.
-        HxModalAnswer::next(recordWarning(seen), 200);
         edit->setText(text);
-        HxModalAnswer::press(QStringLiteral("OK"))(modal);
+        // A warning opens inside OK's click.
+        HxModalAnswer::whileRunning([=] { HxModalAnswer::press(QStringLiteral("OK"))(modal); },
+                                    recordWarning(seen));
         seen->stayedOpen = dialog->isVisible();
         seen->textAfter = edit->text();
         if (seen->stayedOpen)
             dialog->reject();
-        },
-        timeoutMs);
+    });
 }
 
 } // namespace
@@ -301,6 +305,8 @@ void TestCreateActions::nameDialog()
 
     QCOMPARE(seen->dialogTitle, QString::fromLatin1(titles[kind]));
     QCOMPARE(seen->dialogName, QString::fromLatin1(c_dialogNames[kind]));
+    QCOMPARE(seen->className, QString::fromLatin1(c_dialogNames[kind]));
+    QVERIFY(seen->castsToOwnClassAndHostBase);
     QCOMPARE(seen->labelText, QStringLiteral("Name:"));
     QCOMPARE(seen->warningTitle, warningTitle);
     QCOMPARE(seen->warningText, warningText);
@@ -451,19 +457,18 @@ void TestCreateActions::selectionErrorWithoutNode()
     m_tool->setNode(nullptr);
     auto seen = std::make_shared<Seen>();
     auto dialogAfterwards = std::make_shared<Seen>();
-    HxModalAnswer::next([=](QWidget* modal) {
-        // A dialog instead of the message box, or after it, is a fault; close it rather than hang.
-        if (!qobject_cast<QMessageBox*>(modal)) {
-            seen->dialogTitle = modal->windowTitle();
-            HxModalAnswer::cancel()(modal);
+    auto count = std::make_shared<int>(0);
+    std::unique_ptr<HxAction> action = makeAction(kind, fromSelection);
+    HxModalAnswer::whileRunning([&] { action->trigger(); }, [=](QWidget* modal) {
+        const bool first = (*count)++ == 0;
+        if (first && qobject_cast<QMessageBox*>(modal)) {
+            recordWarning(seen)(modal);
             return;
         }
-        recordWarning(seen)(modal);
-        answerNameDialog(dialogAfterwards, kind, QString(), true, 200);
+        // A dialog instead of the message box, or after it, is a fault; close it rather than hang.
+        (first ? seen : dialogAfterwards)->dialogTitle = modal->windowTitle();
+        HxModalAnswer::cancel()(modal);
     });
-    std::unique_ptr<HxAction> action = makeAction(kind, fromSelection);
-    action->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(HxModalAnswer::pending(), 0, 8000);
 
     QCOMPARE(seen->dialogTitle, QString());
     QCOMPARE(seen->warningTitle, QStringLiteral("Selection Error"));
@@ -486,16 +491,8 @@ void TestCreateActions::inactiveToolDoesNothing()
     QFETCH(bool, fromSelection);
 
     m_env->window()->getViewportMgr()->setActiveTool(nullptr);
-    auto seen = std::make_shared<Seen>();
-    HxModalAnswer::next(
-        [=](QWidget* modal) {
-            seen->dialogTitle = modal->windowTitle();
-            HxModalAnswer::cancel()(modal);
-        },
-        200);
     std::unique_ptr<HxAction> action = makeAction(kind, fromSelection);
-    run(action.get());
-    QCOMPARE(seen->dialogTitle, QString());
+    QVERIFY2(HxModalAnswer::noneOpens([&] { action->trigger(); }), qPrintable(HxModalAnswer::lastMismatch()));
 }
 
 QTEST_MAIN(TestCreateActions)

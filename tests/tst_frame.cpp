@@ -1139,13 +1139,11 @@ void TestFrame::contextMenuAssignsToSelectedRow()
     QCOMPARE(members("face:Top"), (QVector<int>{6, 7}));
 
     // Below the rows there is no menu.
-    auto none = answerMenu();
     const QPoint below(10, tree()->viewport()->height() - 3);
     QVERIFY(!tree()->indexAt(below).isValid());
     QContextMenuEvent event(QContextMenuEvent::Mouse, below, tree()->viewport()->mapToGlobal(below));
-    QApplication::sendEvent(tree()->viewport(), &event);
-    QTest::qWait(100);
-    QVERIFY(!none->seen);
+    QVERIFY2(HxModalAnswer::noneOpens([&] { QApplication::sendEvent(tree()->viewport(), &event); }),
+             qPrintable(HxModalAnswer::lastMismatch()));
 }
 
 void TestFrame::menuCommands_data()

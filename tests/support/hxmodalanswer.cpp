@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
+#include <QVector>
 #include <QDeadlineTimer>
 #include <QtTest>
 #include <QTimer>
@@ -36,6 +38,59 @@ void poll(const QString& title, HxModalAnswer::Answer answer, QElapsedTimer time
     }
     answer(modal);
 }
+// Hands the modal widgets and popups that open while it lives to an answer.
+// Only the innermost watcher answers: an answer that opens its own watcher
+// (a warning raised by pressing OK) takes the widgets that opens.
+class OpenWatcher : public QObject
+{
+public:
+    explicit OpenWatcher(HxModalAnswer::Answer answer) : m_answer(std::move(answer))
+    {
+        s_watchers.append(this);
+        qApp->installEventFilter(this);
+    }
+    ~OpenWatcher() override { s_watchers.removeOne(this); }
+
+    int opened() const { return m_opened; }
+
+    // Answers the widgets that were shown without an event loop of their own.
+    void answerOpen()
+    {
+        for (const QPointer<QWidget>& w : QVector<QPointer<QWidget>>(m_unanswered))
+            answerOne(w);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || s_watchers.last() != this)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !w->isWindow() || !(w->isModal() || w->windowType() == Qt::Popup))
+            return false;
+        ++m_opened;
+        m_unanswered.append(w);
+        // Shown from inside exec(): answer from the loop it is about to run.
+        QPointer<QWidget> guard(w);
+        QTimer::singleShot(0, this, [this, guard] { answerOne(guard); });
+        return false;
+    }
+
+private:
+    void answerOne(const QPointer<QWidget>& w)
+    {
+        if (!m_unanswered.removeOne(w) || !w || !w->isVisible())
+            return;
+        m_answer(w);
+    }
+
+    static QVector<OpenWatcher*> s_watchers;
+    HxModalAnswer::Answer m_answer;
+    QVector<QPointer<QWidget>> m_unanswered;
+    int m_opened = 0;
+};
+
+QVector<OpenWatcher*> OpenWatcher::s_watchers;
+
 } // namespace
 
 void HxModalAnswer::next(Answer answer, int timeoutMs)
@@ -50,6 +105,38 @@ void HxModalAnswer::nextTitled(const QString& title, Answer answer, int timeoutM
     QElapsedTimer timer;
     timer.start();
     QTimer::singleShot(0, [=] { poll(title, answer, timer, timeoutMs); });
+}
+
+int HxModalAnswer::whileRunning(const std::function<void()>& call, Answer answer)
+{
+    OpenWatcher watcher(std::move(answer));
+    call();
+    watcher.answerOpen();
+    return watcher.opened();
+}
+
+bool HxModalAnswer::noneOpens(const std::function<void()>& call)
+{
+    s_mismatch.clear();
+    QWidget* const modalBefore = QApplication::activeModalWidget();
+    QWidget* const popupBefore = QApplication::activePopupWidget();
+    auto close = [](QWidget* w) {
+        s_mismatch = QStringLiteral("\"%1\" (%2) opened").arg(w->windowTitle(), w->metaObject()->className());
+        if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->reject();
+        else
+            w->close();
+    };
+    if (whileRunning(call, close) > 0)
+        return false;
+    // One the watcher missed but that is up now, and was not before, counts too.
+    for (QWidget* w : {QApplication::activeModalWidget(), QApplication::activePopupWidget()}) {
+        if (w && w != modalBefore && w != popupBefore) {
+            close(w);
+            return false;
+        }
+    }
+    return true;
 }
 
 int HxModalAnswer::pending()

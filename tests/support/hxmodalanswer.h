@@ -24,6 +24,16 @@ public:
     // with another title is recorded in lastMismatch() and rejected.
     static void nextTitled(const QString& title, Answer answer, int timeoutMs = 5000);
 
+    // Runs `call` and hands each modal widget or popup menu that opens while
+    // it runs to `answer`, from the event loop the widget's exec() runs; one
+    // still open when `call` returns is answered then. Returns how many
+    // opened. Nothing is waited for: a call that opens nothing returns at once.
+    static int whileRunning(const std::function<void()>& call, Answer answer);
+    // Runs `call` and checks that no modal widget or popup menu opened while it
+    // ran or is open after it. One that did is named in lastMismatch() and
+    // closed, so that `call` returns.
+    static bool noneOpens(const std::function<void()>& call);
+
     // Whether every scheduled answer ran; a pending one at test end is a failure.
     static int pending();
     static QString lastMismatch();
