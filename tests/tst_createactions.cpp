@@ -147,6 +147,8 @@ private slots:
     void selectionSetNamesPerElementKind();
     void fromSelection_data();
     void fromSelection();
+    void toolDeletedWhileDialogOpen_data();
+    void toolDeletedWhileDialogOpen();
     void regionOnShapeWithoutRegions();
     void boneAsCurrentNode();
     void selectionErrorWithoutNode_data();
@@ -400,6 +402,34 @@ void TestCreateActions::fromSelection()
     QCOMPARE(members(kind, elementKind, name), selected);
     if (kind == RigidityGroup)
         QVERIFY(m_scene.shape->findRigidityGroup(name)->getReferenceVertexIndexes().isEmpty());
+}
+
+void TestCreateActions::toolDeletedWhileDialogOpen_data()
+{
+    QTest::addColumn<int>("kind");
+    const char* const labels[] = {"face group", "surface", "region", "rigidity group", "selection set"};
+    for (int kind = 0; kind < 5; ++kind)
+        QTest::addRow("%s", labels[kind]) << kind;
+}
+
+void TestCreateActions::toolDeletedWhileDialogOpen()
+{
+    QFETCH(int, kind);
+
+    // The dialog closes as confirmed, and neither it nor the action touches the tool.
+    m_scene.select(HxFacetShape::FacetSelection, {0, 1});
+    const QStringList before = names(kind);
+    bool accepted = false;
+    HxModalAnswer::next([&](QWidget* modal) {
+        delete m_tool;
+        m_tool = nullptr;
+        HxModalAnswer::typeAndAccept(fieldName(kind), QStringLiteral("New"))(modal);
+        accepted = !modal->isVisible();
+    });
+    std::unique_ptr<HxAction> action = makeAction(kind, true);
+    run(action.get());
+    QVERIFY(accepted);
+    QCOMPARE(names(kind), before);
 }
 
 void TestCreateActions::regionOnShapeWithoutRegions()
