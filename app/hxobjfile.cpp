@@ -1,5 +1,7 @@
 #include "hxobjfile.h"
 
+#include "hxfileio.h"
+
 #include <hx/hxfacetmesh.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
@@ -7,10 +9,8 @@
 #include <hx/hxshape.h>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QVector3D>
 
 #include <tiny_obj_loader.h>
@@ -248,40 +248,14 @@ QByteArray nameText(const QString& name)
     return (simple.isEmpty() ? HxFacetMesh::c_defaultFaceGroupName : simple).toUtf8();
 }
 
-bool writeFile(const QString& file, const QByteArray& text, QString* why)
-{
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *why = out.errorString();
-        return false;
-    }
-    if (out.write(text) != text.size()) {
-        *why = out.errorString();
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        *why = out.errorString();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 HxNode* HxObjFile::importFile(const QString& file, QString* error)
 {
-    const QFileInfo info(file);
-    if (!info.exists())
-        return setError(error, importError(file, QStringLiteral("the file does not exist")));
-    if (info.isDir())
-        return setError(error, importError(file, QStringLiteral("it is a folder, not a file")));
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return setError(error, importError(file, in.errorString()));
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return setError(error, importError(file, in.errorString()));
+    QByteArray bytes;
+    QString why;
+    if (!hxReadWholeFile(file, &bytes, &why))
+        return setError(error, importError(file, why));
 
     ObjContent content;
     tinyobj::callback_t callbacks;
@@ -299,7 +273,8 @@ HxNode* HxObjFile::importFile(const QString& file, QString* error)
     if (!problem.isEmpty())
         return setError(error, importError(file, problem));
 
-    const QString name = info.completeBaseName().isEmpty() ? QStringLiteral("Object") : info.completeBaseName();
+    const QString baseName = QFileInfo(file).completeBaseName();
+    const QString name = baseName.isEmpty() ? QStringLiteral("Object") : baseName;
     auto* shape = new HxFacetShape(QStringLiteral("Default"), buildMesh(content, name));
     auto* object = new HxObject(name);
     object->addShape(shape);
@@ -366,10 +341,10 @@ bool HxObjFile::exportFile(const HxFacetShape& shape, const QString& file, QStri
     }
 
     QString why;
-    if (!writeFile(library, mtl, &why))
+    if (!hxWriteFileAtomically(library, mtl, &why))
         return exportFailed(error, file, QStringLiteral("the material library \"%1\" cannot be written: %2")
                                                      .arg(QDir::toNativeSeparators(library), why));
-    if (!writeFile(file, obj, &why))
+    if (!hxWriteFileAtomically(file, obj, &why))
         return exportFailed(error, file, why);
     return true;
 }

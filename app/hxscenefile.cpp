@@ -1,5 +1,7 @@
 #include "hxscenefile.h"
 
+#include "hxfileio.h"
+
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxnode.h>
@@ -11,15 +13,12 @@
 #include <hx/hxsubdivision.h>
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSet>
 #include <QVector3D>
 
@@ -1275,34 +1274,17 @@ bool HxSceneFile::save(const HxScene& scene, const QString& file, QString* error
 {
     QString why;
     const QByteArray text = toJson(scene, &why);
-    if (text.isEmpty())
+    if (text.isEmpty() || !hxWriteFileAtomically(file, text, &why))
         return setError(error, saveError(file, why));
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return setError(error, saveError(file, out.errorString()));
-    if (out.write(text) != text.size()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
-        return setError(error, saveError(file, reason));
-    }
-    if (!out.commit())
-        return setError(error, saveError(file, out.errorString()));
     return true;
 }
 
 bool HxSceneFile::load(HxScene& scene, const QString& file, QString* error)
 {
     const QString source = QDir::toNativeSeparators(file);
-    const QFileInfo info(file);
-    if (!info.exists())
-        return setError(error, loadError(source, QStringLiteral("the file does not exist")));
-    if (info.isDir())
-        return setError(error, loadError(source, QStringLiteral("it is a folder, not a file")));
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return setError(error, loadError(source, in.errorString()));
-    const QByteArray json = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return setError(error, loadError(source, in.errorString()));
+    QByteArray json;
+    QString why;
+    if (!hxReadWholeFile(file, &json, &why))
+        return setError(error, loadError(source, why));
     return fromJson(scene, json, source, error);
 }
