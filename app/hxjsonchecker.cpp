@@ -1,0 +1,216 @@
+#include "hxjsonchecker.h"
+
+#include <QVector3D>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+HxJsonChecker::At::At(HxJsonChecker& checker, const char* key, int index) : m_checker(checker), m_saved(checker.m_path.size())
+{
+    checker.m_path << QLatin1String(key);
+    if (index >= 0)
+        checker.m_path << QStringLiteral("[%1]").arg(index);
+}
+
+HxJsonChecker::At::At(HxJsonChecker& checker, int index) : m_checker(checker), m_saved(checker.m_path.size())
+{
+    checker.m_path << QStringLiteral("[%1]").arg(index);
+}
+
+HxJsonChecker::At::~At()
+{
+    m_checker.m_path.erase(m_checker.m_path.begin() + m_saved, m_checker.m_path.end());
+}
+
+HxJsonChecker::Back::Back(HxJsonChecker& checker, const QStringList& path) : m_checker(checker), m_saved(checker.m_path)
+{
+    checker.m_path = path;
+}
+
+HxJsonChecker::Back::~Back()
+{
+    m_checker.m_path = m_saved;
+}
+
+QString HxJsonChecker::where() const
+{
+    QString w;
+    for (const QString& piece : m_path) {
+        if (!w.isEmpty() && !piece.startsWith(QLatin1Char('[')))
+            w += QLatin1Char('.');
+        w += piece;
+    }
+    return w;
+}
+
+void HxJsonChecker::fail(const QString& what) const
+{
+    throw HxJsonFailure{where(), what};
+}
+
+QJsonObject HxJsonChecker::object(const QJsonValue& v, std::initializer_list<const char*> required,
+                                  std::initializer_list<const char*> optional)
+{
+    if (!v.isObject())
+        fail(QStringLiteral("expected an object"));
+    const QJsonObject o = v.toObject();
+    for (const char* key : required) {
+        if (!o.contains(QLatin1String(key))) {
+            At at(*this, key);
+            fail(QStringLiteral("missing"));
+        }
+    }
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const QByteArray key = it.key().toUtf8();
+        const auto known = [&](const char* k) { return key == k; };
+        if (std::none_of(required.begin(), required.end(), known)
+            && std::none_of(optional.begin(), optional.end(), known)) {
+            At at(*this, key.constData());
+            fail(QStringLiteral("not a known entry"));
+        }
+    }
+    return o;
+}
+
+QJsonObject HxJsonChecker::map(const QJsonValue& v) const
+{
+    if (!v.isObject())
+        fail(QStringLiteral("expected an object"));
+    return v.toObject();
+}
+
+QString HxJsonChecker::text(const QJsonValue& v) const
+{
+    if (!v.isString())
+        fail(QStringLiteral("expected a string"));
+    return v.toString();
+}
+
+bool HxJsonChecker::boolean(const QJsonValue& v) const
+{
+    if (!v.isBool())
+        fail(QStringLiteral("expected true or false"));
+    return v.toBool();
+}
+
+double HxJsonChecker::wholeNumber(const QJsonValue& v) const
+{
+    if (!v.isDouble() || std::floor(v.toDouble()) != v.toDouble())
+        fail(QStringLiteral("expected a whole number"));
+    return v.toDouble();
+}
+
+int HxJsonChecker::integer(const QJsonValue& v, int min, int max) const
+{
+    const double d = wholeNumber(v);
+    if (d < min || d > max)
+        fail(QStringLiteral("%1 is out of range (%2 to %3)").arg(d, 0, 'g', 17).arg(min).arg(max));
+    return int(d);
+}
+
+int HxJsonChecker::index(const QJsonValue& v, int count, const QString& things) const
+{
+    const double d = wholeNumber(v);
+    if (d < 0 || d >= count)
+        fail(QStringLiteral("index %1 is out of range: there are %2 %3").arg(d, 0, 'g', 17).arg(count).arg(things));
+    return int(d);
+}
+
+float HxJsonChecker::real(const QJsonValue& v) const
+{
+    if (!v.isDouble())
+        fail(QStringLiteral("expected a number"));
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || std::fabs(d) > double(FLT_MAX))
+        fail(QStringLiteral("%1 is not a finite single-precision number").arg(d));
+    return float(d);
+}
+
+QJsonArray HxJsonChecker::array(const QJsonValue& v, int size) const
+{
+    if (!v.isArray())
+        fail(size < 0 ? QStringLiteral("expected an array") : QStringLiteral("expected an array of %1").arg(size));
+    const QJsonArray a = v.toArray();
+    if (size >= 0 && a.size() != size)
+        fail(QStringLiteral("expected %1 entries, not %2").arg(size).arg(a.size()));
+    return a;
+}
+
+QVector3D HxJsonChecker::vector(const QJsonValue& v)
+{
+    const QJsonArray a = array(v, 3);
+    float c[3];
+    for (int i = 0; i < 3; ++i)
+        c[i] = realAt(a, i);
+    return QVector3D(c[0], c[1], c[2]);
+}
+
+QVector<int> HxJsonChecker::indices(const QJsonValue& v, int count, const QString& things)
+{
+    const QJsonArray a = array(v);
+    QVector<int> out;
+    out.reserve(a.size());
+    for (int i = 0; i < a.size(); ++i)
+        out << indexAt(a, i, count, things);
+    return out;
+}
+
+QStringList HxJsonChecker::strings(const QJsonValue& v)
+{
+    const QJsonArray a = array(v);
+    QStringList out;
+    for (int i = 0; i < a.size(); ++i) {
+        At at(*this, i);
+        out << text(a.at(i));
+    }
+    return out;
+}
+
+QString HxJsonChecker::textOf(const QJsonObject& o, const char* key)
+{
+    At at(*this, key);
+    return text(o.value(QLatin1String(key)));
+}
+
+QJsonArray HxJsonChecker::arrayOf(const QJsonObject& o, const char* key)
+{
+    At at(*this, key);
+    return array(o.value(QLatin1String(key)));
+}
+
+int HxJsonChecker::integerOf(const QJsonObject& o, const char* key, int min, int max)
+{
+    At at(*this, key);
+    return integer(o.value(QLatin1String(key)), min, max);
+}
+
+bool HxJsonChecker::booleanOf(const QJsonObject& o, const char* key)
+{
+    At at(*this, key);
+    return boolean(o.value(QLatin1String(key)));
+}
+
+int HxJsonChecker::indexOf(const QJsonObject& o, const char* key, int count, const QString& things)
+{
+    At at(*this, key);
+    return index(o.value(QLatin1String(key)), count, things);
+}
+
+QVector<int> HxJsonChecker::indicesOf(const QJsonObject& o, const char* key, int count, const QString& things)
+{
+    At at(*this, key);
+    return indices(o.value(QLatin1String(key)), count, things);
+}
+
+int HxJsonChecker::indexAt(const QJsonArray& a, int i, int count, const QString& things)
+{
+    At at(*this, i);
+    return index(a.at(i), count, things);
+}
+
+float HxJsonChecker::realAt(const QJsonArray& a, int i)
+{
+    At at(*this, i);
+    return real(a.at(i));
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "hxjsonfailure.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
+#include <QVector>
+
+#include <initializer_list>
+
+class QVector3D;
+
+// Reads the values of a JSON document checked for type and range. It keeps
+// the place in the document being read: a value that is not what is
+// expected throws an HxJsonFailure naming that place, as in
+// "meshes[0].facets[3].corners[2]".
+class HxJsonChecker
+{
+public:
+    // Names the place in the document an error is about, for the duration of a scope.
+    class At
+    {
+    public:
+        At(HxJsonChecker& checker, const char* key, int index = -1);
+        At(HxJsonChecker& checker, int index);
+        ~At();
+        At(const At&) = delete;
+        At& operator=(const At&) = delete;
+
+    private:
+        HxJsonChecker& m_checker;
+        int m_saved;
+    };
+
+    // Returns to a place recorded earlier, for references checked after the whole tree is built.
+    class Back
+    {
+    public:
+        Back(HxJsonChecker& checker, const QStringList& path);
+        ~Back();
+        Back(const Back&) = delete;
+        Back& operator=(const Back&) = delete;
+
+    private:
+        HxJsonChecker& m_checker;
+        QStringList m_saved;
+    };
+
+    // The place being read, to come Back to.
+    const QStringList& path() const { return m_path; }
+    // Throws an HxJsonFailure: `what` is wrong at the place being read.
+    [[noreturn]] void fail(const QString& what) const;
+
+    // An object with every `required` key and no key that is neither required nor `optional`.
+    QJsonObject object(const QJsonValue& v, std::initializer_list<const char*> required,
+                       std::initializer_list<const char*> optional = {});
+    // An object whose keys are names (a surface's, a set's) rather than entries of the format.
+    QJsonObject map(const QJsonValue& v) const;
+    QString text(const QJsonValue& v) const;
+    bool boolean(const QJsonValue& v) const;
+    int integer(const QJsonValue& v, int min, int max) const;
+    // An index into `count` things, named in the error text ("facets in the mesh").
+    int index(const QJsonValue& v, int count, const QString& things) const;
+    // A finite single-precision number.
+    float real(const QJsonValue& v) const;
+    // An array, of `size` entries unless it is negative.
+    QJsonArray array(const QJsonValue& v, int size = -1) const;
+    QVector3D vector(const QJsonValue& v);
+    QVector<int> indices(const QJsonValue& v, int count, const QString& things);
+    QStringList strings(const QJsonValue& v);
+
+    // The same for the entry `key` of `o`, the key added to the place.
+    QString textOf(const QJsonObject& o, const char* key);
+    QJsonArray arrayOf(const QJsonObject& o, const char* key);
+    int integerOf(const QJsonObject& o, const char* key, int min, int max);
+    bool booleanOf(const QJsonObject& o, const char* key);
+    int indexOf(const QJsonObject& o, const char* key, int count, const QString& things);
+    QVector<int> indicesOf(const QJsonObject& o, const char* key, int count, const QString& things);
+
+    // The same for entry `i` of `a`.
+    int indexAt(const QJsonArray& a, int i, int count, const QString& things);
+    float realAt(const QJsonArray& a, int i);
+
+private:
+    QString where() const;
+    double wholeNumber(const QJsonValue& v) const;
+
+    QStringList m_path; // "meshes", "[0]", "facets" ...
+};

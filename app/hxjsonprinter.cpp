@@ -1,0 +1,138 @@
+#include "hxjsonprinter.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int depthOf(const QJsonValue& v)
+{
+    int depth = 0;
+    if (v.isArray()) {
+        for (const QJsonValue& e : v.toArray())
+            depth = std::max(depth, depthOf(e));
+        return depth + 1;
+    }
+    if (v.isObject()) {
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            depth = std::max(depth, depthOf(it.value()));
+        return depth + 1;
+    }
+    return 0;
+}
+
+// Keys in a fixed order, independent of how any JSON library stores them:
+// what names a thing first, its children last.
+QStringList orderedKeys(const QJsonObject& o)
+{
+    static const QStringList first = {QStringLiteral("format"), QStringLiteral("version"), QStringLiteral("id"),
+                                      QStringLiteral("type"),   QStringLiteral("name"),    QStringLiteral("label")};
+    QStringList keys = o.keys();
+    std::sort(keys.begin(), keys.end());
+    QStringList ordered;
+    for (const QString& k : first) {
+        if (o.contains(k))
+            ordered << k;
+    }
+    const QString last = QStringLiteral("children");
+    for (const QString& k : keys) {
+        if (!first.contains(k) && k != last)
+            ordered << k;
+    }
+    if (o.contains(last))
+        ordered << last;
+    return ordered;
+}
+
+void writeString(QByteArray& out, const QString& s)
+{
+    out += '"';
+    for (const char c : s.toUtf8()) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (uchar(c) < 0x20)
+                out += "\\u00" + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+            else
+                out += c;
+        }
+    }
+    out += '"';
+}
+
+void writeNumber(QByteArray& out, double d)
+{
+    if (std::floor(d) == d && std::fabs(d) < 9007199254740992.0)
+        out += QByteArray::number(qint64(d));
+    else
+        out += QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1();
+}
+
+// Short containers (a position, a facet, a named index list) go on one line,
+// longer structure one entry per line, so that files diff well.
+void writeValue(QByteArray& out, const QJsonValue& v, int indent)
+{
+    switch (v.type()) {
+    case QJsonValue::Bool: out += v.toBool() ? "true" : "false"; return;
+    case QJsonValue::Double: writeNumber(out, v.toDouble()); return;
+    case QJsonValue::String: writeString(out, v.toString()); return;
+    case QJsonValue::Array:
+    case QJsonValue::Object: break;
+    default: out += "null"; return;
+    }
+    const bool isObject = v.isObject();
+    const QJsonObject o = v.toObject();
+    const QJsonArray a = v.toArray();
+    const QStringList keys = isObject ? orderedKeys(o) : QStringList();
+    const int n = isObject ? keys.size() : a.size();
+    out += isObject ? '{' : '[';
+    if (n > 0) {
+        const int depth = depthOf(v);
+        const bool oneLine = depth <= 1 || (isObject && depth == 2);
+        const QByteArray pad(oneLine ? 0 : indent + 2, ' ');
+        for (int i = 0; i < n; ++i) {
+            if (i > 0)
+                out += oneLine ? ", " : ",";
+            if (!oneLine)
+                out += '\n' + pad;
+            if (isObject) {
+                writeString(out, keys[i]);
+                out += ": ";
+            }
+            writeValue(out, isObject ? o.value(keys[i]) : a.at(i), indent + 2);
+        }
+        if (!oneLine)
+            out += '\n' + QByteArray(indent, ' ');
+    }
+    out += isObject ? '}' : ']';
+}
+
+} // namespace
+
+QByteArray HxJsonPrinter::print(const QJsonObject& document)
+{
+    QByteArray out;
+    writeValue(out, document, 0);
+    out += '\n';
+    return out;
+}
+
+double HxJsonPrinter::shortestFloat(float f)
+{
+    for (int precision = 1; precision < 9; ++precision) {
+        const double d = QString::number(double(f), 'g', precision).toDouble();
+        if (float(d) == f)
+            return d;
+    }
+    return double(f);
+}

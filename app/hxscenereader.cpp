@@ -1,0 +1,495 @@
+#include "hxscenereader.h"
+
+#include "hxscenefile.h"
+#include "hxscenekeys.h"
+
+#include <hx/hxfacetmesh.h>
+#include <hx/hxgeometryregion.h>
+#include <hx/hxnode.h>
+#include <hx/hxobject.h>
+#include <hx/hxrigiditygroup.h>
+#include <hx/hxselectionmap.h>
+#include <hx/hxshape.h>
+#include <hx/hxsubdivision.h>
+
+#include <QPair>
+#include <QSet>
+#include <QVector3D>
+
+#include <climits>
+
+using namespace HxSceneKeys;
+
+HxSceneReader::HxSceneReader() = default;
+HxSceneReader::~HxSceneReader() = default;
+
+void HxSceneReader::read(const QJsonObject& document)
+{
+    {
+        At at(*this, "format");
+        if (!document.contains(QLatin1String("format")))
+            fail(QStringLiteral("missing: this is not a scene file"));
+        const QString format = text(document.value(QLatin1String("format")));
+        if (format != QLatin1String(HxSceneFile::c_formatName))
+            fail(QStringLiteral("\"%1\" is not \"%2\": this is not a scene file").arg(format, QLatin1String(HxSceneFile::c_formatName)));
+    }
+    {
+        At at(*this, "version");
+        if (!document.contains(QLatin1String("version")))
+            fail(QStringLiteral("missing"));
+        const int version = integer(document.value(QLatin1String("version")), INT_MIN, INT_MAX);
+        if (version != HxSceneFile::c_version)
+            fail(QStringLiteral("version %1 is not supported; this build reads version %2").arg(version).arg(HxSceneFile::c_version));
+    }
+    const QJsonObject o = object(document, {"format", "version", "meshes", "nodes"}, {"primarySelection"});
+
+    const QJsonArray meshes = arrayOf(o, "meshes");
+    for (int i = 0; i < meshes.size(); ++i) {
+        At at(*this, "meshes", i);
+        readMesh(meshes.at(i));
+    }
+    m_meshUsed.fill(false, int(m_meshes.size()));
+
+    const QJsonArray nodes = arrayOf(o, "nodes");
+    for (int i = 0; i < nodes.size(); ++i) {
+        At at(*this, "nodes", i);
+        readNode(nodes.at(i), nullptr);
+    }
+    for (int i = 0; i < m_meshUsed.size(); ++i) {
+        At at(*this, "meshes", i);
+        if (!m_meshUsed[i])
+            fail(QStringLiteral("no shape uses this mesh"));
+    }
+    resolveReferences();
+    if (o.contains(QLatin1String("primarySelection"))) {
+        At at(*this, "primarySelection");
+        primary = nodeById(integer(o.value(QLatin1String("primarySelection")), 1, INT_MAX));
+    }
+}
+
+void HxSceneReader::readLabel(const QJsonObject& o, HxElement* element)
+{
+    const QString label = textOf(o, "label");
+    if (label != element->getLabel())
+        element->setLabel(label);
+}
+
+void HxSceneReader::readMesh(const QJsonValue& v)
+{
+    const QJsonObject o = object(v, {"name", "vertices", "vertexFlags", "vertexWeights", "faceGroups",
+                                     "materialGroups", "facets", "facetFlags", "edgeFlags", "edgeWeights"});
+    auto* mesh = new HxFacetMesh(textOf(o, "name"));
+    m_meshes.emplace_back(mesh);
+
+    mesh->beginEdit(true);
+    const QJsonArray vertices = arrayOf(o, "vertices");
+    for (int i = 0; i < vertices.size(); ++i) {
+        At at(*this, "vertices", i);
+        mesh->addVertex(vector(vertices.at(i)));
+    }
+    readGroupNames(o, "faceGroups", mesh, true);
+    readGroupNames(o, "materialGroups", mesh, false);
+    readFacets(o, mesh);
+    mesh->finishEdit();
+
+    readFlags(o, "vertexFlags", mesh->getVertexFlagsPtr(), mesh->getNumVertices(), QStringLiteral("vertices"));
+    readFlags(o, "facetFlags", mesh->getFacetFlagsPtr(), mesh->getNumFacets(), QStringLiteral("facets"));
+    readFlags(o, "edgeFlags", mesh->getEdgeFlagsPtr(), mesh->getNumEdges(), QStringLiteral("edges"));
+
+    readWeights(o, mesh);
+}
+
+// Group 0 of each kind exists in every mesh; the file may have renamed it.
+void HxSceneReader::readGroupNames(const QJsonObject& o, const char* key, HxFacetMesh* mesh, bool faceGroups)
+{
+    At at(*this, key);
+    const QStringList names = strings(o.value(QLatin1String(key)));
+    if (names.isEmpty())
+        fail(QStringLiteral("a mesh has at least its default group"));
+    for (int i = 0; i < names.size(); ++i) {
+        At at(*this, i);
+        if (names[i].isEmpty() || names.indexOf(names[i]) < i)
+            fail(QStringLiteral("group names are unique and not empty"));
+        if (i == 0) {
+            (faceGroups ? mesh->getFaceGroup(0) : mesh->getMaterialGroup(0))->setName(names[0]);
+            continue;
+        }
+        const bool created = faceGroups ? mesh->createFaceGroup(names[i]) : mesh->createMaterialGroup(names[i]) >= 0;
+        if (!created)
+            fail(QStringLiteral("too many groups"));
+    }
+}
+
+void HxSceneReader::readFacets(const QJsonObject& o, HxFacetMesh* mesh)
+{
+    const int numVertices = mesh->getNumVertices();
+    const QString vertexThings = QStringLiteral("vertices in the mesh");
+    const QJsonArray facets = arrayOf(o, "facets");
+    for (int f = 0; f < facets.size(); ++f) {
+        At at(*this, "facets", f);
+        const QJsonObject facet = object(facets.at(f), {"corners", "faceGroup", "material"});
+        const QVector<int> corners = indicesOf(facet, "corners", numVertices, vertexThings);
+        if (corners.size() != 3 && corners.size() != 4) {
+            At at(*this, "corners");
+            fail(QStringLiteral("a facet has 3 or 4 corners, not %1").arg(corners.size()));
+        }
+        for (int k = 1; k < corners.size(); ++k) {
+            if (corners.indexOf(corners[k]) < k) {
+                At at(*this, "corners");
+                fail(QStringLiteral("vertex %1 is used twice").arg(corners[k]));
+            }
+        }
+        const int faceGroup = indexOf(facet, "faceGroup", mesh->getNumFaceGroups(), QStringLiteral("face groups"));
+        const int material = indexOf(facet, "material", mesh->getNumMaterialGroups(), QStringLiteral("material groups"));
+        mesh->addFacet(corners[0], corners[1], corners[2], corners.value(3, -1), material, faceGroup);
+    }
+}
+
+void HxSceneReader::readFlags(const QJsonObject& o, const char* key, quint8* flags, int count, const QString& things)
+{
+    At at(*this, key);
+    const QJsonArray a = array(o.value(QLatin1String(key)));
+    if (a.size() != count)
+        fail(QStringLiteral("%1 flag bytes for %2 %3").arg(a.size()).arg(count).arg(things));
+    for (int i = 0; i < count; ++i) {
+        At at(*this, i);
+        flags[i] = quint8(integer(a.at(i), 0, 255));
+    }
+}
+
+void HxSceneReader::readWeights(const QJsonObject& o, HxFacetMesh* mesh)
+{
+    const int numVertices = mesh->getNumVertices();
+    const QString vertexThings = QStringLiteral("vertices in the mesh");
+    // One bracket: every weight set on its own would refresh the mesh each time.
+    mesh->beginEdit(false);
+    const QJsonArray vertexWeights = arrayOf(o, "vertexWeights");
+    for (int i = 0; i < vertexWeights.size(); ++i) {
+        At at(*this, "vertexWeights", i);
+        const QJsonArray entry = array(vertexWeights.at(i), 2);
+        const int vertex = indexAt(entry, 0, numVertices, vertexThings);
+        mesh->setVertexWeight(vertex, realAt(entry, 1));
+    }
+    const QJsonArray edgeWeights = arrayOf(o, "edgeWeights");
+    for (int i = 0; i < edgeWeights.size(); ++i) {
+        At at(*this, "edgeWeights", i);
+        const QJsonArray entry = array(edgeWeights.at(i), 3);
+        const int from = indexAt(entry, 0, numVertices, vertexThings);
+        const int to = indexAt(entry, 1, numVertices, vertexThings);
+        const float weight = realAt(entry, 2);
+        if (!mesh->setEdgeWeight(from, to, weight))
+            fail(QStringLiteral("vertices %1 and %2 share no edge").arg(from).arg(to));
+    }
+    mesh->finishEdit();
+}
+
+void HxSceneReader::readNode(const QJsonValue& v, HxNode* parent)
+{
+    const QJsonObject o = object(v, {"id", "type", "name", "label", "position", "selected", "children"},
+                                 {"followTarget", "followBone", "object", "selectionMap"});
+    const QString type = textOf(o, "type");
+    const QString name = textOf(o, "name");
+    HxNode* node;
+    if (type == QLatin1String(c_node)) {
+        node = new HxNode(name);
+    } else if (type == QLatin1String(c_figure)) {
+        node = new HxSkeleton(name);
+    } else if (type == QLatin1String(c_bone)) {
+        node = new HxBone(name);
+    } else if (type == QLatin1String(c_rigidFollow)) {
+        node = new HxRigidFollowNode(name);
+    } else {
+        At at(*this, "type");
+        fail(QStringLiteral("\"%1\" is not a node type (node, figure, bone, rigidFollow)").arg(type));
+    }
+    // Owned from here on, so that a failure further down frees it.
+    if (parent)
+        parent->addNodeChild(node);
+    else
+        roots.emplace_back(node);
+
+    const int id = integerOf(o, "id", 1, INT_MAX);
+    if (m_nodes.contains(id)) {
+        At at(*this, "id");
+        fail(QStringLiteral("id %1 is used twice").arg(id));
+    }
+    m_nodes.insert(id, node);
+    readLabel(o, node);
+    {
+        At at(*this, "position");
+        node->setWSPos(vector(o.value(QLatin1String("position"))));
+    }
+    if (booleanOf(o, "selected"))
+        selected << node;
+
+    auto* figure = qobject_cast<HxSkeleton*>(node);
+    auto* bone = qobject_cast<HxBone*>(node);
+    if (o.contains(QLatin1String("followTarget"))) {
+        At at(*this, "followTarget");
+        if (!figure)
+            fail(QStringLiteral("only figures have a follow target"));
+        m_references.push_back({path(), node, integer(o.value(QLatin1String("followTarget")), 1, INT_MAX)});
+    }
+    if (o.contains(QLatin1String("followBone"))) {
+        At at(*this, "followBone");
+        if (!bone)
+            fail(QStringLiteral("only bones have a follow bone"));
+        m_references.push_back({path(), node, integer(o.value(QLatin1String("followBone")), 1, INT_MAX)});
+    }
+    if (bone && o.contains(QLatin1String("selectionMap"))) {
+        At at(*this, "selectionMap");
+        fail(QStringLiteral("a bone has no selection map; its figure's holds its pairs"));
+    }
+    if (!bone)
+        readSelectionMap(o, node);
+    if (o.contains(QLatin1String("object"))) {
+        At at(*this, "object");
+        readObject(o.value(QLatin1String("object")), node, id);
+    }
+    const QJsonArray children = arrayOf(o, "children");
+    for (int i = 0; i < children.size(); ++i) {
+        At at(*this, "children", i);
+        readNode(children.at(i), node);
+    }
+}
+
+void HxSceneReader::readSelectionMap(const QJsonObject& o, HxNode* node)
+{
+    At at(*this, "selectionMap");
+    if (!o.contains(QLatin1String("selectionMap")))
+        fail(QStringLiteral("missing"));
+    const QJsonArray pairs = array(o.value(QLatin1String("selectionMap")));
+    for (int i = 0; i < pairs.size(); ++i) {
+        At at(*this, i);
+        const QJsonObject pair = object(pairs.at(i), {"faceGroup", "node", "active"});
+        PairReference ref{path(), node->getSelectionMap(), textOf(pair, "faceGroup"), 0, booleanOf(pair, "active")};
+        At atNode(*this, "node");
+        ref.path = path();
+        const QJsonValue target = pair.value(QLatin1String("node"));
+        if (!target.isNull())
+            ref.id = integer(target, 1, INT_MAX);
+        m_pairs.push_back(ref);
+    }
+}
+
+void HxSceneReader::readObject(const QJsonValue& v, HxNode* node, int nodeId)
+{
+    const QJsonObject o = object(v, {"name", "subdivisionLevel", "shapes"}, {"currentShape"});
+    auto* obj = new HxObject(textOf(o, "name"));
+    node->setObject(obj);
+    obj->setSubDivisionLevel(integerOf(o, "subdivisionLevel", 0, c_maxSubdivisionLevel));
+    const QJsonArray shapes = arrayOf(o, "shapes");
+    for (int i = 0; i < shapes.size(); ++i) {
+        At at(*this, "shapes", i);
+        readShape(shapes.at(i), obj);
+    }
+    m_objects.insert(nodeId, obj);
+    At at(*this, "currentShape");
+    if (shapes.isEmpty()) {
+        if (o.contains(QLatin1String("currentShape")))
+            fail(QStringLiteral("an object without shapes has no current shape"));
+        return;
+    }
+    if (!o.contains(QLatin1String("currentShape")))
+        fail(QStringLiteral("missing"));
+    obj->setCurrentShape(index(o.value(QLatin1String("currentShape")), shapes.size(), QStringLiteral("shapes")));
+}
+
+void HxSceneReader::readShape(const QJsonValue& v, HxObject* obj)
+{
+    const QJsonObject o = object(v, {"name", "label", "surfaces", "materialTypes", "simulationSettings",
+                                     "selectionSets", "rigidityGroups"},
+                                 {"mesh", "materialSelectionSets", "regions"});
+    auto* shape = new HxFacetShape(textOf(o, "name"));
+    obj->addShape(shape);
+    readLabel(o, shape);
+
+    // Surfaces before the mesh: setting the mesh adds a surface for every group the shape lacks.
+    readSurfaces(o, shape);
+    if (o.contains(QLatin1String("mesh"))) {
+        const int m = indexOf(o, "mesh", int(m_meshes.size()), QStringLiteral("meshes in the file"));
+        shape->setFacetMesh(m_meshes[size_t(m)].get());
+        m_meshUsed[m] = true;
+    }
+    const HxFacetMesh* mesh = shape->getFacetMesh();
+    const int numFacets = mesh ? mesh->getNumFacets() : 0;
+    const int numEdges = mesh ? mesh->getNumEdges() : 0;
+    const int numVertices = mesh ? mesh->getNumVertices() : 0;
+
+    {
+        At at(*this, "materialTypes");
+        const QJsonObject types = map(o.value(QLatin1String("materialTypes")));
+        for (auto it = types.begin(); it != types.end(); ++it) {
+            At at(*this, it.key().toUtf8().constData());
+            shape->setMaterialType(it.key(), text(it.value()));
+        }
+    }
+    if (o.contains(QLatin1String("materialSelectionSets"))) {
+        At at(*this, "materialSelectionSets");
+        const QJsonObject sets = map(o.value(QLatin1String("materialSelectionSets")));
+        HxMaterialSelectionSets* target = shape->getMaterialSelectionSets(true);
+        for (auto it = sets.begin(); it != sets.end(); ++it) {
+            At at(*this, it.key().toUtf8().constData());
+            target->setSet(it.key(), strings(it.value()));
+        }
+    }
+    const QJsonArray providers = arrayOf(o, "simulationSettings");
+    for (int i = 0; i < providers.size(); ++i) {
+        At at(*this, "simulationSettings", i);
+        const QJsonObject p = object(providers.at(i), {"name", "provider"});
+        const QString name = textOf(p, "name");
+        if (shape->findSimulationSettingsProvider(name)) {
+            At at(*this, "name");
+            fail(QStringLiteral("\"%1\" is listed twice").arg(name));
+        }
+        shape->insertSimulationSettingsProvider(name, new HxSimulationSettingsProvider(textOf(p, "provider")), nullptr);
+    }
+    if (o.contains(QLatin1String("regions"))) {
+        At at(*this, "regions");
+        shape->setGeometryRegion(readRegion(o.value(QLatin1String("regions")), numFacets).release());
+    }
+    readSelectionSets(o, shape, {numFacets, numEdges, numVertices});
+    readRigidityGroups(o, shape, numVertices);
+}
+
+void HxSceneReader::readSurfaces(const QJsonObject& o, HxFacetShape* shape)
+{
+    const QJsonArray surfaces = arrayOf(o, "surfaces");
+    for (int i = 0; i < surfaces.size(); ++i) {
+        At at(*this, "surfaces", i);
+        const QJsonObject surface = object(surfaces.at(i), {"name", "label"});
+        const QString name = textOf(surface, "name");
+        if (shape->createMaterial(name) != 0) {
+            At at(*this, "name");
+            fail(QStringLiteral("surface names are unique and not empty"));
+        }
+        readLabel(surface, shape->getMaterial(i));
+    }
+}
+
+void HxSceneReader::readSelectionSets(const QJsonObject& o, HxFacetShape* shape, const std::array<int, 3>& counts)
+{
+    At at(*this, "selectionSets");
+    const QJsonObject sets = object(o.value(QLatin1String("selectionSets")), {"facets", "edges", "vertices"});
+    for (int kind = 0; kind < 3; ++kind) {
+        const QString things = QStringLiteral("%1 in the mesh").arg(QLatin1String(c_selectionKinds[kind]));
+        const QJsonArray list = arrayOf(sets, c_selectionKinds[kind]);
+        for (int i = 0; i < list.size(); ++i) {
+            At at(*this, c_selectionKinds[kind], i);
+            const QJsonObject set = object(list.at(i), {"name", "indices"});
+            const QString name = textOf(set, "name");
+            const auto k = HxFacetShape::SelectionKind(kind);
+            if (name.isEmpty() || shape->findSelectionGroup(k, name)) {
+                At at(*this, "name");
+                fail(QStringLiteral("set names are unique and not empty"));
+            }
+            const QVector<int> members = indicesOf(set, "indices", counts[kind], things);
+            shape->findSelectionGroup(k, name, true)->setIndices(members);
+        }
+    }
+}
+
+void HxSceneReader::readRigidityGroups(const QJsonObject& o, HxFacetShape* shape, int numVertices)
+{
+    const QJsonArray groups = arrayOf(o, "rigidityGroups");
+    for (int i = 0; i < groups.size(); ++i) {
+        At at(*this, "rigidityGroups", i);
+        const QJsonObject g = object(groups.at(i), {"name", "participantVertices", "referenceVertices", "shapeFacets"});
+        auto group = std::make_unique<HxRigidityGroup>(textOf(g, "name"));
+        const QString things = QStringLiteral("vertices in the mesh");
+        group->setRigidVertexIndexes(indicesOf(g, "participantVertices", numVertices, things));
+        group->setReferenceVertexIndexes(indicesOf(g, "referenceVertices", numVertices, things));
+        HxRigidityGroup* kept = group.get();
+        if (!shape->addRigidityGroup(group.get())) {
+            At at(*this, "name");
+            fail(QStringLiteral("rigidity group names are unique"));
+        }
+        group.release();
+        const QJsonArray entries = arrayOf(g, "shapeFacets");
+        for (int e = 0; e < entries.size(); ++e) {
+            At at(*this, "shapeFacets", e);
+            const QJsonObject entry = object(entries.at(e), {"node", "shape"}, {"participantFacets", "referenceFacets"});
+            ShapeFacets ref{path(), kept, integerOf(entry, "node", 1, INT_MAX), integerOf(entry, "shape", 0, INT_MAX), entry};
+            m_shapeFacets.push_back(ref);
+        }
+    }
+}
+
+std::unique_ptr<HxGeometryRegion> HxSceneReader::readRegion(const QJsonValue& v, int numFacets)
+{
+    const QJsonObject o = object(v, {"name", "label", "facets", "children"});
+    // A region's name follows its label; a name set apart from it is put back afterwards.
+    auto region = std::make_unique<HxGeometryRegion>(textOf(o, "label"));
+    const QString name = textOf(o, "name");
+    if (name != region->getName())
+        region->setName(name);
+    region->setRegionFacetIndices(indicesOf(o, "facets", numFacets, QStringLiteral("facets in the mesh")));
+    const QJsonArray children = arrayOf(o, "children");
+    for (int i = 0; i < children.size(); ++i) {
+        At at(*this, "children", i);
+        region->addChildRegion(readRegion(children.at(i), numFacets).release());
+    }
+    return region;
+}
+
+HxNode* HxSceneReader::nodeById(int id) const
+{
+    HxNode* node = m_nodes.value(id);
+    if (!node)
+        fail(QStringLiteral("there is no node with id %1").arg(id));
+    return node;
+}
+
+void HxSceneReader::resolveReferences()
+{
+    for (const NodeReference& ref : m_references) {
+        Back back(*this, ref.path);
+        HxNode* target = nodeById(ref.id);
+        if (auto* figure = qobject_cast<HxSkeleton*>(ref.node)) {
+            auto* targetFigure = qobject_cast<HxSkeleton*>(target);
+            if (!targetFigure)
+                fail(QStringLiteral("node %1 is not a figure").arg(ref.id));
+            figure->setFollowTarget(targetFigure);
+        } else {
+            auto* targetBone = qobject_cast<HxBone*>(target);
+            if (!targetBone)
+                fail(QStringLiteral("node %1 is not a bone").arg(ref.id));
+            static_cast<HxBone*>(ref.node)->setFollowBone(targetBone);
+        }
+    }
+    for (const PairReference& ref : m_pairs) {
+        Back back(*this, ref.path);
+        ref.map->addPair(ref.name, ref.id ? nodeById(ref.id) : nullptr, ref.active);
+    }
+    QSet<QPair<HxRigidityGroup*, QPair<int, int>>> seen;
+    for (const ShapeFacets& ref : m_shapeFacets) {
+        Back back(*this, ref.path);
+        HxObject* obj = nullptr;
+        {
+            At at(*this, "node");
+            nodeById(ref.nodeId);
+            obj = m_objects.value(ref.nodeId);
+            if (!obj)
+                fail(QStringLiteral("node %1 has no object").arg(ref.nodeId));
+        }
+        if (ref.shapeIndex >= obj->getNumShapes()) {
+            At at(*this, "shape");
+            fail(QStringLiteral("index %1 is out of range: node %2 has %3 shapes").arg(ref.shapeIndex).arg(ref.nodeId).arg(obj->getNumShapes()));
+        }
+        if (seen.contains({ref.group, {ref.nodeId, ref.shapeIndex}}))
+            fail(QStringLiteral("shape %1 of node %2 is listed twice").arg(ref.shapeIndex).arg(ref.nodeId));
+        seen.insert({ref.group, {ref.nodeId, ref.shapeIndex}});
+        const HxShape* shape = obj->getShape(ref.shapeIndex);
+        const auto* mesh = qobject_cast<const HxFacetMesh*>(shape->getGeometry());
+        const int numFacets = mesh ? mesh->getNumFacets() : 0;
+        const QString things = QStringLiteral("facets in that shape's mesh");
+        if (ref.entry.contains(QLatin1String("participantFacets"))) {
+            const QVector<int> list = indicesOf(ref.entry, "participantFacets", numFacets, things);
+            ref.group->setRigidFacetIndexes(shape, list.constData(), list.size());
+        }
+        if (ref.entry.contains(QLatin1String("referenceFacets"))) {
+            const QVector<int> list = indicesOf(ref.entry, "referenceFacets", numFacets, things);
+            ref.group->setReferenceFacetIndexes(shape, list.constData(), list.size());
+        }
+    }
+}

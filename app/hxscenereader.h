@@ -1,0 +1,97 @@
+#pragma once
+
+#include "hxjsonchecker.h"
+
+#include <hx/hxrefcounteditem.h>
+
+#include <QHash>
+#include <QList>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class HxElement;
+class HxFacetMesh;
+class HxFacetShape;
+class HxGeometryRegion;
+class HxNode;
+class HxObject;
+class HxRigidityGroup;
+class HxSelectionMap;
+
+// Builds new nodes from a scene document (docs/scene-format.md), off any
+// scene, checking everything on the way: a type, a range, an unknown entry
+// or a reference to nothing throws an HxJsonFailure naming the place in the
+// document, and the nodes built so far are deleted with the reader.
+class HxSceneReader : private HxJsonChecker
+{
+public:
+    HxSceneReader();
+    ~HxSceneReader();
+
+    // One reader reads one document.
+    void read(const QJsonObject& document);
+
+    // Nodes built from the document, not yet in any scene.
+    std::vector<std::unique_ptr<HxNode>> roots;
+    // Nodes the document has selected, to select once they are in the scene.
+    QList<HxNode*> selected;
+    HxNode* primary = nullptr;
+
+private:
+    // Sets the label only when it differs, so that a label never set keeps following the name.
+    void readLabel(const QJsonObject& o, HxElement* element);
+
+    void readMesh(const QJsonValue& v);
+    void readGroupNames(const QJsonObject& o, const char* key, HxFacetMesh* mesh, bool faceGroups);
+    void readFacets(const QJsonObject& o, HxFacetMesh* mesh);
+    void readFlags(const QJsonObject& o, const char* key, quint8* flags, int count, const QString& things);
+    void readWeights(const QJsonObject& o, HxFacetMesh* mesh);
+
+    void readNode(const QJsonValue& v, HxNode* parent);
+    void readSelectionMap(const QJsonObject& o, HxNode* node);
+    void readObject(const QJsonValue& v, HxNode* node, int nodeId);
+    void readShape(const QJsonValue& v, HxObject* obj);
+    void readSurfaces(const QJsonObject& o, HxFacetShape* shape);
+    // `counts`: how many facets, edges and vertices the shape's mesh has.
+    void readSelectionSets(const QJsonObject& o, HxFacetShape* shape, const std::array<int, 3>& counts);
+    void readRigidityGroups(const QJsonObject& o, HxFacetShape* shape, int numVertices);
+    std::unique_ptr<HxGeometryRegion> readRegion(const QJsonValue& v, int numFacets);
+
+    // References, once every node exists.
+    HxNode* nodeById(int id) const;
+    void resolveReferences();
+
+    // What refers to a node by id, with the place it says so.
+    struct NodeReference
+    {
+        QStringList path;
+        HxNode* node; // a figure's follow target or a bone's follow bone
+        int id;
+    };
+    struct PairReference
+    {
+        QStringList path;
+        HxSelectionMap* map;
+        QString name;
+        int id; // 0: the pair names no node
+        bool active;
+    };
+    struct ShapeFacets
+    {
+        QStringList path;
+        HxRigidityGroup* group;
+        int nodeId;
+        int shapeIndex;
+        QJsonObject entry;
+    };
+
+    std::vector<HxSharedPtr<HxFacetMesh>> m_meshes;
+    QVector<bool> m_meshUsed;
+    QHash<int, HxNode*> m_nodes;
+    QHash<int, HxObject*> m_objects; // a node's own object, by node id
+    std::vector<NodeReference> m_references;
+    std::vector<PairReference> m_pairs;
+    std::vector<ShapeFacets> m_shapeFacets;
+};
