@@ -1,18 +1,13 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
+#include "actions/hxcreategroupcommand.h"
+#include "actions/hxcreatefacegroupdlg.h"
 
-#include "actions/hxpolygongroupeditoraction.h"
-
-class HX_PLUGIN_EXPORT HxPGECreateFaceGroupAction : public HxPolygonGroupEditorAction
+// Creates an empty face group.
+class HxPGECreateFaceGroupAction
+    : public HxCreateGroupCommand<HxPGECreateFaceGroupAction, HxCreateFaceGroupDlg>
 {
     Q_OBJECT
 public:
     HxPGECreateFaceGroupAction();
-
-    QString getActionGroup() const override;
-    QString getDefaultMenuPath() const override;
-    QString getDefaultToolBar() const override;
-    QKeySequence getDefaultAccel() const override;
-    void executeAction() override;
 };

@@ -1,36 +1,13 @@
 #include "actions/hxpgecreatefacegroupfromselectionaction.h"
 
-#include "actions/hxcreatefacegroupdlg.h"
-#include "actions/hxpgactionhelpers.h"
 #include "tool/hxpolygongroupeditortool.h"
 
 HxPGECreateFaceGroupFromSelectionAction::HxPGECreateFaceGroupFromSelectionAction()
-    : HxPolygonGroupEditorAction(tr("Create Face Group from Selected..."), tr("Creates a new Face Group from the selected faces."))
+    : HxCreateGroupCommand(tr("Create Face Group from Selected..."), tr("Creates a new Face Group from the selected faces."))
 {
 }
 
-QString HxPGECreateFaceGroupFromSelectionAction::getActionGroup() const
+void HxPGECreateFaceGroupFromSelectionAction::fill(HxPolygonGroupEditorTool& tool, const QString& name)
 {
-    return QStringLiteral("Geometry Assignment");
-}
-
-QString HxPGECreateFaceGroupFromSelectionAction::getDefaultMenuPath() const
-{
-    return QString();
-}
-
-QString HxPGECreateFaceGroupFromSelectionAction::getDefaultToolBar() const
-{
-    return QString();
-}
-
-QKeySequence HxPGECreateFaceGroupFromSelectionAction::getDefaultAccel() const
-{
-    return QKeySequence();
-}
-
-void HxPGECreateFaceGroupFromSelectionAction::executeAction()
-{
-    hxRunCreateGroupCommand<HxPGECreateFaceGroupFromSelectionAction, HxCreateFaceGroupDlg>(
-        &HxPolygonGroupEditorTool::addSelectedFacetsToFaceGroup);
+    tool.addSelectedFacetsToFaceGroup(name);
 }

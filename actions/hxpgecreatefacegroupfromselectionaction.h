@@ -1,18 +1,14 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
+#include "actions/hxcreategroupcommand.h"
+#include "actions/hxcreatefacegroupdlg.h"
 
-#include "actions/hxpolygongroupeditoraction.h"
-
-class HX_PLUGIN_EXPORT HxPGECreateFaceGroupFromSelectionAction : public HxPolygonGroupEditorAction
+// Creates a face group and puts the current selection into it.
+class HxPGECreateFaceGroupFromSelectionAction
+    : public HxCreateGroupCommand<HxPGECreateFaceGroupFromSelectionAction, HxCreateFaceGroupDlg, true>
 {
     Q_OBJECT
 public:
     HxPGECreateFaceGroupFromSelectionAction();
-
-    QString getActionGroup() const override;
-    QString getDefaultMenuPath() const override;
-    QString getDefaultToolBar() const override;
-    QKeySequence getDefaultAccel() const override;
-    void executeAction() override;
+    static void fill(HxPolygonGroupEditorTool& tool, const QString& name);
 };

@@ -1,18 +1,13 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
+#include "actions/hxcreategroupcommand.h"
+#include "actions/hxcreatematerialgroupdlg.h"
 
-#include "actions/hxpolygongroupeditoraction.h"
-
-class HX_PLUGIN_EXPORT HxPGECreateMaterialGroupAction : public HxPolygonGroupEditorAction
+// Creates an empty surface.
+class HxPGECreateMaterialGroupAction
+    : public HxCreateGroupCommand<HxPGECreateMaterialGroupAction, HxCreateMaterialGroupDlg>
 {
     Q_OBJECT
 public:
     HxPGECreateMaterialGroupAction();
-
-    QString getActionGroup() const override;
-    QString getDefaultMenuPath() const override;
-    QString getDefaultToolBar() const override;
-    QKeySequence getDefaultAccel() const override;
-    void executeAction() override;
 };

@@ -1,18 +1,14 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
+#include "actions/hxcreategroupcommand.h"
+#include "actions/hxcreatematerialgroupdlg.h"
 
-#include "actions/hxpolygongroupeditoraction.h"
-
-class HX_PLUGIN_EXPORT HxPGECreateMaterialGroupFromSelectionAction : public HxPolygonGroupEditorAction
+// Creates a surface and puts the current selection into it.
+class HxPGECreateMaterialGroupFromSelectionAction
+    : public HxCreateGroupCommand<HxPGECreateMaterialGroupFromSelectionAction, HxCreateMaterialGroupDlg, true>
 {
     Q_OBJECT
 public:
     HxPGECreateMaterialGroupFromSelectionAction();
-
-    QString getActionGroup() const override;
-    QString getDefaultMenuPath() const override;
-    QString getDefaultToolBar() const override;
-    QKeySequence getDefaultAccel() const override;
-    void executeAction() override;
+    static void fill(HxPolygonGroupEditorTool& tool, const QString& name);
 };

@@ -1,18 +1,13 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
+#include "actions/hxcreategroupcommand.h"
+#include "actions/hxcreateregiongroupdlg.h"
 
-#include "actions/hxpolygongroupeditoraction.h"
-
-class HX_PLUGIN_EXPORT HxPGECreateRegionGroupAction : public HxPolygonGroupEditorAction
+// Creates an empty region.
+class HxPGECreateRegionGroupAction
+    : public HxCreateGroupCommand<HxPGECreateRegionGroupAction, HxCreateRegionGroupDlg>
 {
     Q_OBJECT
 public:
     HxPGECreateRegionGroupAction();
-
-    QString getActionGroup() const override;
-    QString getDefaultMenuPath() const override;
-    QString getDefaultToolBar() const override;
-    QKeySequence getDefaultAccel() const override;
-    void executeAction() override;
 };

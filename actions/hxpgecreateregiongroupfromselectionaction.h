@@ -1,18 +1,14 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
+#include "actions/hxcreategroupcommand.h"
+#include "actions/hxcreateregiongroupdlg.h"
 
-#include "actions/hxpolygongroupeditoraction.h"
-
-class HX_PLUGIN_EXPORT HxPGECreateRegionGroupFromSelectionAction : public HxPolygonGroupEditorAction
+// Creates a region and puts the current selection into it.
+class HxPGECreateRegionGroupFromSelectionAction
+    : public HxCreateGroupCommand<HxPGECreateRegionGroupFromSelectionAction, HxCreateRegionGroupDlg, true>
 {
     Q_OBJECT
 public:
     HxPGECreateRegionGroupFromSelectionAction();
-
-    QString getActionGroup() const override;
-    QString getDefaultMenuPath() const override;
-    QString getDefaultToolBar() const override;
-    QKeySequence getDefaultAccel() const override;
-    void executeAction() override;
+    static void fill(HxPolygonGroupEditorTool& tool, const QString& name);
 };

@@ -1,18 +1,13 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
+#include "actions/hxcreategroupcommand.h"
+#include "actions/hxcreaterigiditygroupdlg.h"
 
-#include "actions/hxpolygongroupeditoraction.h"
-
-class HX_PLUGIN_EXPORT HxPGECreateRigidityGroupAction : public HxPolygonGroupEditorAction
+// Creates an empty rigidity group.
+class HxPGECreateRigidityGroupAction
+    : public HxCreateGroupCommand<HxPGECreateRigidityGroupAction, HxCreateRigidityGroupDlg>
 {
     Q_OBJECT
 public:
     HxPGECreateRigidityGroupAction();
-
-    QString getActionGroup() const override;
-    QString getDefaultMenuPath() const override;
-    QString getDefaultToolBar() const override;
-    QKeySequence getDefaultAccel() const override;
-    void executeAction() override;
 };

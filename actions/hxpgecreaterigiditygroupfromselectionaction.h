@@ -1,18 +1,14 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
+#include "actions/hxcreategroupcommand.h"
+#include "actions/hxcreaterigiditygroupdlg.h"
 
-#include "actions/hxpolygongroupeditoraction.h"
-
-class HX_PLUGIN_EXPORT HxPGECreateRigidityGroupFromSelectionAction : public HxPolygonGroupEditorAction
+// Creates a rigidity group and puts the current selection into it.
+class HxPGECreateRigidityGroupFromSelectionAction
+    : public HxCreateGroupCommand<HxPGECreateRigidityGroupFromSelectionAction, HxCreateRigidityGroupDlg, true>
 {
     Q_OBJECT
 public:
     HxPGECreateRigidityGroupFromSelectionAction();
-
-    QString getActionGroup() const override;
-    QString getDefaultMenuPath() const override;
-    QString getDefaultToolBar() const override;
-    QKeySequence getDefaultAccel() const override;
-    void executeAction() override;
+    static void fill(HxPolygonGroupEditorTool& tool, const QString& name);
 };

@@ -1,18 +1,13 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
+#include "actions/hxcreategroupcommand.h"
+#include "actions/hxcreateselectiongroupdlg.h"
 
-#include "actions/hxpolygongroupeditoraction.h"
-
-class HX_PLUGIN_EXPORT HxPGECreateSelectionGroupAction : public HxPolygonGroupEditorAction
+// Creates an empty selection set.
+class HxPGECreateSelectionGroupAction
+    : public HxCreateGroupCommand<HxPGECreateSelectionGroupAction, HxCreateSelectionGroupDlg>
 {
     Q_OBJECT
 public:
     HxPGECreateSelectionGroupAction();
-
-    QString getActionGroup() const override;
-    QString getDefaultMenuPath() const override;
-    QString getDefaultToolBar() const override;
-    QKeySequence getDefaultAccel() const override;
-    void executeAction() override;
 };

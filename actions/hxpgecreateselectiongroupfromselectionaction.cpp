@@ -1,39 +1,15 @@
 #include "actions/hxpgecreateselectiongroupfromselectionaction.h"
 
-#include "actions/hxcreateselectiongroupdlg.h"
-#include "actions/hxpgactionhelpers.h"
 #include "tool/hxpolygongroupeditortool.h"
 
 HxPGECreateSelectionGroupFromSelectionAction::HxPGECreateSelectionGroupFromSelectionAction()
-    : HxPolygonGroupEditorAction(tr("Create Selection Set from Selected..."), tr("Creates a new selection set from the current selection."))
+    : HxCreateGroupCommand(tr("Create Selection Set from Selected..."), tr("Creates a new selection set from the current selection."))
 {
 }
 
-QString HxPGECreateSelectionGroupFromSelectionAction::getActionGroup() const
+void HxPGECreateSelectionGroupFromSelectionAction::fill(HxPolygonGroupEditorTool& tool, const QString& name)
 {
-    return QStringLiteral("Geometry Assignment");
-}
-
-QString HxPGECreateSelectionGroupFromSelectionAction::getDefaultMenuPath() const
-{
-    return QString();
-}
-
-QString HxPGECreateSelectionGroupFromSelectionAction::getDefaultToolBar() const
-{
-    return QString();
-}
-
-QKeySequence HxPGECreateSelectionGroupFromSelectionAction::getDefaultAccel() const
-{
-    return QKeySequence();
-}
-
-namespace {
-
-// Read when the dialog has closed: the set is filled with the element kind being selected now.
-void fillSet(HxPolygonGroupEditorTool& tool, const QString& name)
-{
+    // Read when the dialog has closed: the set is filled with the element kind being selected now.
     switch (tool.getSelectionGeometryType()) {
     case HxPolygonSelectionTool::FACET_SELECTION:
         tool.addSelectedFacetsToFacetSelectionGroup(name);
@@ -47,11 +23,4 @@ void fillSet(HxPolygonGroupEditorTool& tool, const QString& name)
     default:
         break;
     }
-}
-
-} // namespace
-
-void HxPGECreateSelectionGroupFromSelectionAction::executeAction()
-{
-    hxRunCreateGroupCommand<HxPGECreateSelectionGroupFromSelectionAction, HxCreateSelectionGroupDlg>(fillSet);
 }

@@ -1,18 +1,14 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
+#include "actions/hxcreategroupcommand.h"
+#include "actions/hxcreateselectiongroupdlg.h"
 
-#include "actions/hxpolygongroupeditoraction.h"
-
-class HX_PLUGIN_EXPORT HxPGECreateSelectionGroupFromSelectionAction : public HxPolygonGroupEditorAction
+// Creates a selection set and puts the current selection into it.
+class HxPGECreateSelectionGroupFromSelectionAction
+    : public HxCreateGroupCommand<HxPGECreateSelectionGroupFromSelectionAction, HxCreateSelectionGroupDlg, true>
 {
     Q_OBJECT
 public:
     HxPGECreateSelectionGroupFromSelectionAction();
-
-    QString getActionGroup() const override;
-    QString getDefaultMenuPath() const override;
-    QString getDefaultToolBar() const override;
-    QKeySequence getDefaultAccel() const override;
-    void executeAction() override;
+    static void fill(HxPolygonGroupEditorTool& tool, const QString& name);
 };

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "actions/hxpgactionhelpers.h"
+#include "actions/hxpolygongroupeditoraction.h"
+
+#include <QKeySequence>
+
+class HxPolygonGroupEditorTool;
+
+// What the ten create-group commands share: the action group, no default
+// menu path, tool bar or shortcut, and the command itself, which runs
+// `Dialog` for the calling class `Self`. A from-selection command gives
+// `Self::fill(tool, name)`, run once the user confirmed a name.
+//
+// Not a QObject of its own: each command's meta-object goes straight on to
+// HxPolygonGroupEditorAction, and its texts translate in its own context.
+template <class Self, class Dialog, bool FromSelection = false>
+class HxCreateGroupCommand : public HxPolygonGroupEditorAction
+{
+public:
+    QString getActionGroup() const override { return QStringLiteral("Geometry Assignment"); }
+    QString getDefaultMenuPath() const override { return QString(); }
+    QString getDefaultToolBar() const override { return QString(); }
+    QKeySequence getDefaultAccel() const override { return QKeySequence(); }
+
+    void executeAction() override
+    {
+        if constexpr (FromSelection)
+            hxRunCreateGroupCommand<Self, Dialog>(&Self::fill);
+        else
+            hxRunCreateGroupCommand<Self, Dialog>();
+    }
+
+protected:
+    using HxPolygonGroupEditorAction::HxPolygonGroupEditorAction;
+};
