@@ -4,8 +4,7 @@
 #include "actions/hxcreatefacegroupdlg.h"
 
 // Creates an empty face group.
-class HxPGECreateFaceGroupAction
-    : public HxCreateGroupCommand<HxPGECreateFaceGroupAction, HxCreateFaceGroupDlg>
+class HxPGECreateFaceGroupAction : public HxCreateGroupCommand<HxPGECreateFaceGroupAction, HxCreateFaceGroupDlg>
 {
     Q_OBJECT
 public:

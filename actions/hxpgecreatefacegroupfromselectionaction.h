@@ -4,8 +4,7 @@
 #include "actions/hxcreatefacegroupdlg.h"
 
 // Creates a face group and puts the current selection into it.
-class HxPGECreateFaceGroupFromSelectionAction
-    : public HxCreateGroupCommand<HxPGECreateFaceGroupFromSelectionAction, HxCreateFaceGroupDlg, true>
+class HxPGECreateFaceGroupFromSelectionAction : public HxCreateGroupCommand<HxPGECreateFaceGroupFromSelectionAction, HxCreateFaceGroupDlg, true>
 {
     Q_OBJECT
 public:

@@ -4,8 +4,7 @@
 #include "actions/hxcreatematerialgroupdlg.h"
 
 // Creates an empty surface.
-class HxPGECreateMaterialGroupAction
-    : public HxCreateGroupCommand<HxPGECreateMaterialGroupAction, HxCreateMaterialGroupDlg>
+class HxPGECreateMaterialGroupAction : public HxCreateGroupCommand<HxPGECreateMaterialGroupAction, HxCreateMaterialGroupDlg>
 {
     Q_OBJECT
 public:

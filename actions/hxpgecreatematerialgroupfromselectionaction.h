@@ -4,8 +4,7 @@
 #include "actions/hxcreatematerialgroupdlg.h"
 
 // Creates a surface and puts the current selection into it.
-class HxPGECreateMaterialGroupFromSelectionAction
-    : public HxCreateGroupCommand<HxPGECreateMaterialGroupFromSelectionAction, HxCreateMaterialGroupDlg, true>
+class HxPGECreateMaterialGroupFromSelectionAction : public HxCreateGroupCommand<HxPGECreateMaterialGroupFromSelectionAction, HxCreateMaterialGroupDlg, true>
 {
     Q_OBJECT
 public:

@@ -4,8 +4,7 @@
 #include "actions/hxcreateregiongroupdlg.h"
 
 // Creates an empty region.
-class HxPGECreateRegionGroupAction
-    : public HxCreateGroupCommand<HxPGECreateRegionGroupAction, HxCreateRegionGroupDlg>
+class HxPGECreateRegionGroupAction : public HxCreateGroupCommand<HxPGECreateRegionGroupAction, HxCreateRegionGroupDlg>
 {
     Q_OBJECT
 public:

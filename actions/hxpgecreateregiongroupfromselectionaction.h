@@ -4,8 +4,7 @@
 #include "actions/hxcreateregiongroupdlg.h"
 
 // Creates a region and puts the current selection into it.
-class HxPGECreateRegionGroupFromSelectionAction
-    : public HxCreateGroupCommand<HxPGECreateRegionGroupFromSelectionAction, HxCreateRegionGroupDlg, true>
+class HxPGECreateRegionGroupFromSelectionAction : public HxCreateGroupCommand<HxPGECreateRegionGroupFromSelectionAction, HxCreateRegionGroupDlg, true>
 {
     Q_OBJECT
 public:

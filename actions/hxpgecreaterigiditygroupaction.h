@@ -4,8 +4,7 @@
 #include "actions/hxcreaterigiditygroupdlg.h"
 
 // Creates an empty rigidity group.
-class HxPGECreateRigidityGroupAction
-    : public HxCreateGroupCommand<HxPGECreateRigidityGroupAction, HxCreateRigidityGroupDlg>
+class HxPGECreateRigidityGroupAction : public HxCreateGroupCommand<HxPGECreateRigidityGroupAction, HxCreateRigidityGroupDlg>
 {
     Q_OBJECT
 public:

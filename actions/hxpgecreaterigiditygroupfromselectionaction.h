@@ -4,8 +4,7 @@
 #include "actions/hxcreaterigiditygroupdlg.h"
 
 // Creates a rigidity group and puts the current selection into it.
-class HxPGECreateRigidityGroupFromSelectionAction
-    : public HxCreateGroupCommand<HxPGECreateRigidityGroupFromSelectionAction, HxCreateRigidityGroupDlg, true>
+class HxPGECreateRigidityGroupFromSelectionAction : public HxCreateGroupCommand<HxPGECreateRigidityGroupFromSelectionAction, HxCreateRigidityGroupDlg, true>
 {
     Q_OBJECT
 public:

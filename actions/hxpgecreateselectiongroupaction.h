@@ -4,8 +4,7 @@
 #include "actions/hxcreateselectiongroupdlg.h"
 
 // Creates an empty selection set.
-class HxPGECreateSelectionGroupAction
-    : public HxCreateGroupCommand<HxPGECreateSelectionGroupAction, HxCreateSelectionGroupDlg>
+class HxPGECreateSelectionGroupAction : public HxCreateGroupCommand<HxPGECreateSelectionGroupAction, HxCreateSelectionGroupDlg>
 {
     Q_OBJECT
 public:
