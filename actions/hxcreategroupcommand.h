@@ -5,12 +5,10 @@
 
 #include <QKeySequence>
 
-class HxPolygonGroupEditorTool;
-
 // What the ten create-group commands share: the action group, no default
 // menu path, tool bar or shortcut, and the command itself, which runs
-// `Dialog` for the calling class `Self`. A from-selection command gives
-// `Self::fill(tool, name)`, run once the user confirmed a name.
+// `Dialog` for the calling class `Self` and, for a from-selection command,
+// fills the new group with the selection.
 //
 // Not a QObject of its own: each command's meta-object goes straight on to
 // HxPolygonGroupEditorAction, and its texts translate in its own context.
@@ -23,13 +21,7 @@ public:
     QString getDefaultToolBar() const override { return QString(); }
     QKeySequence getDefaultAccel() const override { return QKeySequence(); }
 
-    void executeAction() override
-    {
-        if constexpr (FromSelection)
-            hxRunCreateGroupCommand<Self, Dialog>(&Self::fill);
-        else
-            hxRunCreateGroupCommand<Self, Dialog>();
-    }
+    void executeAction() override { hxRunCreateGroupCommand<Self, Dialog>(FromSelection); }
 
 protected:
     using HxPolygonGroupEditorAction::HxPolygonGroupEditorAction;

@@ -77,3 +77,9 @@ HxPolygonGroupEditorTool* HxCreateGroupDlg::getTool() const
 {
     return d->tool;
 }
+
+void HxCreateGroupDlg::fillFromSelection()
+{
+    if (HxPolygonGroupEditorTool* tool = d->tool)
+        d->kind.fill(*tool, d->name);
+}

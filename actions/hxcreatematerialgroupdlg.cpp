@@ -5,7 +5,7 @@
 HxCreateMaterialGroupDlg::HxCreateMaterialGroupDlg(QWidget* parent, HxPolygonGroupEditorTool* tool)
     : HxCreateGroupDlg(parent, tool, staticMetaObject,
                        {QT_TR_NOOP("Create Surface"), QT_TR_NOOP("Please enter a name for the Surface."),
-                        [](const Tool& t, const QString& name) { return t.getMaterialGroupList().contains(name); },
-                        [](Tool& t, const QString& name) { t.createMaterialGroup(name); }})
+                        hxNameListed<&Tool::getMaterialGroupList>, hxCallWithName<&Tool::createMaterialGroup>,
+                        hxCallWithName<&Tool::addSelectedFacetsToMaterialGroup>})
 {
 }

@@ -25,6 +25,7 @@ bool isNameTaken(const HxPolygonGroupEditorTool& tool, const QString& name)
 HxCreateRegionGroupDlg::HxCreateRegionGroupDlg(QWidget* parent, HxPolygonGroupEditorTool* tool)
     : HxCreateGroupDlg(parent, tool, staticMetaObject,
                        {QT_TR_NOOP("Create Region"), QT_TR_NOOP("Please enter a name for the Region."), isNameTaken,
-                        [](Tool& t, const QString& name) { t.createRegion(name); }})
+                        hxCallWithName<&Tool::createRegion>,
+                        hxCallWithName<&Tool::addSelectedFacetsToRegion>})
 {
 }

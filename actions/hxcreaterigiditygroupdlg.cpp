@@ -17,6 +17,7 @@ bool isNameTaken(const HxPolygonGroupEditorTool& tool, const QString& name)
 HxCreateRigidityGroupDlg::HxCreateRigidityGroupDlg(QWidget* parent, HxPolygonGroupEditorTool* tool)
     : HxCreateGroupDlg(parent, tool, staticMetaObject,
                        {QT_TR_NOOP("Create Rigidity Group"), QT_TR_NOOP("Please enter a name for the Rigidity Group."),
-                        isNameTaken, [](Tool& t, const QString& name) { t.createRigidityGroup(name); }})
+                        isNameTaken, hxCallWithName<&Tool::createRigidityGroup>,
+                        [](Tool& t, const QString& name) { t.addSelectedVerticesToRigidityGroup(name, true); }})
 {
 }

@@ -25,11 +25,29 @@ void createSet(HxPolygonGroupEditorTool& tool, const QString& name)
     tool.emitCurrentShapeChanged();
 }
 
+// Read when the dialog has closed: the set is filled with the element kind being selected now.
+void fillSet(HxPolygonGroupEditorTool& tool, const QString& name)
+{
+    switch (tool.getSelectionGeometryType()) {
+    case HxPolygonSelectionTool::FACET_SELECTION:
+        tool.addSelectedFacetsToFacetSelectionGroup(name);
+        break;
+    case HxPolygonSelectionTool::EDGE_SELECTION:
+        tool.addSelectedEdgesToEdgeSelectionGroup(name);
+        break;
+    case HxPolygonSelectionTool::VERTEX_SELECTION:
+        tool.addSelectedVerticesToVertexSelectionGroup(name);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 HxCreateSelectionGroupDlg::HxCreateSelectionGroupDlg(QWidget* parent, HxPolygonGroupEditorTool* tool)
     : HxCreateGroupDlg(parent, tool, staticMetaObject,
                        {QT_TR_NOOP("Create Selection Set"), QT_TR_NOOP("Please enter a name for the selection set."),
-                        isNameTaken, createSet})
+                        isNameTaken, createSet, fillSet})
 {
 }

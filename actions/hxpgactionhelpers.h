@@ -9,9 +9,6 @@
 #include <QMessageBox>
 #include <QString>
 
-#include <cstddef>
-#include <functional>
-#include <type_traits>
 
 class HxNode;
 class HxPolygonGroupEditorTool;
@@ -34,12 +31,11 @@ void hxShowSelectionError(QWidget* parent, const QString& text)
 // Runs a create-group command of the calling action class: does nothing
 // unless the Geometry Editor is active, reports a selection error when it has
 // no node, else runs the name dialog over the main window; the dialog creates
-// the group. A from-selection command passes `fill`, called with the tool and
-// the new group's name once the user confirmed.
-template <class Caller, class Dialog, class Fill = std::nullptr_t>
-void hxRunCreateGroupCommand(Fill fill = nullptr)
+// the group. A from-selection command then has the dialog fill the new group
+// with the selection, once the user confirmed.
+template <class Caller, class Dialog>
+void hxRunCreateGroupCommand(bool fromSelection)
 {
-    constexpr bool fromSelection = !std::is_null_pointer_v<Fill>;
     HxPolygonGroupEditorTool* tool = hxFindActiveGeometryEditor();
     if (!tool)
         return;
@@ -54,9 +50,6 @@ void hxRunCreateGroupCommand(Fill fill = nullptr)
         return;
     }
     Dialog dialog(mainWindow, tool);
-    const int result = dialog.exec();
-    if constexpr (fromSelection) {
-        if (HxPolygonGroupEditorTool* alive = dialog.getTool(); alive && result == QDialog::Accepted)
-            std::invoke(fill, *alive, dialog.getName());
-    }
+    if (dialog.exec() == QDialog::Accepted && fromSelection)
+        dialog.fillFromSelection();
 }

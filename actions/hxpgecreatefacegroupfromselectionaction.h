@@ -9,5 +9,4 @@ class HxPGECreateFaceGroupFromSelectionAction : public HxCreateGroupCommand<HxPG
     Q_OBJECT
 public:
     HxPGECreateFaceGroupFromSelectionAction();
-    static void fill(HxPolygonGroupEditorTool& tool, const QString& name);
 };

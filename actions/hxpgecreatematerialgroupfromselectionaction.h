@@ -9,5 +9,4 @@ class HxPGECreateMaterialGroupFromSelectionAction : public HxCreateGroupCommand<
     Q_OBJECT
 public:
     HxPGECreateMaterialGroupFromSelectionAction();
-    static void fill(HxPolygonGroupEditorTool& tool, const QString& name);
 };

@@ -9,5 +9,4 @@ class HxPGECreateRegionGroupFromSelectionAction : public HxCreateGroupCommand<Hx
     Q_OBJECT
 public:
     HxPGECreateRegionGroupFromSelectionAction();
-    static void fill(HxPolygonGroupEditorTool& tool, const QString& name);
 };

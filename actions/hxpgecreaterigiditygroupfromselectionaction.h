@@ -9,5 +9,4 @@ class HxPGECreateRigidityGroupFromSelectionAction : public HxCreateGroupCommand<
     Q_OBJECT
 public:
     HxPGECreateRigidityGroupFromSelectionAction();
-    static void fill(HxPolygonGroupEditorTool& tool, const QString& name);
 };

@@ -9,5 +9,4 @@ class HxPGECreateSelectionGroupFromSelectionAction : public HxCreateGroupCommand
     Q_OBJECT
 public:
     HxPGECreateSelectionGroupFromSelectionAction();
-    static void fill(HxPolygonGroupEditorTool& tool, const QString& name);
 };
