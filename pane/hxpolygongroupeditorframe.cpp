@@ -31,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -72,7 +73,8 @@ bool isRigidityPart(const QModelIndex& row)
 
 struct HxPolygonGroupEditorFrame::Private
 {
-    HxPolygonGroupEditorTool* tool = nullptr;
+    // Guarded: the host may delete the tool while the pane lives on.
+    QPointer<HxPolygonGroupEditorTool> tool;
     QComboBox* typeSelector = nullptr;
     HxMenuButton* groupSelector = nullptr;
     QGroupBox* symmetryBox = nullptr;
@@ -113,11 +115,24 @@ HxPolygonGroupEditorFrame::HxPolygonGroupEditorFrame(QWidget* parent, HxPolygonG
     connect(tool, &HxPolygonGroupEditorTool::groupingChanged, this, &HxPolygonGroupEditorFrame::updateState);
     connect(tool, &HxPolygonSelectionTool::currentTopologyChanged, this,
             &HxPolygonGroupEditorFrame::handleCurrentTopologyChanged);
+    // A refresh posted for a tool that is gone has nothing left to show.
+    connect(tool, &QObject::destroyed, this, [this] { dropPendingRefreshes(); });
 
     updateCurrentShape(true);
 }
 
-HxPolygonGroupEditorFrame::~HxPolygonGroupEditorFrame() = default;
+HxPolygonGroupEditorFrame::~HxPolygonGroupEditorFrame()
+{
+    dropPendingRefreshes();
+}
+
+void HxPolygonGroupEditorFrame::dropPendingRefreshes()
+{
+    QCoreApplication::removePostedEvents(this, HxRefreshViewStateEvent::eventType());
+    QCoreApplication::removePostedEvents(this, HxRefreshTopologyEvent::eventType());
+    d->viewStatePending = false;
+    d->topologyPending = false;
+}
 
 void HxPolygonGroupEditorFrame::buildWidgets()
 {
@@ -368,7 +383,7 @@ void HxPolygonGroupEditorFrame::fillToolBar()
 {
     HxMainWindow* window = HxApp::getInterface();
     HxActionMgr* actions = window ? window->getActionMgr() : nullptr;
-    if (!actions)
+    if (!actions || !d->tool)
         return;
     for (const char* name : c_selectionTypeActions) {
         HxAction* action = actions->findAction(QLatin1String(name));
@@ -442,6 +457,8 @@ bool HxPolygonGroupEditorFrame::event(QEvent* e)
 
 void HxPolygonGroupEditorFrame::handleSymmetryAxisChanged()
 {
+    if (!d->tool)
+        return;
     if (d->axisX->isChecked())
         d->tool->setSymmetryAxis(0);
     else if (d->axisY->isChecked())
@@ -452,7 +469,7 @@ void HxPolygonGroupEditorFrame::handleSymmetryAxisChanged()
 
 void HxPolygonGroupEditorFrame::handleOuterRadiusChanged()
 {
-    if (!d->radiusSpin)
+    if (!d->radiusSpin || !d->tool)
         return;
     d->tool->setOuterRadius(float(d->radiusSpin->value()));
     d->radiusSpin->setValue(int(d->tool->getOuterRadius()));
@@ -460,28 +477,36 @@ void HxPolygonGroupEditorFrame::handleOuterRadiusChanged()
 
 void HxPolygonGroupEditorFrame::handleToolOuterRadiusChanged()
 {
-    if (d->radiusSpin)
+    if (d->radiusSpin && d->tool)
         d->radiusSpin->setValue(int(d->tool->getOuterRadius()));
 }
 
 void HxPolygonGroupEditorFrame::handleHighlightColorChanged()
 {
+    if (!d->tool)
+        return;
     d->tool->setHighlightColor(d->highlightColor->getValue());
 }
 
 void HxPolygonGroupEditorFrame::handleToolHighlightColorChanged()
 {
+    if (!d->tool)
+        return;
     const QSignalBlocker blocker(d->highlightColor);
     d->highlightColor->setValue(d->tool->getHighlightColor());
 }
 
 void HxPolygonGroupEditorFrame::handlePointSizeChanged()
 {
+    if (!d->tool)
+        return;
     d->tool->setPointSize(float(d->pointSizeSpin->value()));
 }
 
 void HxPolygonGroupEditorFrame::handleToolPointSizeChanged()
 {
+    if (!d->tool)
+        return;
     const float value = d->tool->getPointSize();
     if (float(d->pointSizeSpin->value()) == value)
         return;
@@ -491,22 +516,30 @@ void HxPolygonGroupEditorFrame::handleToolPointSizeChanged()
 
 void HxPolygonGroupEditorFrame::handleDetailVertexColorChanged()
 {
+    if (!d->tool)
+        return;
     d->tool->setDetailVertexColor(d->detailColor->getValue());
 }
 
 void HxPolygonGroupEditorFrame::handleToolDetailVertexColorChanged()
 {
+    if (!d->tool)
+        return;
     const QSignalBlocker blocker(d->detailColor);
     d->detailColor->setValue(d->tool->getDetailVertexColor());
 }
 
 void HxPolygonGroupEditorFrame::handleDetailPointSizeChanged()
 {
+    if (!d->tool)
+        return;
     d->tool->setDetailPointSize(float(d->detailPointSizeSpin->value()));
 }
 
 void HxPolygonGroupEditorFrame::handleToolDetailPointSizeChanged()
 {
+    if (!d->tool)
+        return;
     const float value = d->tool->getDetailPointSize();
     if (float(d->detailPointSizeSpin->value()) == value)
         return;
@@ -518,6 +551,8 @@ void HxPolygonGroupEditorFrame::handleToolDetailPointSizeChanged()
 
 void HxPolygonGroupEditorFrame::updateCurrentShape(bool storeCollapsed)
 {
+    if (!d->tool)
+        return;
     d->groupSelector->clear();
     if (storeCollapsed)
         storeCollapsedState();
@@ -613,16 +648,22 @@ void HxPolygonGroupEditorFrame::updateGroupsForType()
 
 void HxPolygonGroupEditorFrame::updateFaceGroups()
 {
+    if (!d->tool)
+        return;
     setTargetGroups(d->tool->getFaceGroupList());
 }
 
 void HxPolygonGroupEditorFrame::updateMaterialGroups()
 {
+    if (!d->tool)
+        return;
     setTargetGroups(d->tool->getMaterialGroupList());
 }
 
 void HxPolygonGroupEditorFrame::updateRegions()
 {
+    if (!d->tool)
+        return;
     const HxShape* shape = d->tool->getCurrentShape();
     const HxGeometryRegion* root = shape ? shape->getGeometryRegion() : nullptr;
     QStringList labels;
@@ -633,6 +674,8 @@ void HxPolygonGroupEditorFrame::updateRegions()
 
 void HxPolygonGroupEditorFrame::updateSelectionSets()
 {
+    if (!d->tool)
+        return;
     const auto* shape = qobject_cast<const HxFacetShape*>(d->tool->getCurrentShape());
     const int type = d->tool->getSelectionGeometryType();
     QStringList names;
@@ -648,6 +691,8 @@ void HxPolygonGroupEditorFrame::updateSelectionSets()
 
 void HxPolygonGroupEditorFrame::updateRigidityGroups()
 {
+    if (!d->tool)
+        return;
     const HxShape* shape = d->tool->getCurrentShape();
     QStringList names;
     if (shape) {
@@ -659,7 +704,7 @@ void HxPolygonGroupEditorFrame::updateRigidityGroups()
 
 QString HxPolygonGroupEditorFrame::getRegionLabel(QString grp)
 {
-    const HxShape* shape = d->tool->getCurrentShape();
+    const HxShape* shape = d->tool ? d->tool->getCurrentShape() : nullptr;
     HxGeometryRegion* root = shape ? shape->getGeometryRegion() : nullptr;
     const HxGeometryRegion* region = root ? root->findRegion(grp) : nullptr;
     return region ? region->getLabel() : grp;
@@ -667,6 +712,8 @@ QString HxPolygonGroupEditorFrame::getRegionLabel(QString grp)
 
 void HxPolygonGroupEditorFrame::handleAssignToGroupClicked()
 {
+    if (!d->tool)
+        return;
     if (d->groupSelector->getSelectionID() == -1)
         return;
     const QString name = d->groupSelector->getButtonText();
@@ -695,6 +742,8 @@ void HxPolygonGroupEditorFrame::handleAssignToGroupClicked()
 
 void HxPolygonGroupEditorFrame::handlevVewItemClicked(QModelIndex index)
 {
+    if (!d->tool)
+        return;
     const QModelIndex parent = index.parent();
     const int column = index.column();
     if (!parent.isValid() || column < 1 || column > 3)
@@ -819,6 +868,8 @@ void HxPolygonGroupEditorFrame::handlevViewContextMenuRequested(QPoint pnt)
 
 void HxPolygonGroupEditorFrame::handleAssignToSelectedClicked()
 {
+    if (!d->tool)
+        return;
     const QModelIndexList rows = d->treeView->selectionModel()->selectedRows(0);
     if (rows.size() != 1)
         return;
@@ -847,6 +898,8 @@ void HxPolygonGroupEditorFrame::handleAssignToSelectedClicked()
 
 void HxPolygonGroupEditorFrame::handleRemoveFromSelectedClicked()
 {
+    if (!d->tool)
+        return;
     const QModelIndexList rows = d->treeView->selectionModel()->selectedRows(0);
     if (rows.size() != 1)
         return;
@@ -867,6 +920,8 @@ void HxPolygonGroupEditorFrame::handleRemoveFromSelectedClicked()
 
 void HxPolygonGroupEditorFrame::handleRemoveSelectedClicked()
 {
+    if (!d->tool)
+        return;
     const QModelIndexList rows = d->treeView->selectionModel()->selectedRows(0);
     if (rows.isEmpty())
         return;
@@ -904,6 +959,8 @@ void HxPolygonGroupEditorFrame::handleRemoveSelectedClicked()
 
 void HxPolygonGroupEditorFrame::handleViewSelectionChanged()
 {
+    if (!d->tool)
+        return;
     QStringList faceGroups, surfaces, regions, selectionSets, rigid, reference;
     for (const QModelIndex& row : d->treeView->selectionModel()->selectedRows(0)) {
         switch (row.internalId()) {

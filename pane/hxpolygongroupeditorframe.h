@@ -23,7 +23,8 @@ class HX_PLUGIN_EXPORT HxPolygonGroupEditorFrame : public QFrame
 {
     Q_OBJECT
 public:
-    // `tool` owns the frame in all but name and outlives its use; never null.
+    // `tool` must not be null. Either may be deleted first: without its tool
+    // the frame's controls do nothing.
     HxPolygonGroupEditorFrame(QWidget* parent, HxPolygonGroupEditorTool* tool);
     ~HxPolygonGroupEditorFrame() override;
 
@@ -74,6 +75,8 @@ protected:
 
 private:
     void buildWidgets();
+    // Takes back the posted refreshes and clears their pending flags.
+    void dropPendingRefreshes();
     void fillToolBar();
     // Refills the target group button with `texts`, or the placeholder when there are none.
     void setTargetGroups(const QStringList& texts);

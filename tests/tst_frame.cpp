@@ -106,6 +106,8 @@ private slots:
     void cleanup();
 
     void toolCreatesFrameOnce();
+    void toolDeletedBeforePaneRefresh();
+    void paneDeletedBeforeActivation();
     void widgetTree_data();
     void widgetTree();
     void pagesAndSymmetry();
@@ -361,6 +363,84 @@ void TestFrame::toolCreatesFrameOnce()
     QCOMPARE(frame->parentWidget(), static_cast<QWidget*>(m_env->window()));
     QCOMPARE(other.getOptionsWidget(), frame);
     delete frame;
+}
+
+void TestFrame::toolDeletedBeforePaneRefresh()
+{
+    EventCounter viewState(m_frame, HxRefreshViewStateEvent::eventType());
+    EventCounter topology(m_frame, HxRefreshTopologyEvent::eventType());
+    selectRows({{"Face Groups", "Top"}});
+    // A refresh of each kind is pending when the tool goes: both are dropped.
+    emit m_tool->selectionChanged();
+    emit m_tool->currentTopologyChanged();
+    delete m_tool;
+    m_tool = nullptr;
+    flush();
+    QCOMPARE(topology.count, 0);
+    QCOMPARE(viewState.count, 0);
+    // Nothing stays pending: a later request is delivered.
+    m_frame->updateState();
+    flush();
+    QCOMPARE(viewState.count, 1);
+
+    // Every control that would reach the tool does nothing.
+    const QStringList faceGroups = m_scene.mesh->getFaceGroupNames();
+    const QVector<int> top = members("face:Top");
+    widget<QDoubleSpinBox>("GeometryEditorPointSizeSbx")->setValue(3.0);
+    widget<QDoubleSpinBox>("GeometryEditorDetailPointSizeSbx")->setValue(3.0);
+    widget<HxColorWgt>("GeometryEditorHighlightClrWgt")->setValue(QColor(0, 0, 255));
+    widget<HxColorWgt>("GeometryEditorDetailVertexClrWgt")->setValue(QColor(0, 0, 255));
+    QTest::mouseClick(widget<QRadioButton>("GeometryEditorSymmetryYAxisBtn"), Qt::LeftButton);
+    auto* radius = widget<QSpinBox>("GeometryEditorRadiusSbx");
+    radius->setFocus();
+    radius->selectAll();
+    QTest::keyClicks(radius, QStringLiteral("30"));
+    QTest::keyClick(radius, Qt::Key_Enter);
+    auto* kinds = widget<QComboBox>("GeometryEditorTypeSelectBtn");
+    for (int kind = kinds->count() - 1; kind >= 0; --kind)
+        kinds->setCurrentIndex(kind);
+    QVERIFY(chooseTarget(QStringLiteral("Top")));
+    m_scene.select(0, {0});
+    QTest::mouseClick(widget<QPushButton>("GeometryEditorAssignBtn"), Qt::LeftButton);
+    for (int column : {1, 2, 3})
+        clickCell(row({"Face Groups", "Top"}), column);
+    selectRows({{"Face Groups", "Top"}});
+    for (const char* command : {"handleAssignToSelectedClicked", "handleRemoveFromSelectedClicked",
+                                "handleRemoveSelectedClicked", "updateCurrentShape", "updateRegions",
+                                "updateSelectionSets", "updateRigidityGroups"})
+        QVERIFY2(QMetaObject::invokeMethod(m_frame, command), command);
+    QCOMPARE(m_frame->getRegionLabel(QStringLiteral("Right")), QStringLiteral("Right"));
+    flush();
+    QCOMPARE(m_scene.mesh->getFaceGroupNames(), faceGroups);
+    QCOMPARE(members("face:Top"), top);
+    QCOMPARE(selected(0), (QVector<int>{0}));
+    QVERIFY(hidden().isEmpty());
+}
+
+void TestFrame::paneDeletedBeforeActivation()
+{
+    QWidget* window = m_env->window();
+    delete m_frame;
+    m_frame = nullptr;
+    // The tool goes on without its pane: (de)activation runs the base class's only.
+    QSignalSpy activated(m_tool, &HxViewTool::activated);
+    QSignalSpy deactivated(m_tool, &HxViewTool::deactivated);
+    HxViewportMgr* tools = m_env->window()->getViewportMgr();
+    tools->setActiveTool(nullptr);
+    tools->setActiveTool(m_tool);
+    QCOMPARE(deactivated.count(), 1);
+    QCOMPARE(activated.count(), 1);
+    QVERIFY(!m_tool->getAssignWidget());
+
+    // Asked again, the tool builds a new pane for the current shape and keeps it.
+    m_frame = qobject_cast<HxPolygonGroupEditorFrame*>(m_tool->getOptionsWidget());
+    QVERIFY(m_frame);
+    QCOMPARE(m_frame->parentWidget(), window);
+    QCOMPARE(m_tool->getOptionsWidget(), static_cast<QWidget*>(m_frame));
+    QCOMPARE(m_tool->getAssignWidget(), widget<QWidget>("GeometryEditorAssignContainerWgt"));
+    QCOMPARE(model()->rowCount(row({"Surfaces"})), 2);
+    tools->setActiveTool(nullptr);
+    QCOMPARE(model()->rowCount(row({"Surfaces"})), 0);
 }
 
 void TestFrame::widgetTree_data()

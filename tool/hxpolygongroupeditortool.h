@@ -31,9 +31,10 @@ public:
     // The frame's handler runs first, when the frame exists; then the base's.
     void activate() override;
     void deactivate() override;
-    // The options frame, created on the first call with the main window as parent and kept.
+    // The options frame, created on the first call with the main window as
+    // parent and kept; created again if the host has deleted it.
     QWidget* getOptionsWidget() override;
-    // The frame's assign container; null until the frame exists.
+    // The frame's assign container; null while there is no frame (never creates one).
     QWidget* getAssignWidget() override;
 
     void contextMenu(Hx3DViewport* viewport, HxMenu* menu, const QPoint& point) override;

@@ -18,7 +18,8 @@ class HxPolygonGroupEditorFrame;
 struct HxPolygonGroupEditorTool::Private
 {
     // The options pane; lives in the host's widget tree, never deleted here.
-    HxPolygonGroupEditorFrame* optionsFrame = nullptr;
+    // Guarded: the host may delete it first.
+    QPointer<HxPolygonGroupEditorFrame> optionsFrame;
     float pointSize = 5.0f;
     QColor highlightColor = QColor(255, 0, 0, 255);
     HxIntList detailVertices;
