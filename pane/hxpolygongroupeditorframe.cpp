@@ -47,13 +47,6 @@ enum { KindFaceGroups = 0, KindSurfaces = 1, KindRegions = 2, KindSelectionSets 
 const char* const c_selectionTypeActions[] = {"Hx3DBrushFacetSelectionTypeAction", "Hx3DBrushEdgeSelectionTypeAction",
                                               "Hx3DBrushVertexSelectionTypeAction"};
 
-void collectRegionLabels(const HxGeometryRegion* region, QStringList& out)
-{
-    out << region->getLabel();
-    for (auto it = region->geometryRegionChildItr(); it.hasNext();)
-        collectRegionLabels(it.next(), out);
-}
-
 QString nameOf(const QModelIndex& row)
 {
     return row.sibling(row.row(), 0).data(Qt::DisplayRole).toString();
@@ -666,10 +659,7 @@ void HxPolygonGroupEditorFrame::updateRegions()
         return;
     const HxShape* shape = d->tool->getCurrentShape();
     const HxGeometryRegion* root = shape ? shape->getGeometryRegion() : nullptr;
-    QStringList labels;
-    if (root)
-        collectRegionLabels(root, labels);
-    setTargetGroups(labels);
+    setTargetGroups(root ? root->getLabels() : QStringList());
 }
 
 void HxPolygonGroupEditorFrame::updateSelectionSets()

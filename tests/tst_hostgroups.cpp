@@ -110,6 +110,8 @@ private slots:
 
     void regionFind_data();
     void regionFind();
+    void regionLabels_data();
+    void regionLabels();
     void regionReparenting();
     void regionDeletion();
     void regionDeletionNotifiesParent();
@@ -740,6 +742,40 @@ void TestHostGroups::regionFind()
     for (HxGeometryRegion* r = result; r; r = r->getGeometryRegionParent())
         path.prepend(r->getName());
     QCOMPARE(path.join(QLatin1Char('/')), found);
+}
+
+void TestHostGroups::regionLabels_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("labels");
+
+    QTest::newRow("root: depth first, in child order") << "Actor"
+                                                       << QStringList{"Actor", "Left side", "Tip", "Right", "Hand", "Tip"};
+    QTest::newRow("own subtree only, labels not names") << "rightRegion" << QStringList{"Right", "Hand"};
+    QTest::newRow("leaf") << "Hand" << QStringList{"Hand"};
+}
+
+void TestHostGroups::regionLabels()
+{
+    QFETCH(QString, from);
+    QFETCH(QStringList, labels);
+
+    // Actor { Left side { Tip }, Right { Hand }, Tip }; Right is renamed
+    // "rightRegion" afterwards, which leaves its label.
+    HxGeometryRegion root(QStringLiteral("Actor"));
+    auto* left = new HxGeometryRegion(QStringLiteral("Left"));
+    auto* right = new HxGeometryRegion(QStringLiteral("Right"));
+    QVERIFY(root.addChildRegion(left));
+    QVERIFY(left->addChildRegion(new HxGeometryRegion(QStringLiteral("Tip"))));
+    QVERIFY(root.addChildRegion(right));
+    QVERIFY(right->addChildRegion(new HxGeometryRegion(QStringLiteral("Hand"))));
+    QVERIFY(root.addChildRegion(new HxGeometryRegion(QStringLiteral("Tip"))));
+    left->setLabel(QStringLiteral("Left side"));
+    right->setName(QStringLiteral("rightRegion"));
+
+    const HxGeometryRegion* start = root.findRegion(from);
+    QVERIFY(start);
+    QCOMPARE(start->getLabels(), labels);
 }
 
 void TestHostGroups::regionReparenting()

@@ -26,13 +26,6 @@ void addActions(HxMenu* menu, int parent, std::initializer_list<const char*> nam
     }
 }
 
-void collectLabels(const HxGeometryRegion* region, QStringList& labels)
-{
-    labels << region->getLabel();
-    for (auto it = region->geometryRegionChildItr(); it.hasNext();)
-        collectLabels(it.next(), labels);
-}
-
 // Makes `node` the only selected node.
 void selectOnly(HxNode* node)
 {
@@ -46,11 +39,9 @@ void selectOnly(HxNode* node)
 
 QStringList HxPolygonGroupEditorTool::regionLabels() const
 {
-    QStringList labels;
     const HxShape* shape = getCurrentShape();
-    if (const HxGeometryRegion* root = shape ? shape->getGeometryRegion() : nullptr)
-        collectLabels(root, labels);
-    return labels;
+    const HxGeometryRegion* root = shape ? shape->getGeometryRegion() : nullptr;
+    return root ? root->getLabels() : QStringList();
 }
 
 void HxPolygonGroupEditorTool::contextMenu(Hx3DViewport* viewport, HxMenu* menu, const QPoint& point)

@@ -78,6 +78,14 @@ HxGeometryRegion* HxGeometryRegion::findRegionByLabel(const QString& label, bool
     return nullptr;
 }
 
+QStringList HxGeometryRegion::getLabels() const
+{
+    QStringList labels{getLabel()};
+    for (const HxGeometryRegion* child : m_children)
+        labels << child->getLabels();
+    return labels;
+}
+
 void HxGeometryRegion::setRegionFacetIndices(const QVector<int>& indices)
 {
     m_facets = indices;

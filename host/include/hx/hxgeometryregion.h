@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QListIterator>
+#include <QStringList>
 #include <QVector>
 
 // A node of a shape's region tree: a name, a label, an ordered list of child
@@ -31,6 +32,8 @@ public:
     HxGeometryRegion* findRegion(const QString& name);
     // This region or, when `recurse`, the first descendant, depth first, with that label.
     HxGeometryRegion* findRegionByLabel(const QString& label, bool recurse);
+    // The labels of this region and its descendants, depth first in child order.
+    QStringList getLabels() const;
 
     const int* getRegionFacetIndices() const { return m_facets.constData(); }
     int getNumRegionFacetIndices() const { return m_facets.size(); }
