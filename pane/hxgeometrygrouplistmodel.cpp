@@ -1,8 +1,11 @@
 #include "pane/hxgeometrygrouplistmodel.h"
 
+#include "tool/hxgroupkind.h"
+
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxnode.h>
+#include <hx/hxpolygonselectiontool.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxselectionmap.h>
 #include <hx/hxshape.h>
@@ -12,10 +15,22 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
-// Lists, by category number; the rigidity references run parallel to the participants.
-enum { FaceGroups = 0, Surfaces = 1, Regions = 2, SelectionSets = 3, Participants = 4, References = 5, ListCount = 6 };
+using Model = HxGeometryGroupListModel;
+// The lists are kept by group kind, a category's list at its own number; the
+// rigidity references run parallel to the participants.
+static_assert(int(Model::CategoryRigidityGroups) == HxGroupKind::Participants, "a category's list is at its number");
+
+constexpr int FACET_SELECTION = HxPolygonSelectionTool::FACET_SELECTION;
+constexpr int EDGE_SELECTION = HxPolygonSelectionTool::EDGE_SELECTION;
+constexpr int VERTEX_SELECTION = HxPolygonSelectionTool::VERTEX_SELECTION;
+
+bool isSelectionType(int type)
+{
+    return type >= FACET_SELECTION && type <= VERTEX_SELECTION;
+}
 
 const QStringList& categoryNames()
 {
@@ -32,10 +47,11 @@ const QStringList& headerTexts()
     return texts;
 }
 
-const unsigned c_categoryIcons[5] = {HxStyle::SP_FaceGroups, HxStyle::SP_Surfaces, HxStyle::SP_Regions,
-                                     HxStyle::SP_SelectionSets, HxStyle::SP_RigidityGroups};
-const unsigned c_groupIcons[5] = {HxStyle::SP_FaceGroup, HxStyle::SP_Surface, HxStyle::SP_Region,
-                                  HxStyle::SP_SelectionSet, HxStyle::SP_RigidityGroup};
+const unsigned c_categoryIcons[Model::CategoryCount] = {HxStyle::SP_FaceGroups, HxStyle::SP_Surfaces,
+                                                        HxStyle::SP_Regions, HxStyle::SP_SelectionSets,
+                                                        HxStyle::SP_RigidityGroups};
+const unsigned c_groupIcons[Model::CategoryCount] = {HxStyle::SP_FaceGroup, HxStyle::SP_Surface, HxStyle::SP_Region,
+                                                     HxStyle::SP_SelectionSet, HxStyle::SP_RigidityGroup};
 
 QIcon styleIcon(unsigned id)
 {
@@ -49,7 +65,7 @@ void sortList(QVector<GroupEntry>& list)
 
 void collectRegions(const HxGeometryRegion* region, QVector<GroupEntry>& out)
 {
-    out.append({region->getName(), HxGeometryGroupListModel::RegionRow, 0, 0, region->getNumRegionFacetIndices()});
+    out.append({region->getName(), Model::RegionRow, 0, 0, region->getNumRegionFacetIndices()});
     for (auto it = region->geometryRegionChildItr(); it.hasNext();)
         collectRegions(it.next(), out);
 }
@@ -62,7 +78,7 @@ HxFacetMesh* facetMeshOf(const HxShape* shape)
 // Counts selected, visible and total elements of every listed group in one pass per element kind.
 void countLists(QVector<GroupEntry>* lists, HxShape* shape, int type)
 {
-    for (int l = 0; l < ListCount; ++l) {
+    for (int l = 0; l < HxGroupKind::Count; ++l) {
         for (GroupEntry& e : lists[l])
             e.selectedCount = e.visibleCount = e.totalCount = 0;
     }
@@ -70,12 +86,13 @@ void countLists(QVector<GroupEntry>* lists, HxShape* shape, int type)
     if (!mesh)
         return;
 
-    if (!lists[FaceGroups].isEmpty() || !lists[Surfaces].isEmpty() || !lists[Regions].isEmpty()) {
+    if (!lists[HxGroupKind::FaceGroups].isEmpty() || !lists[HxGroupKind::Surfaces].isEmpty()
+        || !lists[HxGroupKind::Regions].isEmpty()) {
         const int n = mesh->getNumFacets();
         QVector<int> regionOf(n, -1);
         if (HxGeometryRegion* root = shape->getGeometryRegion()) {
-            for (int i = 0; i < lists[Regions].size(); ++i) {
-                const HxGeometryRegion* region = root->findRegion(lists[Regions][i].name);
+            for (int i = 0; i < lists[HxGroupKind::Regions].size(); ++i) {
+                const HxGeometryRegion* region = root->findRegion(lists[HxGroupKind::Regions][i].name);
                 if (!region)
                     continue;
                 for (int f : region->getRegionFacetList()) {
@@ -85,9 +102,9 @@ void countLists(QVector<GroupEntry>* lists, HxShape* shape, int type)
             }
         }
         QHash<QString, GroupEntry*> faceGroupTable, surfaceTable;
-        for (GroupEntry& e : lists[FaceGroups])
+        for (GroupEntry& e : lists[HxGroupKind::FaceGroups])
             faceGroupTable.insert(e.name, &e);
-        for (GroupEntry& e : lists[Surfaces])
+        for (GroupEntry& e : lists[HxGroupKind::Surfaces])
             surfaceTable.insert(e.name, &e);
 
         const HxFacet* facets = mesh->getFacetsPtr();
@@ -111,7 +128,7 @@ void countLists(QVector<GroupEntry>* lists, HxShape* shape, int type)
             }
             if (regionOf[f] != lastRegion) {
                 lastRegion = regionOf[f];
-                region = lastRegion >= 0 ? &lists[Regions][lastRegion] : nullptr;
+                region = lastRegion >= 0 ? &lists[HxGroupKind::Regions][lastRegion] : nullptr;
             }
             const bool visible = !(flags[f] & HxFacetMesh::c_facetHidden);
             const bool selected = flags[f] & HxFacetMesh::c_facetSelected;
@@ -125,11 +142,12 @@ void countLists(QVector<GroupEntry>* lists, HxShape* shape, int type)
         }
     }
 
-    if (!lists[Participants].isEmpty() && lists[Participants].size() == lists[References].size()) {
+    const QVector<GroupEntry>& participants = lists[HxGroupKind::Participants];
+    if (!participants.isEmpty() && participants.size() == lists[HxGroupKind::References].size()) {
         const quint8* flags = mesh->getVertexFlagsPtr();
         const int n = mesh->getNumVertices();
-        for (int r = 0; r < lists[Participants].size(); ++r) {
-            const HxRigidityGroup* group = shape->findRigidityGroup(lists[Participants][r].name);
+        for (int r = 0; r < participants.size(); ++r) {
+            const HxRigidityGroup* group = shape->findRigidityGroup(participants[r].name);
             if (!group)
                 continue;
             auto tally = [&](const QVector<int>& indices, GroupEntry& e) {
@@ -140,20 +158,24 @@ void countLists(QVector<GroupEntry>* lists, HxShape* shape, int type)
                     ++e.totalCount;
                 }
             };
-            tally(group->getRigidVertexIndexes(), lists[Participants][r]);
-            tally(group->getReferenceVertexIndexes(), lists[References][r]);
+            tally(group->getRigidVertexIndexes(), lists[HxGroupKind::Participants][r]);
+            tally(group->getReferenceVertexIndexes(), lists[HxGroupKind::References][r]);
         }
     }
 
     auto* facetShape = qobject_cast<HxFacetShape*>(shape);
-    if (facetShape && !lists[SelectionSets].isEmpty() && type >= 0 && type <= 2) {
-        const quint8* flags = type == 0 ? mesh->getFacetFlagsPtr() : type == 1 ? mesh->getEdgeFlagsPtr() : mesh->getVertexFlagsPtr();
-        const int n = type == 0 ? mesh->getNumFacets() : type == 1 ? mesh->getNumEdges() : mesh->getNumVertices();
-        const quint8 hiddenMask = type == 0 ? HxFacetMesh::c_facetHidden : 0;
-        const quint8 selectedMask = type == 0 ? HxFacetMesh::c_facetSelected : 0x01;
+    if (facetShape && !lists[HxGroupKind::SelectionSets].isEmpty() && isSelectionType(type)) {
+        const quint8* flags = type == FACET_SELECTION ? mesh->getFacetFlagsPtr()
+                              : type == EDGE_SELECTION ? mesh->getEdgeFlagsPtr()
+                                                       : mesh->getVertexFlagsPtr();
+        const int n = type == FACET_SELECTION ? mesh->getNumFacets()
+                      : type == EDGE_SELECTION ? mesh->getNumEdges()
+                                               : mesh->getNumVertices();
+        const quint8 hiddenMask = type == FACET_SELECTION ? HxFacetMesh::c_facetHidden : 0;
+        const quint8 selectedMask = type == FACET_SELECTION ? HxFacetMesh::c_facetSelected : 0x01;
         if (!flags)
             return;
-        for (GroupEntry& e : lists[SelectionSets]) {
+        for (GroupEntry& e : lists[HxGroupKind::SelectionSets]) {
             const HxSelectionGroup* set = facetShape->findSelectionGroup(HxFacetShape::SelectionKind(type), e.name);
             if (!set)
                 continue;
@@ -176,9 +198,91 @@ int stateOf(const GroupEntry& e, int column)
         return -1;
     if (e.totalCount == 0)
         return 2;
-    const int count = column == 3 ? e.visibleCount : e.selectedCount;
+    const int count = column == Model::VisColumn ? e.visibleCount : e.selectedCount;
     const int state = count == e.totalCount ? 2 : count == 0 ? 0 : 1;
-    return column == 2 ? 2 - state : state;
+    return column == Model::SubColumn ? 2 - state : state;
+}
+
+// Renames, one per group kind. Each refuses, with an empty result, a name
+// its kind already has or a group that is gone; otherwise it renames the
+// group in the shape and returns the name the group's row shows.
+
+QString renameFaceGroup(HxShape* shape, HxFacetMesh* mesh, const QString& old, const QString& name)
+{
+    HxSelectionGroup* group = mesh->findFaceGroup(old);
+    if (mesh->findFaceGroup(name) || !group)
+        return QString();
+    mesh->beginEdit(true);
+    group->setName(name);
+    mesh->finishEdit();
+    mesh->emitChanged();
+    HxNode* node = nullptr;
+    for (HxElement* e = shape->getElementParent(); e && !node; e = e->getElementParent())
+        node = qobject_cast<HxNode*>(e);
+    HxSelectionMap* map = node ? node->getSelectionMap() : nullptr;
+    const int pair = map ? map->findPair(old) : -1;
+    if (pair >= 0) {
+        HxNode* paired = map->getPairNode(pair);
+        map->removePair(pair);
+        if (paired)
+            map->addPair(group->objectName(), paired, true);
+    }
+    return name;
+}
+
+QString renameSurface(HxShape* shape, HxFacetMesh* mesh, const QString& old, const QString& name)
+{
+    const int materialIndex = shape->findMaterialIndex(old);
+    if (shape->findMaterial(name) || materialIndex < 0)
+        return QString();
+    HxMaterial* material = shape->getMaterial(materialIndex);
+    HxSelectionGroup* group = mesh->getMaterialGroup(materialIndex);
+    if (!material || !group)
+        return QString();
+    shape->emitMaterialListChanged();
+    material->setName(name);
+    material->setLabel(name);
+    if (HxMaterialSelectionSets* sets = shape->getMaterialSelectionSets(false))
+        sets->updateMaterialNames(old, name, true);
+    shape->updateMaterialTypesToNewName(old, name);
+    if (HxSimulationSettingsProvider* provider = shape->removeSimulationSettingsProvider(old)) {
+        provider->setName(QStringLiteral("HX__SPS_") + name);
+        shape->insertSimulationSettingsProvider(name, provider, nullptr);
+    }
+    group->setName(name);
+    mesh->emitChanged();
+    return name;
+}
+
+QString renameRegion(HxShape* shape, const QString& old, const QString& name)
+{
+    HxGeometryRegion* root = shape->getGeometryRegion();
+    HxGeometryRegion* region = root ? root->findRegion(old) : nullptr;
+    if (!root || root->findRegion(name) || !region)
+        return QString();
+    region->setLabel(name);
+    return region->getName();
+}
+
+QString renameSelectionSet(HxFacetShape* shape, int type, const QString& old, const QString& name)
+{
+    if (!shape || !isSelectionType(type))
+        return QString();
+    const auto kind = HxFacetShape::SelectionKind(type);
+    HxSelectionGroup* group = shape->findSelectionGroup(kind, old);
+    if (!group || shape->findSelectionGroup(kind, name))
+        return QString();
+    group->setName(name);
+    return group->getName();
+}
+
+QString renameRigidityGroup(HxShape* shape, const QString& old, const QString& name)
+{
+    HxRigidityGroup* group = shape->findRigidityGroup(old);
+    if (shape->findRigidityGroup(name) || !group)
+        return QString();
+    group->setName(name);
+    return name;
 }
 } // namespace
 
@@ -193,11 +297,11 @@ bool hxGroupEntryLessThan(const GroupEntry& a, const GroupEntry& b)
 
 struct HxGeometryGroupListModel::Private
 {
-    QVector<GroupEntry> lists[ListCount];
+    QVector<GroupEntry> lists[HxGroupKind::Count];
     QPointer<HxShape> shape;
-    int type = 0;
+    int type = FACET_SELECTION;
 
-    const QVector<GroupEntry>& categoryList(int k) const { return lists[k == CategoryRigidityGroups ? Participants : k]; }
+    const QVector<GroupEntry>& categoryList(int k) const { return lists[k]; }
 };
 
 HxGeometryGroupListModel::HxGeometryGroupListModel(QObject* parent)
@@ -212,14 +316,14 @@ void HxGeometryGroupListModel::setShape(HxShape* shape, int selectionGeometryTyp
     d->shape = shape;
     d->type = selectionGeometryType;
 
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < CategoryCount; ++k) {
         const int n = d->categoryList(k).size();
         if (n == 0)
             continue;
         beginRemoveRows(index(k, 0), 0, n - 1);
         if (k == CategoryRigidityGroups) {
-            d->lists[Participants].clear();
-            d->lists[References].clear();
+            d->lists[HxGroupKind::Participants].clear();
+            d->lists[HxGroupKind::References].clear();
         } else {
             d->lists[k].clear();
         }
@@ -233,30 +337,31 @@ void HxGeometryGroupListModel::setShape(HxShape* shape, int selectionGeometryTyp
         return;
     }
 
-    QVector<GroupEntry> fresh[ListCount];
-    if (selectionGeometryType == 0) {
+    QVector<GroupEntry> fresh[HxGroupKind::Count];
+    if (selectionGeometryType == FACET_SELECTION) {
         for (int i = 0; i < mesh->getNumFaceGroups(); ++i) {
             const HxSelectionGroup* group = mesh->getFaceGroup(i);
-            fresh[FaceGroups].append({group->getName(), FaceGroupRow, 0, 0, group->count()});
+            fresh[HxGroupKind::FaceGroups].append({group->getName(), FaceGroupRow, 0, 0, group->count()});
         }
         for (int i = 0; i < shape->getNumMaterials(); ++i) {
             const HxSelectionGroup* group = mesh->getMaterialGroup(i);
             const HxMaterial* material = shape->getMaterial(i);
             if (group && material)
-                fresh[Surfaces].append({material->getName(), SurfaceRow, 0, 0, group->count()});
+                fresh[HxGroupKind::Surfaces].append({material->getName(), SurfaceRow, 0, 0, group->count()});
         }
         if (const HxGeometryRegion* root = shape->getGeometryRegion())
-            collectRegions(root, fresh[Regions]);
+            collectRegions(root, fresh[HxGroupKind::Regions]);
     }
-    if (auto* facetShape = qobject_cast<HxFacetShape*>(shape); facetShape && selectionGeometryType >= 0
-                                                                && selectionGeometryType <= 2) {
-        for (const HxSelectionGroupPtr& set : facetShape->getSelectionGroups(HxFacetShape::SelectionKind(selectionGeometryType)))
-            fresh[SelectionSets].append({set->getName(), SelectionSetRow, 0, 0, set->count()});
+    auto* facetShape = qobject_cast<HxFacetShape*>(shape);
+    if (facetShape && isSelectionType(selectionGeometryType)) {
+        const auto kind = HxFacetShape::SelectionKind(selectionGeometryType);
+        for (const HxSelectionGroupPtr& set : facetShape->getSelectionGroups(kind))
+            fresh[HxGroupKind::SelectionSets].append({set->getName(), SelectionSetRow, 0, 0, set->count()});
     }
-    if (selectionGeometryType == 2) {
+    if (selectionGeometryType == VERTEX_SELECTION) {
         for (const HxRigidityGroup* group : shape->getRigidityGroups()) {
-            fresh[Participants].append({group->getName(), RigidityGroupRow, 0, 0, 0});
-            fresh[References].append({group->getName(), RigidityGroupRow, 0, 0, 0});
+            fresh[HxGroupKind::Participants].append({group->getName(), RigidityGroupRow, 0, 0, 0});
+            fresh[HxGroupKind::References].append({group->getName(), RigidityGroupRow, 0, 0, 0});
         }
     }
     bool any = false;
@@ -269,14 +374,14 @@ void HxGeometryGroupListModel::setShape(HxShape* shape, int selectionGeometryTyp
     if (any)
         countLists(fresh, shape, selectionGeometryType);
 
-    for (int k = 0; k < 5; ++k) {
-        const QVector<GroupEntry>& list = fresh[k == CategoryRigidityGroups ? Participants : k];
+    for (int k = 0; k < CategoryCount; ++k) {
+        const QVector<GroupEntry>& list = fresh[k];
         if (list.isEmpty())
             continue;
         beginInsertRows(index(k, 0), 0, list.size() - 1);
         if (k == CategoryRigidityGroups) {
-            d->lists[Participants] = fresh[Participants];
-            d->lists[References] = fresh[References];
+            d->lists[HxGroupKind::Participants] = fresh[HxGroupKind::Participants];
+            d->lists[HxGroupKind::References] = fresh[HxGroupKind::References];
         } else {
             d->lists[k] = list;
         }
@@ -295,16 +400,16 @@ void HxGeometryGroupListModel::refreshCounts()
     countLists(d->lists, d->shape, d->type);
 
     // One range per parent, top to bottom: a range may not span parents.
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < CategoryCount; ++k) {
         const int n = d->categoryList(k).size();
         if (n == 0)
             continue;
         const QModelIndex category = index(k, 0);
-        emit dataChanged(index(0, 0, category), index(n - 1, 5, category));
+        emit dataChanged(index(0, NameColumn, category), index(n - 1, FillerColumn, category));
         if (k == CategoryRigidityGroups) {
             for (int r = 0; r < n; ++r) {
                 const QModelIndex group = index(r, 0, category);
-                emit dataChanged(index(0, 0, group), index(1, 5, group));
+                emit dataChanged(index(0, NameColumn, group), index(1, FillerColumn, group));
             }
         }
     }
@@ -313,8 +418,8 @@ void HxGeometryGroupListModel::refreshCounts()
 QModelIndex HxGeometryGroupListModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (!parent.isValid())
-        return row >= 0 && row < 5 ? createIndex(row, column, quintptr(row)) : QModelIndex();
-    if (parent.column() != 0)
+        return row >= 0 && row < CategoryCount ? createIndex(row, column, quintptr(row)) : QModelIndex();
+    if (parent.column() != NameColumn)
         return QModelIndex();
     const quintptr id = parent.internalId();
     if (id <= CategoryRigidityGroups)
@@ -339,9 +444,9 @@ QModelIndex HxGeometryGroupListModel::parent(const QModelIndex& index) const
 int HxGeometryGroupListModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
-        return 5;
+        return CategoryCount;
     // Only the name column has children, as in every Qt tree.
-    if (parent.column() != 0)
+    if (parent.column() != NameColumn)
         return 0;
     const quintptr id = parent.internalId();
     if (id <= CategoryRigidityGroups)
@@ -353,7 +458,7 @@ int HxGeometryGroupListModel::rowCount(const QModelIndex& parent) const
 
 int HxGeometryGroupListModel::columnCount(const QModelIndex&) const
 {
-    return 6;
+    return ColumnCount;
 }
 
 QVariant HxGeometryGroupListModel::data(const QModelIndex& index, int role) const
@@ -371,7 +476,7 @@ QVariant HxGeometryGroupListModel::data(const QModelIndex& index, int role) cons
         entry = row < list.size() ? &list[row] : nullptr;
     } else if (id >= FirstRigidityPartRow) {
         const int r = int(id - FirstRigidityPartRow);
-        const QVector<GroupEntry>& list = d->lists[row == 0 ? Participants : References];
+        const QVector<GroupEntry>& list = d->lists[row == 0 ? HxGroupKind::Participants : HxGroupKind::References];
         entry = r < list.size() ? &list[r] : nullptr;
     }
     const bool isCategory = id <= CategoryRigidityGroups;
@@ -381,18 +486,18 @@ QVariant HxGeometryGroupListModel::data(const QModelIndex& index, int role) cons
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        if (column == 0) {
+        if (column == NameColumn) {
             if (isCategory)
                 return categoryNames().value(int(id));
             if (isPart)
                 return row == 0 ? QStringLiteral("Participants") : QStringLiteral("References");
             return entry ? QVariant(entry->name) : QVariant();
         }
-        if (column == 4 && hasCells && entry)
+        if (column == CountColumn && hasCells && entry)
             return entry->totalCount;
         return QVariant();
     case Qt::DecorationRole:
-        if (column == 0) {
+        if (column == NameColumn) {
             if (isCategory)
                 return styleIcon(c_categoryIcons[id]);
             if (id >= FaceGroupRow && id <= RigidityGroupRow)
@@ -401,19 +506,19 @@ QVariant HxGeometryGroupListModel::data(const QModelIndex& index, int role) cons
         }
         if (!hasCells)
             return QVariant();
-        if (column == 1)
+        if (column == AddColumn)
             return styleIcon(HxStyle::SP_AddSelection);
-        if (column == 2)
+        if (column == SubColumn)
             return styleIcon(HxStyle::SP_SubSelection);
-        if (column == 3 && (id != SelectionSetRow || d->type == 0))
+        if (column == VisColumn && (id != SelectionSetRow || d->type == FACET_SELECTION))
             return styleIcon(HxStyle::SP_Visible);
         return QVariant();
     case Qt::TextAlignmentRole:
-        if (column >= 1 && column <= 5 && id >= FaceGroupRow && id <= RigidityGroupRow)
+        if (column >= AddColumn && column <= FillerColumn && id >= FaceGroupRow && id <= RigidityGroupRow)
             return int(Qt::AlignCenter);
         return QVariant();
     case GroupStateRole:
-        if (column >= 1 && column <= 3 && hasCells && entry) {
+        if (column >= AddColumn && column <= VisColumn && hasCells && entry) {
             const int state = stateOf(*entry, column);
             return state < 0 ? QVariant() : QVariant(state);
         }
@@ -425,7 +530,7 @@ QVariant HxGeometryGroupListModel::data(const QModelIndex& index, int role) cons
 
 QVariant HxGeometryGroupListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role == Qt::DisplayRole && section >= 0 && section < 6)
+    if (role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
         return headerTexts().at(section);
     return QAbstractItemModel::headerData(section, orientation, role);
 }
@@ -433,7 +538,7 @@ QVariant HxGeometryGroupListModel::headerData(int section, Qt::Orientation orien
 Qt::ItemFlags HxGeometryGroupListModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractItemModel::flags(index);
-    if (!index.isValid() || index.column() != 0)
+    if (!index.isValid() || index.column() != NameColumn)
         return f;
     const quintptr id = index.internalId();
     if (id == RegionRow || id == SelectionSetRow || id == RigidityGroupRow)
@@ -447,7 +552,7 @@ Qt::ItemFlags HxGeometryGroupListModel::flags(const QModelIndex& index) const
 
 bool HxGeometryGroupListModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid() || index.column() != 0)
+    if (role != Qt::EditRole || !index.isValid() || index.column() != NameColumn)
         return false;
     HxShape* shape = d->shape;
     HxFacetMesh* mesh = facetMeshOf(shape);
@@ -457,134 +562,64 @@ bool HxGeometryGroupListModel::setData(const QModelIndex& index, const QVariant&
     const quintptr id = index.internalId();
     if (id < FaceGroupRow || id > RigidityGroupRow)
         return false;
-    const int k = int(id - FaceGroupRow);
-    QVector<GroupEntry>& list = d->lists[k == CategoryRigidityGroups ? Participants : k];
+    const int category = int(id - FaceGroupRow);
     const int row = index.row();
-    if (row < 0 || row >= list.size())
+    if (row < 0 || row >= d->categoryList(category).size())
         return false;
-    const QString old = list[row].name;
+    const QString old = d->categoryList(category)[row].name;
     if (name.isEmpty() || name == old)
         return false;
 
-    // Re-sorts one category's rows and moves the view's persistent indexes with them.
-    auto resort = [&](int category) {
-        emit layoutAboutToBeChanged();
-        QVector<GroupEntry>& rows = d->lists[category == CategoryRigidityGroups ? Participants : category];
-        QVector<int> order(rows.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return hxGroupEntryLessThan(rows[a], rows[b]); });
-        QVector<int> newRowOf(rows.size());
-        for (int r = 0; r < order.size(); ++r)
-            newRowOf[order[r]] = r;
-        auto permute = [&](QVector<GroupEntry>& l) {
-            QVector<GroupEntry> sorted(l.size());
-            for (int r = 0; r < l.size(); ++r)
-                sorted[newRowOf[r]] = l[r];
-            l = sorted;
-        };
-        permute(rows);
-        if (category == CategoryRigidityGroups)
-            permute(d->lists[References]);
-
-        QModelIndexList from, to;
-        for (const QModelIndex& p : persistentIndexList()) {
-            const quintptr pid = p.internalId();
-            if (pid == FaceGroupRow + quintptr(category) && p.row() < newRowOf.size()) {
-                from << p;
-                to << createIndex(newRowOf[p.row()], p.column(), pid);
-            } else if (category == CategoryRigidityGroups && pid >= FirstRigidityPartRow
-                       && int(pid - FirstRigidityPartRow) < newRowOf.size()) {
-                from << p;
-                to << createIndex(p.row(), p.column(), FirstRigidityPartRow + quintptr(newRowOf[int(pid - FirstRigidityPartRow)]));
-            }
-        }
-        changePersistentIndexList(from, to);
-        emit layoutChanged();
-    };
-
+    QString shown;
     switch (id) {
-    case FaceGroupRow: {
-        HxSelectionGroup* group = mesh->findFaceGroup(old);
-        if (mesh->findFaceGroup(name) || !group)
-            return false;
-        mesh->beginEdit(true);
-        group->setName(name);
-        mesh->finishEdit();
-        mesh->emitChanged();
-        HxNode* node = nullptr;
-        for (HxElement* e = shape->getElementParent(); e && !node; e = e->getElementParent())
-            node = qobject_cast<HxNode*>(e);
-        HxSelectionMap* map = node ? node->getSelectionMap() : nullptr;
-        const int pair = map ? map->findPair(old) : -1;
-        if (pair >= 0) {
-            HxNode* paired = map->getPairNode(pair);
-            map->removePair(pair);
-            if (paired)
-                map->addPair(group->objectName(), paired, true);
-        }
-        list[row].name = name;
-        resort(k);
-        return true;
+    case FaceGroupRow: shown = renameFaceGroup(shape, mesh, old, name); break;
+    case SurfaceRow: shown = renameSurface(shape, mesh, old, name); break;
+    case RegionRow: shown = renameRegion(shape, old, name); break;
+    case SelectionSetRow: shown = renameSelectionSet(qobject_cast<HxFacetShape*>(shape), d->type, old, name); break;
+    case RigidityGroupRow: shown = renameRigidityGroup(shape, old, name); break;
+    default: break;
     }
-    case SurfaceRow: {
-        const int materialIndex = shape->findMaterialIndex(old);
-        if (shape->findMaterial(name) || materialIndex < 0)
-            return false;
-        HxMaterial* material = shape->getMaterial(materialIndex);
-        HxSelectionGroup* group = mesh->getMaterialGroup(materialIndex);
-        if (!material || !group)
-            return false;
-        shape->emitMaterialListChanged();
-        material->setName(name);
-        material->setLabel(name);
-        if (HxMaterialSelectionSets* sets = shape->getMaterialSelectionSets(false))
-            sets->updateMaterialNames(old, name, true);
-        shape->updateMaterialTypesToNewName(old, name);
-        if (HxSimulationSettingsProvider* provider = shape->removeSimulationSettingsProvider(old)) {
-            provider->setName(QStringLiteral("HX__SPS_") + name);
-            shape->insertSimulationSettingsProvider(name, provider, nullptr);
-        }
-        group->setName(name);
-        mesh->emitChanged();
-        list[row].name = name;
-        resort(k);
-        return true;
-    }
-    case RegionRow: {
-        HxGeometryRegion* root = shape->getGeometryRegion();
-        HxGeometryRegion* region = root ? root->findRegion(old) : nullptr;
-        if (!root || root->findRegion(name) || !region)
-            return false;
-        region->setLabel(name);
-        list[row].name = region->getName();
-        resort(k);
-        return true;
-    }
-    case SelectionSetRow: {
-        auto* facetShape = qobject_cast<HxFacetShape*>(shape);
-        if (!facetShape || d->type < 0 || d->type > 2)
-            return false;
-        const auto kind = HxFacetShape::SelectionKind(d->type);
-        HxSelectionGroup* group = facetShape->findSelectionGroup(kind, old);
-        if (!group || facetShape->findSelectionGroup(kind, name))
-            return false;
-        group->setName(name);
-        list[row].name = group->getName();
-        resort(k);
-        return true;
-    }
-    case RigidityGroupRow: {
-        HxRigidityGroup* group = shape->findRigidityGroup(old);
-        if (shape->findRigidityGroup(name) || !group)
-            return false;
-        group->setName(name);
-        d->lists[Participants][row].name = name;
-        if (row < d->lists[References].size())
-            d->lists[References][row].name = name;
-        resort(k);
-        return true;
-    }
-    default:
+    if (shown.isEmpty())
         return false;
+    d->lists[category][row].name = shown;
+    if (id == RigidityGroupRow && row < d->lists[HxGroupKind::References].size())
+        d->lists[HxGroupKind::References][row].name = shown;
+    resortCategory(category);
+    return true;
+}
+
+void HxGeometryGroupListModel::resortCategory(int category)
+{
+    emit layoutAboutToBeChanged();
+    QVector<GroupEntry>& rows = d->lists[category];
+    QVector<int> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return hxGroupEntryLessThan(rows[a], rows[b]); });
+    QVector<int> newRowOf(rows.size());
+    for (int r = 0; r < order.size(); ++r)
+        newRowOf[order[r]] = r;
+    auto permute = [&](QVector<GroupEntry>& l) {
+        QVector<GroupEntry> sorted(l.size());
+        for (int r = 0; r < l.size(); ++r)
+            sorted[newRowOf[r]] = l[r];
+        l = sorted;
+    };
+    permute(rows);
+    if (category == CategoryRigidityGroups)
+        permute(d->lists[HxGroupKind::References]);
+
+    QModelIndexList from, to;
+    for (const QModelIndex& p : persistentIndexList()) {
+        const quintptr pid = p.internalId();
+        if (pid == FaceGroupRow + quintptr(category) && p.row() < newRowOf.size()) {
+            from << p;
+            to << createIndex(newRowOf[p.row()], p.column(), pid);
+        } else if (category == CategoryRigidityGroups && pid >= FirstRigidityPartRow
+                   && int(pid - FirstRigidityPartRow) < newRowOf.size()) {
+            from << p;
+            to << createIndex(p.row(), p.column(), FirstRigidityPartRow + quintptr(newRowOf[int(pid - FirstRigidityPartRow)]));
+        }
     }
+    changePersistentIndexList(from, to);
+    emit layoutChanged();
 }

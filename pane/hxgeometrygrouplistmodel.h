@@ -36,6 +36,8 @@ public:
     // Cell state for the Add, Sub and Vis columns: 0 none, 1 some, 2 all.
     static constexpr int GroupStateRole = 96;
 
+    enum Column { NameColumn, AddColumn, SubColumn, VisColumn, CountColumn, FillerColumn, ColumnCount };
+
     // Node ids (the indexes' internal ids) of the rows: the five categories,
     // a group of category k (6 + k), and a rigidity group's Participants (row 0)
     // and References (row 1) rows, 13 + the group's row.
@@ -52,6 +54,7 @@ public:
         RigidityGroupRow = 10,
         FirstRigidityPartRow = 13,
     };
+    static constexpr int CategoryCount = 5;
 
     explicit HxGeometryGroupListModel(QObject* parent);
     ~HxGeometryGroupListModel() override;
@@ -71,6 +74,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    // Re-sorts one category's rows and moves the view's persistent indexes with them.
+    void resortCategory(int category);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -23,7 +23,7 @@ QSize HxGeometryGroupListModelItemDelegate::sizeHint(const QStyleOptionViewItem&
 void HxGeometryGroupListModelItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (index.column() < 1 || option->version < 4)
+    if (index.column() < HxGeometryGroupListModel::AddColumn || option->version < 4)
         return;
     const QVariant decoration = index.data(Qt::DecorationRole);
     if (!decoration.canConvert<QIcon>())

@@ -1,6 +1,7 @@
 #pragma once
 
 // The tool's private record, shared by the source files of the tool.
+#include "tool/hxgroupkind.h"
 #include "tool/hxpolygongroupeditortool.h"
 
 #include <hx/hxaction.h>
@@ -47,8 +48,7 @@ struct HxPolygonGroupEditorTool::Private
     bool nodeApplied = false;
     HxWeightColorTable weightColorTable;
     QPointer<HxNode> pickedNode;
-    // Ids of the context menu's assignment items: face groups, surfaces,
-    // regions, rigidity participants, rigidity references, selection sets.
-    QList<int> menuEntryIds[6];
+    // Ids of the context menu's assignment items, by group kind.
+    QList<int> menuEntryIds[HxGroupKind::Count];
     QPointer<HxAction> clearDeltasAction;
 };

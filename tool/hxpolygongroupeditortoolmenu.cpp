@@ -1,5 +1,28 @@
 // The viewport context menu, the options menu, menu results and node picking.
 #include "tool/hxpolygongroupeditortool.h"
+
+#include "actions/hxpgcleardeltasfromselectedaction.h"
+#include "actions/hxpgdeletehiddenfacetsaction.h"
+#include "actions/hxpgdeleteselectedfacetsaction.h"
+#include "actions/hxpgdeleteunusedverticesaction.h"
+#include "actions/hxpgecreatefacegroupaction.h"
+#include "actions/hxpgecreatefacegroupfromselectionaction.h"
+#include "actions/hxpgecreatematerialgroupaction.h"
+#include "actions/hxpgecreatematerialgroupfromselectionaction.h"
+#include "actions/hxpgecreateregiongroupaction.h"
+#include "actions/hxpgecreateregiongroupfromselectionaction.h"
+#include "actions/hxpgecreaterigidfollownodefromselectionaction.h"
+#include "actions/hxpgecreaterigiditygroupaction.h"
+#include "actions/hxpgecreaterigiditygroupfromselectionaction.h"
+#include "actions/hxpgecreateselectiongroupaction.h"
+#include "actions/hxpgecreateselectiongroupfromselectionaction.h"
+#include "actions/hxpgeditrigiditygroupsaction.h"
+#include "actions/hxpgesetautohidefacesaction.h"
+#include "actions/hxpgesetgrafttargetfacesaction.h"
+#include "actions/hxpgesetrigidfollowreferenceaction.h"
+#include "actions/hxpgmergefollowerfacetsaction.h"
+#include "actions/hxpgsetsubdweightaction.h"
+#include "tool/hxgroupkind.h"
 #include "tool/hxpolygongroupeditortool_p.h"
 
 #include <hx/hx3dviewport.h>
@@ -7,6 +30,7 @@
 #include <hx/hxapp.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
+#include <hx/hxhostactions.h>
 #include <hx/hxmainwindow.h>
 #include <hx/hxmenu.h>
 #include <hx/hxrigiditygroup.h>
@@ -14,13 +38,30 @@
 #include <hx/hxshape.h>
 
 namespace {
-enum IdList { FaceGroupIds = 0, SurfaceIds, RegionIds, ParticipantIds, ReferenceIds, SelectionSetIds };
+// Menu entries by action class; null for a separator.
+using ActionList = std::initializer_list<const QMetaObject*>;
 
-void addActions(HxMenu* menu, int parent, std::initializer_list<const char*> names)
+template <class Action>
+QString actionName()
 {
-    for (const char* name : names) {
-        if (name)
-            menu->addAction(QLatin1String(name), parent);
+    return QLatin1String(Action::staticMetaObject.className());
+}
+
+// The "Geometry Editing" entries, the same in the context and the options menu.
+const ActionList c_geometryEditingActions{&HxPGMergeFollowerFacetsAction::staticMetaObject,
+                                          nullptr,
+                                          &HxFacetSelReverseWindingOrderAction::staticMetaObject,
+                                          &HxFacetSelRotateWindingOrderAction::staticMetaObject,
+                                          nullptr,
+                                          &HxPGDeleteSelectedFacetsAction::staticMetaObject,
+                                          &HxPGDeleteHiddenFacetsAction::staticMetaObject,
+                                          &HxPGDeleteUnusedVerticesAction::staticMetaObject};
+
+void addActions(HxMenu* menu, int parent, ActionList actions)
+{
+    for (const QMetaObject* action : actions) {
+        if (action)
+            menu->addAction(QLatin1String(action->className()), parent);
         else
             menu->addSeparator(parent);
     }
@@ -53,23 +94,22 @@ void HxPolygonGroupEditorTool::contextMenu(Hx3DViewport* viewport, HxMenu* menu,
     const bool withShape = getCurrentObject() && getCurrentShape();
     if (withShape) {
         const int types = menu->addSubMenu(tr("Selection Type"), 0);
-        addActions(menu, types, {"Hx3DBrushFacetSelectionTypeAction", "Hx3DBrushEdgeSelectionTypeAction",
-                                 "Hx3DBrushVertexSelectionTypeAction"});
+        addActions(menu, types, {&Hx3DBrushFacetSelectionTypeAction::staticMetaObject,
+                                 &Hx3DBrushEdgeSelectionTypeAction::staticMetaObject,
+                                 &Hx3DBrushVertexSelectionTypeAction::staticMetaObject});
     }
     HxPolygonSelectionTool::contextMenu(viewport, menu, point);
 
     if (!withShape) {
         if (qobject_cast<HxRigidFollowNode*>(getCurrentNode()))
-            menu->addAction(QStringLiteral("HxPGEditRigidityGroupsAction"), 0);
+            menu->addAction(actionName<HxPGEditRigidityGroupsAction>(), 0);
     } else {
         const int type = getSelectionGeometryType();
         if (type == FACET_SELECTION) {
             int editing = menu->findSubMenu(tr("Geometry Editing"), 0);
             if (editing < 0)
                 editing = menu->addSubMenu(tr("Geometry Editing"), 0);
-            addActions(menu, editing, {"HxPGMergeFollowerFacetsAction", nullptr, "HxFacetSelReverseWindingOrderAction",
-                                       "HxFacetSelRotateWindingOrderAction", nullptr, "HxPGDeleteSelectedFacetsAction",
-                                       "HxPGDeleteHiddenFacetsAction", "HxPGDeleteUnusedVerticesAction"});
+            addActions(menu, editing, c_geometryEditingActions);
         }
         int assignment = menu->findSubMenu(tr("Geometry Assignment"), 0);
         if (assignment < 0)
@@ -78,21 +118,22 @@ void HxPolygonGroupEditorTool::contextMenu(Hx3DViewport* viewport, HxMenu* menu,
         if (type == VERTEX_SELECTION) {
             HxMainWindow* window = HxApp::getInterface();
             HxActionMgr* actions = window ? window->getActionMgr() : nullptr;
-            d->clearDeltasAction = actions ? actions->findAction(QStringLiteral("HxPGClearDeltasFromSelectedAction")) : nullptr;
+            const QString clearDeltas = actionName<HxPGClearDeltasFromSelectedAction>();
+            d->clearDeltasAction = actions ? actions->findAction(clearDeltas) : nullptr;
             if (d->clearDeltasAction) {
                 int morph = menu->findSubMenu(tr("Morph Editing"), 0);
                 if (morph < 0) {
                     menu->addSeparator(0);
                     morph = menu->addSubMenu(tr("Morph Editing"), 0);
                 }
-                menu->addAction(QStringLiteral("HxPGClearDeltasFromSelectedAction"), morph);
+                menu->addAction(clearDeltas, morph);
             }
         }
         addAssignmentEntries(menu, assignment);
         if (type == EDGE_SELECTION || type == VERTEX_SELECTION) {
             menu->addSeparator(0);
             const int weights = menu->addSubMenu(tr("Subdivision Weight"), 0);
-            menu->addAction(QStringLiteral("HxPGSetSubDWeightAction"), weights);
+            menu->addAction(actionName<HxPGSetSubDWeightAction>(), weights);
         }
     }
     if (menu->isEmpty())
@@ -157,67 +198,73 @@ void HxPolygonGroupEditorTool::addNodeEntries(Hx3DViewport* viewport, HxMenu* me
 
 void HxPolygonGroupEditorTool::addAssignmentEntries(HxMenu* menu, int parent)
 {
-    for (int list : {FaceGroupIds, SurfaceIds, RegionIds, ParticipantIds, ReferenceIds})
-        d->menuEntryIds[list].clear();
+    for (int kind : {HxGroupKind::FaceGroups, HxGroupKind::Surfaces, HxGroupKind::Regions, HxGroupKind::Participants,
+                     HxGroupKind::References})
+        d->menuEntryIds[kind].clear();
     const int type = getSelectionGeometryType();
     HxShape* shape = getCurrentShape();
-    auto fill = [&](const QString& title, const QStringList& names, int list) {
+    auto fill = [&](const QString& title, const QStringList& names, HxGroupKind::Kind kind) {
         const int sub = menu->addSubMenu(title, parent);
         for (const QString& name : names)
-            d->menuEntryIds[list].append(menu->addItem(name, sub));
+            d->menuEntryIds[kind].append(menu->addItem(name, sub));
     };
 
     if (type == FACET_SELECTION) {
-        addActions(menu, parent, {"HxPGECreateFaceGroupAction", "HxPGECreateFaceGroupFromSelectionAction"});
-        fill(tr("Assign To Face Group"), getFaceGroupList(), FaceGroupIds);
+        addActions(menu, parent, {&HxPGECreateFaceGroupAction::staticMetaObject,
+                                  &HxPGECreateFaceGroupFromSelectionAction::staticMetaObject});
+        fill(tr("Assign To Face Group"), getFaceGroupList(), HxGroupKind::FaceGroups);
         menu->addSeparator(parent);
-        addActions(menu, parent, {"HxPGECreateMaterialGroupAction", "HxPGECreateMaterialGroupFromSelectionAction"});
-        fill(tr("Assign To Surface"), getMaterialGroupList(), SurfaceIds);
+        addActions(menu, parent, {&HxPGECreateMaterialGroupAction::staticMetaObject,
+                                  &HxPGECreateMaterialGroupFromSelectionAction::staticMetaObject});
+        fill(tr("Assign To Surface"), getMaterialGroupList(), HxGroupKind::Surfaces);
         menu->addSeparator(parent);
-        addActions(menu, parent, {"HxPGECreateRegionGroupAction", "HxPGECreateRegionGroupFromSelectionAction"});
+        addActions(menu, parent, {&HxPGECreateRegionGroupAction::staticMetaObject,
+                                  &HxPGECreateRegionGroupFromSelectionAction::staticMetaObject});
         if (shape->getGeometryRegion()) {
             const QStringList labels = regionLabels();
-            fill(tr("Assign To Region"), labels, RegionIds);
+            fill(tr("Assign To Region"), labels, HxGroupKind::Regions);
             if (!labels.isEmpty()) {
                 menu->addSeparator(parent);
-                menu->addAction(QStringLiteral("HxFSRegionEditorAction"), parent);
+                menu->addAction(actionName<HxFSRegionEditorAction>(), parent);
             }
         }
     }
 
     menu->addSeparator(parent);
-    addActions(menu, parent, {"HxPGECreateSelectionGroupAction", "HxPGECreateSelectionGroupFromSelectionAction"});
-    d->menuEntryIds[SelectionSetIds].clear();
+    addActions(menu, parent, {&HxPGECreateSelectionGroupAction::staticMetaObject,
+                              &HxPGECreateSelectionGroupFromSelectionAction::staticMetaObject});
+    d->menuEntryIds[HxGroupKind::SelectionSets].clear();
     const QStringList sets = type == FACET_SELECTION ? getFacetSelectionGroupList()
                              : type == EDGE_SELECTION ? getEdgeSelectionGroupList()
                              : type == VERTEX_SELECTION ? getVertexSelectionGroupList()
                                                         : QStringList();
     if (!sets.isEmpty())
-        fill(tr("Assign To Selection Set"), sets, SelectionSetIds);
+        fill(tr("Assign To Selection Set"), sets, HxGroupKind::SelectionSets);
 
     if (type == FACET_SELECTION) {
-        addActions(menu, parent, {nullptr, "HxPGECreateRigidFollowNodeFromSelectionAction",
-                                  "HxPGESetRigidFollowReferenceAction", nullptr, "HxPGESetGraftTargetFacesAction",
-                                  "HxPGESetAutoHideFacesAction"});
+        addActions(menu, parent, {nullptr, &HxPGECreateRigidFollowNodeFromSelectionAction::staticMetaObject,
+                                  &HxPGESetRigidFollowReferenceAction::staticMetaObject, nullptr,
+                                  &HxPGESetGraftTargetFacesAction::staticMetaObject,
+                                  &HxPGESetAutoHideFacesAction::staticMetaObject});
     }
     if (type == VERTEX_SELECTION) {
-        addActions(menu, parent, {nullptr, "HxPGECreateRigidityGroupAction",
-                                  "HxPGECreateRigidityGroupFromSelectionAction", nullptr});
+        addActions(menu, parent, {nullptr, &HxPGECreateRigidityGroupAction::staticMetaObject,
+                                  &HxPGECreateRigidityGroupFromSelectionAction::staticMetaObject, nullptr});
         if (shape->getNumRigidityGroups() >= 1) {
             QStringList names;
             for (auto it = shape->rigidityGroupIterator(); it.hasNext();)
                 names << it.next()->getName();
-            fill(tr("Assign To Rigidity Group As Participant"), names, ParticipantIds);
-            fill(tr("Assign To Rigidity Group As Reference"), names, ReferenceIds);
+            fill(tr("Assign To Rigidity Group As Participant"), names, HxGroupKind::Participants);
+            fill(tr("Assign To Rigidity Group As Reference"), names, HxGroupKind::References);
             menu->addSeparator(parent);
-            menu->addAction(QStringLiteral("HxPGEditRigidityGroupsAction"), parent);
+            menu->addAction(actionName<HxPGEditRigidityGroupsAction>(), parent);
         }
     }
 }
 
 void HxPolygonGroupEditorTool::menuResult(int idx)
 {
-    if (int k = d->menuEntryIds[FaceGroupIds].indexOf(idx); k >= 0) {
+    if (int k = d->menuEntryIds[HxGroupKind::FaceGroups].indexOf(idx); k >= 0) {
         const QStringList names = getFaceGroupList();
         HxFacetMesh* mesh = geometryMesh();
         if (k < names.size() && mesh) {
@@ -226,7 +273,7 @@ void HxPolygonGroupEditorTool::menuResult(int idx)
         }
         return;
     }
-    if (int k = d->menuEntryIds[SurfaceIds].indexOf(idx); k >= 0) {
+    if (int k = d->menuEntryIds[HxGroupKind::Surfaces].indexOf(idx); k >= 0) {
         const QStringList names = getMaterialGroupList();
         if (k < names.size())
             addSelectedFacetsToMaterialGroup(names[k]);
@@ -234,14 +281,14 @@ void HxPolygonGroupEditorTool::menuResult(int idx)
     }
     HxShape* shape = getCurrentShape();
     if (shape && shape->getGeometryRegion()) {
-        if (int k = d->menuEntryIds[RegionIds].indexOf(idx); k >= 0) {
+        if (int k = d->menuEntryIds[HxGroupKind::Regions].indexOf(idx); k >= 0) {
             const QStringList labels = regionLabels();
             if (k < labels.size())
                 addSelectedFacetsToRegion(labels[k]);
             return;
         }
     }
-    if (int k = d->menuEntryIds[SelectionSetIds].indexOf(idx); k >= 0) {
+    if (int k = d->menuEntryIds[HxGroupKind::SelectionSets].indexOf(idx); k >= 0) {
         const int type = getSelectionGeometryType();
         const QStringList names = type == FACET_SELECTION ? getFacetSelectionGroupList()
                                   : type == EDGE_SELECTION ? getEdgeSelectionGroupList()
@@ -259,8 +306,8 @@ void HxPolygonGroupEditorTool::menuResult(int idx)
     }
     if (!shape)
         return;
-    for (const auto& [list, asRigid] : {std::pair{ParticipantIds, true}, {ReferenceIds, false}}) {
-        if (int k = d->menuEntryIds[list].indexOf(idx); k >= 0) {
+    for (const auto& [kind, asRigid] : {std::pair{HxGroupKind::Participants, true}, {HxGroupKind::References, false}}) {
+        if (int k = d->menuEntryIds[kind].indexOf(idx); k >= 0) {
             if (HxRigidityGroup* group = shape->getRigidityGroup(k))
                 addSelectedVerticesToRigidityGroup(group->getName(), asRigid);
             return;
@@ -307,25 +354,38 @@ void HxPolygonGroupEditorTool::buildOptionsMenu(HxActionMenu* menu) const
     HxPolygonSelectionTool::buildOptionsMenu(menu);
     if (!menu)
         return;
-    auto append = [](HxActionMenu* sub, std::initializer_list<const char*> names) {
-        for (const char* name : names) {
-            if (name)
-                sub->insertAction(QLatin1String(name), sub->getNumItems());
+    auto append = [](HxActionMenu* sub, ActionList actions) {
+        for (const QMetaObject* action : actions) {
+            if (action)
+                sub->insertAction(QLatin1String(action->className()), sub->getNumItems());
             else
                 sub->insertSeparator(sub->getNumItems());
         }
     };
-    append(menu->findOrCreateSubMenu(tr("Geometry Editing"), false),
-           {"HxPGMergeFollowerFacetsAction", nullptr, "HxFacetSelReverseWindingOrderAction",
-            "HxFacetSelRotateWindingOrderAction", nullptr, "HxPGDeleteSelectedFacetsAction",
-            "HxPGDeleteHiddenFacetsAction", "HxPGDeleteUnusedVerticesAction"});
+    append(menu->findOrCreateSubMenu(tr("Geometry Editing"), false), c_geometryEditingActions);
     append(menu->findOrCreateSubMenu(tr("Geometry Assignment"), false),
-           {"HxPGECreateFaceGroupAction", "HxPGECreateFaceGroupFromSelectionAction", nullptr,
-            "HxPGECreateMaterialGroupAction", "HxPGECreateMaterialGroupFromSelectionAction", nullptr,
-            "HxPGECreateRegionGroupAction", "HxPGECreateRegionGroupFromSelectionAction", nullptr,
-            "HxFSRegionEditorAction", nullptr, "HxPGECreateSelectionGroupAction",
-            "HxPGECreateSelectionGroupFromSelectionAction", nullptr, "HxPGECreateRigidityGroupAction",
-            "HxPGECreateRigidityGroupFromSelectionAction", nullptr, "HxPGEditRigidityGroupsAction", nullptr,
-            "HxPGECreateRigidFollowNodeFromSelectionAction", "HxPGESetRigidFollowReferenceAction", nullptr,
-            "HxPGESetGraftTargetFacesAction", "HxPGESetAutoHideFacesAction"});
+           {&HxPGECreateFaceGroupAction::staticMetaObject,
+            &HxPGECreateFaceGroupFromSelectionAction::staticMetaObject,
+            nullptr,
+            &HxPGECreateMaterialGroupAction::staticMetaObject,
+            &HxPGECreateMaterialGroupFromSelectionAction::staticMetaObject,
+            nullptr,
+            &HxPGECreateRegionGroupAction::staticMetaObject,
+            &HxPGECreateRegionGroupFromSelectionAction::staticMetaObject,
+            nullptr,
+            &HxFSRegionEditorAction::staticMetaObject,
+            nullptr,
+            &HxPGECreateSelectionGroupAction::staticMetaObject,
+            &HxPGECreateSelectionGroupFromSelectionAction::staticMetaObject,
+            nullptr,
+            &HxPGECreateRigidityGroupAction::staticMetaObject,
+            &HxPGECreateRigidityGroupFromSelectionAction::staticMetaObject,
+            nullptr,
+            &HxPGEditRigidityGroupsAction::staticMetaObject,
+            nullptr,
+            &HxPGECreateRigidFollowNodeFromSelectionAction::staticMetaObject,
+            &HxPGESetRigidFollowReferenceAction::staticMetaObject,
+            nullptr,
+            &HxPGESetGraftTargetFacesAction::staticMetaObject,
+            &HxPGESetAutoHideFacesAction::staticMetaObject});
 }
