@@ -22,9 +22,7 @@ HxEdgeWeightItem::HxEdgeWeightItem(HxFacetMesh* mesh, int firstVertex, int secon
     d->secondVertex = secondVertex;
     if (mesh)
         d->weight = mesh->getEdgeWeight(firstVertex, secondVertex);
-    // Through the base class: showing the weight must not write it back.
-    QStandardItem::setData(QVariant(d->weight), Qt::DisplayRole);
-    QStandardItem::setData(QVariant(d->weight), Qt::EditRole);
+    hxShowWeight(this, d->weight);
 }
 
 HxEdgeWeightItem::~HxEdgeWeightItem() = default;
@@ -36,17 +34,15 @@ int HxEdgeWeightItem::type() const
 
 void HxEdgeWeightItem::setData(const QVariant& value, int role)
 {
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
-        return;
-    float weight = 0.0f;
-    if (!d->mesh || d->firstVertex < 0 || d->secondVertex < 0 || !hxWeightFromValue(value, &weight))
-        return;
-    // A list left stale (Auto-Refresh off) can name an edge the mesh no longer
-    // has; the cell must not show a weight that was never stored.
-    if (!d->mesh->setEdgeWeight(d->firstVertex, d->secondVertex, weight))
-        return;
-    d->weight = weight;
-    QStandardItem::setData(value, role);
+    hxEditWeight(this, value, role, [this](float weight) {
+        // A list left stale (Auto-Refresh off) can name an edge the mesh no
+        // longer has; the cell must not show a weight that was never stored.
+        if (!d->mesh || d->firstVertex < 0 || d->secondVertex < 0
+            || !d->mesh->setEdgeWeight(d->firstVertex, d->secondVertex, weight))
+            return false;
+        d->weight = weight;
+        return true;
+    });
 }
 
 int HxEdgeWeightItem::getFirstVertex() const

@@ -282,7 +282,7 @@ void HxGeometryWeightDisplayView::rebuild()
         return;
 
     // Clearing the model dropped the selection without telling the tool.
-    int type = 0;
+    int type = HxPolygonSelectionTool::FACET_SELECTION;
     if (d->tool) {
         d->tool->setDetailVertices(HxIntList());
         type = d->tool->getSelectionGeometryType();

@@ -1,8 +1,12 @@
+// The options frame: its widgets, the tool bar, the merged refreshes and the
+// setting widgets that mirror the tool. The grouping page's handlers are in
+// hxpolygongroupeditorframegrouping.cpp.
 #include "pane/hxpolygongroupeditorframe.h"
 
 #include "pane/hxgeometrygrouplistmodel.h"
 #include "pane/hxgeometrygrouplistmodelitemdelegate.h"
 #include "pane/hxgeometryweightdisplayview.h"
+#include "pane/hxpolygongroupeditorframe_p.h"
 #include "pane/hxrefreshevents.h"
 #include "pane/hxsimpletreeview.h"
 #include "tool/hxpolygongroupeditortool.h"
@@ -11,17 +15,12 @@
 #include <hx/hxapp.h>
 #include <hx/hxcolorwgt.h>
 #include <hx/hxextendedtabwidget.h>
-#include <hx/hxgeometryregion.h>
 #include <hx/hxhostactions.h>
 #include <hx/hxmainwindow.h>
-#include <hx/hxmenu.h>
 #include <hx/hxmenubutton.h>
-#include <hx/hxrigiditygroup.h>
-#include <hx/hxshape.h>
 #include <hx/hxstyle.h>
 #include <hx/hxstyledbutton.h>
 
-#include <QBitArray>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -31,7 +30,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -41,55 +39,97 @@
 #include <QVBoxLayout>
 
 namespace {
-// Indexes of the group kind selector.
-enum { KindFaceGroups = 0, KindSurfaces = 1, KindRegions = 2, KindSelectionSets = 3, KindParticipants = 4, KindReferences = 5 };
+using Model = HxGeometryGroupListModel;
 
-const char* const c_selectionTypeActions[] = {"Hx3DBrushFacetSelectionTypeAction", "Hx3DBrushEdgeSelectionTypeAction",
-                                              "Hx3DBrushVertexSelectionTypeAction"};
+const QMetaObject* const c_selectionTypeActions[] = {&Hx3DBrushFacetSelectionTypeAction::staticMetaObject,
+                                                     &Hx3DBrushEdgeSelectionTypeAction::staticMetaObject,
+                                                     &Hx3DBrushVertexSelectionTypeAction::staticMetaObject};
 
-QString nameOf(const QModelIndex& row)
+// The host style's spacing and control height, and the width of a spin box.
+struct Metrics
 {
-    return row.sibling(row.row(), 0).data(Qt::DisplayRole).toString();
+    int S;
+    int H;
+    int W;
+};
+
+Metrics metricsOf(const QWidget* widget)
+{
+    const int S = widget->style()->pixelMetric(QStyle::PixelMetric(HxStyle::PM_PaneSpacing));
+    const int H = widget->style()->pixelMetric(QStyle::PixelMetric(HxStyle::PM_PaneControlHeight));
+    return {S, H, 3 * H};
 }
 
-// The rigidity group a "Participants" or "References" row belongs to.
-QString rigidityGroupOf(const QModelIndex& partRow)
+// A colour swatch and a point size box, as both pages have them.
+struct PointRowNames
 {
-    return nameOf(partRow.parent());
+    const char* colorLabel;
+    const char* color;
+    const char* sizeLabel;
+    const char* size;
+};
+
+struct PointRow
+{
+    HxColorWgt* color;
+    QLabel* sizeLabel;
+    QDoubleSpinBox* size;
+};
+
+// Adds the row, pushed to the right, to `pageLayout`; the widgets show
+// `color` and `size` and are not connected yet.
+PointRow addPointRow(QBoxLayout* pageLayout, QWidget* page, const Metrics& m, const PointRowNames& names,
+                     const QColor& color, float size)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(m.S, m.S, m.S, m.S);
+    row->setSpacing(m.S);
+    row->addStretch(1);
+    auto* colorLabel = new QLabel(HxPolygonGroupEditorFrame::tr("Highlight Color :"), page);
+    colorLabel->setObjectName(QLatin1String(names.colorLabel));
+    row->addWidget(colorLabel, 0, Qt::AlignRight);
+    PointRow out;
+    out.color = new HxColorWgt(page);
+    out.color->setObjectName(QLatin1String(names.color));
+    out.color->setValue(color);
+    out.color->setFixedHeight(m.H);
+    row->addWidget(out.color, 2);
+    row->addSpacing(m.S);
+    out.sizeLabel = new QLabel(HxPolygonGroupEditorFrame::tr("Point Size :"), page);
+    out.sizeLabel->setObjectName(QLatin1String(names.sizeLabel));
+    row->addWidget(out.sizeLabel, 0, Qt::AlignRight);
+    out.size = new QDoubleSpinBox(page);
+    out.size->setObjectName(QLatin1String(names.size));
+    out.size->setFixedSize(m.W, m.H);
+    out.size->setMinimum(1.0);
+    out.size->setSingleStep(0.25);
+    out.size->setMaximum(10.0);
+    out.size->setDecimals(2);
+    out.size->setAlignment(Qt::AlignCenter);
+    out.size->setValue(double(size));
+    row->addWidget(out.size);
+    pageLayout->addLayout(row);
+    return out;
 }
 
-bool isRigidityPart(const QModelIndex& row)
+// A value the tool reports is shown under a signal blocker: a spin box that
+// rounds or clamps it must not write the changed value back. A spin box that
+// already shows the tool's value is left alone, as setting it rewrites the
+// text under the cursor of someone typing.
+void showToolValue(QDoubleSpinBox* spin, float value)
 {
-    return row.internalId() >= HxGeometryGroupListModel::FirstRigidityPartRow;
+    if (float(spin->value()) == value)
+        return;
+    const QSignalBlocker blocker(spin);
+    spin->setValue(double(value));
+}
+
+void showToolValue(HxColorWgt* swatch, const QColor& color)
+{
+    const QSignalBlocker blocker(swatch);
+    swatch->setValue(color);
 }
 } // namespace
-
-struct HxPolygonGroupEditorFrame::Private
-{
-    // Guarded: the host may delete the tool while the pane lives on.
-    QPointer<HxPolygonGroupEditorTool> tool;
-    QComboBox* typeSelector = nullptr;
-    HxMenuButton* groupSelector = nullptr;
-    QGroupBox* symmetryBox = nullptr;
-    QRadioButton* axisX = nullptr;
-    QRadioButton* axisY = nullptr;
-    QRadioButton* axisZ = nullptr;
-    HxSimpleTreeView* treeView = nullptr;
-    HxStyledButton* assignButton = nullptr;
-    HxGeometryGroupListModel* model = nullptr;
-    QToolBar* toolBar = nullptr;
-    QSpinBox* radiusSpin = nullptr;
-    HxColorWgt* highlightColor = nullptr;
-    QLabel* pointSizeLabel = nullptr;
-    QDoubleSpinBox* pointSizeSpin = nullptr;
-    HxColorWgt* detailColor = nullptr;
-    QDoubleSpinBox* detailPointSizeSpin = nullptr;
-    bool toolBarFilled = false;
-    bool viewStatePending = false;
-    bool topologyPending = false;
-    QBitArray collapsedCategories;
-    QBitArray collapsedRigidityGroups;
-};
 
 HxPolygonGroupEditorFrame::HxPolygonGroupEditorFrame(QWidget* parent, HxPolygonGroupEditorTool* tool)
     : QFrame(parent), d(std::make_unique<Private>())
@@ -129,14 +169,10 @@ void HxPolygonGroupEditorFrame::dropPendingRefreshes()
 
 void HxPolygonGroupEditorFrame::buildWidgets()
 {
-    HxPolygonGroupEditorTool* tool = d->tool;
-    const int S = style()->pixelMetric(QStyle::PixelMetric(HxStyle::PM_PaneSpacing));
-    const int H = style()->pixelMetric(QStyle::PixelMetric(HxStyle::PM_PaneControlHeight));
-    const int W = 3 * H;
-
+    const Metrics m = metricsOf(this);
     auto* frameLayout = new QVBoxLayout(this);
     frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->setSpacing(S);
+    frameLayout->setSpacing(m.S);
     d->toolBar = new QToolBar(this);
     d->toolBar->setObjectName(QStringLiteral("GeometryEditorToolBar"));
     d->toolBar->setMovable(false);
@@ -145,22 +181,28 @@ void HxPolygonGroupEditorFrame::buildWidgets()
     auto* tabs = new HxExtendedTabWidget(nullptr, true);
     tabs->setObjectName(QStringLiteral("GeometryEditorTabWgt"));
     frameLayout->addWidget(tabs);
+    tabs->addTab(buildGroupingPage(), tr("Grouping"));
+    tabs->addTab(buildDetailsPage(), tr("Details"));
+}
 
-    // Grouping page.
-    auto* groupingPage = new QWidget;
-    groupingPage->setObjectName(QStringLiteral("GeometryEditorGroupingPageWgt"));
-    auto* groupingLayout = new QVBoxLayout(groupingPage);
-    groupingLayout->setContentsMargins(S, S, S, S);
-    groupingLayout->setSpacing(S);
+QWidget* HxPolygonGroupEditorFrame::buildGroupingPage()
+{
+    HxPolygonGroupEditorTool* tool = d->tool;
+    const Metrics m = metricsOf(this);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("GeometryEditorGroupingPageWgt"));
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(m.S, m.S, m.S, m.S);
+    pageLayout->setSpacing(m.S);
 
-    d->symmetryBox = new QGroupBox(tr("Use Symmetry :"), groupingPage);
+    d->symmetryBox = new QGroupBox(tr("Use Symmetry :"), page);
     d->symmetryBox->setObjectName(QStringLiteral("GeometryEditorUseSymmetryCbx"));
     d->symmetryBox->setCheckable(true);
     d->symmetryBox->setChecked(tool->symmetryEnabled());
     connect(d->symmetryBox, &QGroupBox::toggled, tool, &Hx3DBrushTool::enableSymmetry);
     auto* symmetryGrid = new QGridLayout(d->symmetryBox);
-    symmetryGrid->setContentsMargins(S, S, S, S);
-    symmetryGrid->setSpacing(S);
+    symmetryGrid->setContentsMargins(m.S, m.S, m.S, m.S);
+    symmetryGrid->setSpacing(m.S);
     symmetryGrid->setColumnStretch(1, 1);
     auto* axisLabel = new QLabel(tr("Axis :"), d->symmetryBox);
     axisLabel->setObjectName(QStringLiteral("GeometryEditorSymmetryAxisLbl"));
@@ -169,7 +211,7 @@ void HxPolygonGroupEditorFrame::buildWidgets()
     axisOptions->setObjectName(QStringLiteral("GeometryEditorSymmetryOptionsWgt"));
     auto* axisLayout = new QHBoxLayout(axisOptions);
     axisLayout->setContentsMargins(0, 0, 0, 0);
-    axisLayout->setSpacing(S);
+    axisLayout->setSpacing(m.S);
     // Siblings under one parent, so the buttons are exclusive.
     d->axisX = new QRadioButton(tr("X "), axisOptions);
     d->axisX->setObjectName(QStringLiteral("GeometryEditorSymmetryXAxisBtn"));
@@ -183,70 +225,51 @@ void HxPolygonGroupEditorFrame::buildWidgets()
     axisLayout->addStretch(1);
     symmetryGrid->addWidget(axisOptions, 0, 1);
     switch (tool->getSymmetryAxis()) {
-    case 0: d->axisX->setChecked(true); break;
-    case 1: d->axisY->setChecked(true); break;
-    case 2: d->axisZ->setChecked(true); break;
+    case HxPolygonSelectionTool::X_AXIS: d->axisX->setChecked(true); break;
+    case HxPolygonSelectionTool::Y_AXIS: d->axisY->setChecked(true); break;
+    case HxPolygonSelectionTool::Z_AXIS: d->axisZ->setChecked(true); break;
     default: break;
     }
     for (QRadioButton* button : {d->axisX, d->axisY, d->axisZ})
         connect(button, &QRadioButton::toggled, this, &HxPolygonGroupEditorFrame::handleSymmetryAxisChanged);
-    groupingLayout->addWidget(d->symmetryBox);
+    pageLayout->addWidget(d->symmetryBox);
 
-    auto* highlightRow = new QHBoxLayout;
-    highlightRow->setContentsMargins(S, S, S, S);
-    highlightRow->setSpacing(S);
-    highlightRow->addStretch(1);
-    auto* highlightLabel = new QLabel(tr("Highlight Color :"), groupingPage);
-    highlightLabel->setObjectName(QStringLiteral("GeometryEditorHighlightColorLbl"));
-    highlightRow->addWidget(highlightLabel, 0, Qt::AlignRight);
-    d->highlightColor = new HxColorWgt(groupingPage);
-    d->highlightColor->setObjectName(QStringLiteral("GeometryEditorHighlightClrWgt"));
-    d->highlightColor->setValue(tool->getHighlightColor());
-    d->highlightColor->setFixedHeight(H);
-    highlightRow->addWidget(d->highlightColor, 2);
+    const PointRow highlight = addPointRow(pageLayout, page, m,
+                                           {"GeometryEditorHighlightColorLbl", "GeometryEditorHighlightClrWgt",
+                                            "GeometryEditorPointSizeLbl", "GeometryEditorPointSizeSbx"},
+                                           tool->getHighlightColor(), tool->getPointSize());
+    d->highlightColor = highlight.color;
+    d->pointSizeLabel = highlight.sizeLabel;
+    d->pointSizeSpin = highlight.size;
     connect(d->highlightColor, &HxColorWgt::colorChanged, this, &HxPolygonGroupEditorFrame::handleHighlightColorChanged);
     connect(tool, &HxPolygonGroupEditorTool::highlightColorChanged, this,
             &HxPolygonGroupEditorFrame::handleToolHighlightColorChanged);
-    highlightRow->addSpacing(S);
-    d->pointSizeLabel = new QLabel(tr("Point Size :"), groupingPage);
-    d->pointSizeLabel->setObjectName(QStringLiteral("GeometryEditorPointSizeLbl"));
-    highlightRow->addWidget(d->pointSizeLabel, 0, Qt::AlignRight);
-    d->pointSizeSpin = new QDoubleSpinBox(groupingPage);
-    d->pointSizeSpin->setObjectName(QStringLiteral("GeometryEditorPointSizeSbx"));
-    d->pointSizeSpin->setFixedSize(W, H);
-    d->pointSizeSpin->setMinimum(1.0);
-    d->pointSizeSpin->setSingleStep(0.25);
-    d->pointSizeSpin->setMaximum(10.0);
-    d->pointSizeSpin->setDecimals(2);
-    d->pointSizeSpin->setAlignment(Qt::AlignCenter);
-    d->pointSizeSpin->setValue(double(tool->getPointSize()));
-    highlightRow->addWidget(d->pointSizeSpin);
     connect(d->pointSizeSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &HxPolygonGroupEditorFrame::handlePointSizeChanged);
     connect(tool, &HxPolygonGroupEditorTool::pointSizeChanged, this, &HxPolygonGroupEditorFrame::handleToolPointSizeChanged);
-    groupingLayout->addLayout(highlightRow);
 
     auto* targetRow = new QHBoxLayout;
     targetRow->setContentsMargins(0, 0, 0, 0);
-    targetRow->setSpacing(S);
-    auto* targetLabel = new QLabel(tr("Target Group :"), groupingPage);
+    targetRow->setSpacing(m.S);
+    auto* targetLabel = new QLabel(tr("Target Group :"), page);
     targetLabel->setObjectName(QStringLiteral("GeometryEditorTargetGroupLbl"));
     targetRow->addWidget(targetLabel);
-    d->typeSelector = new QComboBox(groupingPage);
+    d->typeSelector = new QComboBox(page);
     d->typeSelector->setObjectName(QStringLiteral("GeometryEditorTypeSelectBtn"));
-    d->typeSelector->setFixedHeight(H);
+    d->typeSelector->setFixedHeight(m.H);
     d->typeSelector->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // One item per HxGroupKind, in its order.
     d->typeSelector->addItems({tr("Face Groups"), tr("Surfaces"), tr("Regions"), tr("Selection Sets"),
                                tr("Rigidity : Participants    "), tr("Rigidity : References")});
     d->typeSelector->setCurrentIndex(0);
     connect(d->typeSelector, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &HxPolygonGroupEditorFrame::updateGroupsForType);
     targetRow->addWidget(d->typeSelector);
-    d->groupSelector = new HxMenuButton(QStringLiteral("GeometryEditorGroupSelectBtn"), QString(), groupingPage);
+    d->groupSelector = new HxMenuButton(QStringLiteral("GeometryEditorGroupSelectBtn"), QString(), page);
     d->groupSelector->setIndeterminateText(tr("Choose Group..."), false);
     d->groupSelector->clear();
     targetRow->addWidget(d->groupSelector, 1);
-    groupingLayout->addLayout(targetRow);
+    pageLayout->addLayout(targetRow);
 
     d->treeView = new HxSimpleTreeView(this);
     d->treeView->setObjectName(QStringLiteral("GeometryEditorTreeView"));
@@ -266,83 +289,66 @@ void HxPolygonGroupEditorFrame::buildWidgets()
             &HxPolygonGroupEditorFrame::handleViewSelectionChanged);
     connect(d->model, &QAbstractItemModel::layoutChanged, this, &HxPolygonGroupEditorFrame::handleViewSelectionChanged);
     QHeaderView* header = d->treeView->header();
-    header->setSectionResizeMode(0, QHeaderView::Interactive);
-    for (int section = 1; section <= 4; ++section)
+    header->setSectionResizeMode(Model::NameColumn, QHeaderView::Interactive);
+    for (int section = Model::AddColumn; section <= Model::CountColumn; ++section)
         header->setSectionResizeMode(section, QHeaderView::ResizeToContents);
-    groupingLayout->addWidget(d->treeView, 1);
+    pageLayout->addWidget(d->treeView, 1);
 
-    auto* assignContainer = new QWidget(groupingPage);
+    auto* assignContainer = new QWidget(page);
     assignContainer->setObjectName(QStringLiteral("GeometryEditorAssignContainerWgt"));
     auto* assignLayout = new QHBoxLayout(assignContainer);
-    assignLayout->setSpacing(S);
-    assignLayout->setContentsMargins(S, S, S, S);
+    assignLayout->setSpacing(m.S);
+    assignLayout->setContentsMargins(m.S, m.S, m.S, m.S);
     d->assignButton = new HxStyledButton(tr("   Assign To Target Group   "), assignContainer);
     d->assignButton->setObjectName(QStringLiteral("GeometryEditorAssignBtn"));
     d->assignButton->setCustomPrimitive(QStyle::PE_CustomBase + 0x12);
     d->assignButton->setCustomTextStyle(0xF000001A);
     assignLayout->addWidget(d->assignButton, 0, Qt::AlignCenter);
     connect(d->assignButton, &QPushButton::clicked, this, &HxPolygonGroupEditorFrame::handleAssignToGroupClicked);
-    groupingLayout->addWidget(assignContainer);
-    tabs->addTab(groupingPage, tr("Grouping"));
+    pageLayout->addWidget(assignContainer);
+    return page;
+}
 
-    // Details page.
-    auto* detailsPage = new QWidget;
-    detailsPage->setObjectName(QStringLiteral("GeometryEditorDetailsPageWgt"));
-    auto* detailsLayout = new QVBoxLayout(detailsPage);
-    detailsLayout->setContentsMargins(S, S, S, S);
-    detailsLayout->setSpacing(S);
+QWidget* HxPolygonGroupEditorFrame::buildDetailsPage()
+{
+    HxPolygonGroupEditorTool* tool = d->tool;
+    const Metrics m = metricsOf(this);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("GeometryEditorDetailsPageWgt"));
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(m.S, m.S, m.S, m.S);
+    pageLayout->setSpacing(m.S);
 
-    auto* detailRow = new QHBoxLayout;
-    detailRow->setContentsMargins(S, S, S, S);
-    detailRow->setSpacing(S);
-    detailRow->addStretch(1);
-    auto* detailColorLabel = new QLabel(tr("Highlight Color :"), detailsPage);
-    detailColorLabel->setObjectName(QStringLiteral("GeometryEditorDetailVertexColorLbl"));
-    detailRow->addWidget(detailColorLabel, 0, Qt::AlignRight);
-    d->detailColor = new HxColorWgt(detailsPage);
-    d->detailColor->setObjectName(QStringLiteral("GeometryEditorDetailVertexClrWgt"));
-    d->detailColor->setValue(tool->getDetailVertexColor());
-    d->detailColor->setFixedHeight(H);
-    detailRow->addWidget(d->detailColor, 2);
+    const PointRow detail = addPointRow(pageLayout, page, m,
+                                        {"GeometryEditorDetailVertexColorLbl", "GeometryEditorDetailVertexClrWgt",
+                                         "GeometryEditorDetailPointSizeLbl", "GeometryEditorDetailPointSizeSbx"},
+                                        tool->getDetailVertexColor(), tool->getDetailPointSize());
+    d->detailColor = detail.color;
+    d->detailPointSizeSpin = detail.size;
     connect(d->detailColor, &HxColorWgt::colorChanged, this, &HxPolygonGroupEditorFrame::handleDetailVertexColorChanged);
     connect(tool, &HxPolygonGroupEditorTool::detailVertexColorChanged, this,
             &HxPolygonGroupEditorFrame::handleToolDetailVertexColorChanged);
-    detailRow->addSpacing(S);
-    auto* detailPointSizeLabel = new QLabel(tr("Point Size :"), detailsPage);
-    detailPointSizeLabel->setObjectName(QStringLiteral("GeometryEditorDetailPointSizeLbl"));
-    detailRow->addWidget(detailPointSizeLabel, 0, Qt::AlignRight);
-    d->detailPointSizeSpin = new QDoubleSpinBox(detailsPage);
-    d->detailPointSizeSpin->setObjectName(QStringLiteral("GeometryEditorDetailPointSizeSbx"));
-    d->detailPointSizeSpin->setFixedSize(W, H);
-    d->detailPointSizeSpin->setMinimum(1.0);
-    d->detailPointSizeSpin->setSingleStep(0.25);
-    d->detailPointSizeSpin->setMaximum(10.0);
-    d->detailPointSizeSpin->setDecimals(2);
-    d->detailPointSizeSpin->setAlignment(Qt::AlignCenter);
-    d->detailPointSizeSpin->setValue(double(tool->getDetailPointSize()));
-    detailRow->addWidget(d->detailPointSizeSpin);
     connect(d->detailPointSizeSpin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &HxPolygonGroupEditorFrame::handleDetailPointSizeChanged);
     connect(tool, &HxPolygonGroupEditorTool::detailPointSizeChanged, this,
             &HxPolygonGroupEditorFrame::handleToolDetailPointSizeChanged);
-    detailsLayout->addLayout(detailRow);
 
     auto* weightView = new HxGeometryWeightDisplayView(tool, nullptr);
     weightView->setObjectName(QStringLiteral("GeometryEditorDetailsTreeView"));
-    detailsLayout->addWidget(weightView, 1);
+    pageLayout->addWidget(weightView, 1);
 
     auto* refreshRow = new QHBoxLayout;
-    auto* refreshButton = new QPushButton(tr("Refresh"), detailsPage);
+    auto* refreshButton = new QPushButton(tr("Refresh"), page);
     refreshButton->setObjectName(QStringLiteral("GeometryEditorDetailsRefreshBtn"));
-    auto* autoRefresh = new QCheckBox(tr("Auto-Refresh"), detailsPage);
+    auto* autoRefresh = new QCheckBox(tr("Auto-Refresh"), page);
     autoRefresh->setObjectName(QStringLiteral("GeometryEditorDetailsAutoRefreshCbx"));
     autoRefresh->setChecked(true);
     refreshRow->addWidget(refreshButton);
     refreshRow->addWidget(autoRefresh);
     connect(refreshButton, &QPushButton::clicked, weightView, &HxGeometryWeightDisplayView::refreshView);
     connect(autoRefresh, &QCheckBox::clicked, weightView, &HxGeometryWeightDisplayView::setAutoUpdatesEnabled);
-    detailsLayout->addLayout(refreshRow);
-    tabs->addTab(detailsPage, tr("Details"));
+    pageLayout->addLayout(refreshRow);
+    return page;
 }
 
 void HxPolygonGroupEditorFrame::handleToolActivated()
@@ -353,7 +359,7 @@ void HxPolygonGroupEditorFrame::handleToolActivated()
 void HxPolygonGroupEditorFrame::handleToolDeactivated()
 {
     storeCollapsedState();
-    d->model->setShape(nullptr, 0);
+    d->model->setShape(nullptr, HxPolygonSelectionTool::FACET_SELECTION);
 }
 
 QWidget* HxPolygonGroupEditorFrame::getAssignContainer() const
@@ -378,8 +384,8 @@ void HxPolygonGroupEditorFrame::fillToolBar()
     HxActionMgr* actions = window ? window->getActionMgr() : nullptr;
     if (!actions || !d->tool)
         return;
-    for (const char* name : c_selectionTypeActions) {
-        HxAction* action = actions->findAction(QLatin1String(name));
+    for (const QMetaObject* type : c_selectionTypeActions) {
+        HxAction* action = actions->findAction(QLatin1String(type->className()));
         if (!action)
             continue;
         auto* button = new QToolButton(d->toolBar);
@@ -398,10 +404,10 @@ void HxPolygonGroupEditorFrame::fillToolBar()
     radiusLabel->setObjectName(QStringLiteral("GeometryEditorRadiusLbl"));
     d->toolBar->addWidget(radiusLabel);
 
-    const int H = style()->pixelMetric(QStyle::PixelMetric(HxStyle::PM_PaneControlHeight));
+    const Metrics m = metricsOf(this);
     d->radiusSpin = new QSpinBox(d->toolBar);
     d->radiusSpin->setObjectName(QStringLiteral("GeometryEditorRadiusSbx"));
-    d->radiusSpin->setFixedSize(3 * H, H);
+    d->radiusSpin->setFixedSize(m.W, m.H);
     d->radiusSpin->setMinimum(0);
     d->radiusSpin->setMaximum(500);
     d->radiusSpin->setAlignment(Qt::AlignCenter);
@@ -443,21 +449,19 @@ bool HxPolygonGroupEditorFrame::event(QEvent* e)
     return QFrame::event(e);
 }
 
-// Setting widgets. A value the tool reports is shown under a signal blocker:
-// a spin box that rounds or clamps it must not write the changed value back.
-// A spin box that already shows the tool's value is left alone, as setting it
-// rewrites the text under the cursor of someone typing.
+// Setting widgets: each widget sets the tool's value, and each of the tool's
+// change signals shows the new value in its widget (see showToolValue).
 
 void HxPolygonGroupEditorFrame::handleSymmetryAxisChanged()
 {
     if (!d->tool)
         return;
     if (d->axisX->isChecked())
-        d->tool->setSymmetryAxis(0);
+        d->tool->setSymmetryAxis(HxPolygonSelectionTool::X_AXIS);
     else if (d->axisY->isChecked())
-        d->tool->setSymmetryAxis(1);
+        d->tool->setSymmetryAxis(HxPolygonSelectionTool::Y_AXIS);
     else if (d->axisZ->isChecked())
-        d->tool->setSymmetryAxis(2);
+        d->tool->setSymmetryAxis(HxPolygonSelectionTool::Z_AXIS);
 }
 
 void HxPolygonGroupEditorFrame::handleOuterRadiusChanged()
@@ -476,494 +480,48 @@ void HxPolygonGroupEditorFrame::handleToolOuterRadiusChanged()
 
 void HxPolygonGroupEditorFrame::handleHighlightColorChanged()
 {
-    if (!d->tool)
-        return;
-    d->tool->setHighlightColor(d->highlightColor->getValue());
+    if (d->tool)
+        d->tool->setHighlightColor(d->highlightColor->getValue());
 }
 
 void HxPolygonGroupEditorFrame::handleToolHighlightColorChanged()
 {
-    if (!d->tool)
-        return;
-    const QSignalBlocker blocker(d->highlightColor);
-    d->highlightColor->setValue(d->tool->getHighlightColor());
+    if (d->tool)
+        showToolValue(d->highlightColor, d->tool->getHighlightColor());
 }
 
 void HxPolygonGroupEditorFrame::handlePointSizeChanged()
 {
-    if (!d->tool)
-        return;
-    d->tool->setPointSize(float(d->pointSizeSpin->value()));
+    if (d->tool)
+        d->tool->setPointSize(float(d->pointSizeSpin->value()));
 }
 
 void HxPolygonGroupEditorFrame::handleToolPointSizeChanged()
 {
-    if (!d->tool)
-        return;
-    const float value = d->tool->getPointSize();
-    if (float(d->pointSizeSpin->value()) == value)
-        return;
-    const QSignalBlocker blocker(d->pointSizeSpin);
-    d->pointSizeSpin->setValue(double(value));
+    if (d->tool)
+        showToolValue(d->pointSizeSpin, d->tool->getPointSize());
 }
 
 void HxPolygonGroupEditorFrame::handleDetailVertexColorChanged()
 {
-    if (!d->tool)
-        return;
-    d->tool->setDetailVertexColor(d->detailColor->getValue());
+    if (d->tool)
+        d->tool->setDetailVertexColor(d->detailColor->getValue());
 }
 
 void HxPolygonGroupEditorFrame::handleToolDetailVertexColorChanged()
 {
-    if (!d->tool)
-        return;
-    const QSignalBlocker blocker(d->detailColor);
-    d->detailColor->setValue(d->tool->getDetailVertexColor());
+    if (d->tool)
+        showToolValue(d->detailColor, d->tool->getDetailVertexColor());
 }
 
 void HxPolygonGroupEditorFrame::handleDetailPointSizeChanged()
 {
-    if (!d->tool)
-        return;
-    d->tool->setDetailPointSize(float(d->detailPointSizeSpin->value()));
+    if (d->tool)
+        d->tool->setDetailPointSize(float(d->detailPointSizeSpin->value()));
 }
 
 void HxPolygonGroupEditorFrame::handleToolDetailPointSizeChanged()
 {
-    if (!d->tool)
-        return;
-    const float value = d->tool->getDetailPointSize();
-    if (float(d->detailPointSizeSpin->value()) == value)
-        return;
-    const QSignalBlocker blocker(d->detailPointSizeSpin);
-    d->detailPointSizeSpin->setValue(double(value));
-}
-
-// Grouping page: the tree for the current shape
-
-void HxPolygonGroupEditorFrame::updateCurrentShape(bool storeCollapsed)
-{
-    if (!d->tool)
-        return;
-    d->groupSelector->clear();
-    if (storeCollapsed)
-        storeCollapsedState();
-
-    HxShape* shape = d->tool->getCurrentShape();
-    const int type = d->tool->getSelectionGeometryType();
-    // The model signals a reset, which collapses every row of the view.
-    d->model->setShape(shape, type);
-
-    const QModelIndex root;
-    const int categories = d->model->rowCount(root);
-    if (type >= 0 && type <= 2) {
-        for (int r = 0; r < categories; ++r) {
-            const auto row = quintptr(r);
-            const bool shown = type == 0 ? row <= HxGeometryGroupListModel::CategorySelectionSets
-                               : type == 1 ? row == HxGeometryGroupListModel::CategorySelectionSets
-                                           : row == HxGeometryGroupListModel::CategorySelectionSets || row == HxGeometryGroupListModel::CategoryRigidityGroups;
-            d->treeView->setRowHidden(r, root, !shown);
-        }
-        d->treeView->setColumnHidden(3, type != 0);
-        d->pointSizeLabel->setVisible(type == 2);
-        d->pointSizeSpin->setVisible(type == 2);
-    }
-
-    const int restored = std::min(categories, int(d->collapsedCategories.size()));
-    for (int r = 0; r < restored; ++r) {
-        const QModelIndex category = d->model->index(r, 0, root);
-        d->treeView->setExpanded(category, !d->collapsedCategories.testBit(r));
-        if (quintptr(r) != HxGeometryGroupListModel::CategoryRigidityGroups || d->treeView->isRowHidden(r, root))
-            continue;
-        const int groups = d->model->rowCount(category);
-        const int known = std::min(groups, int(d->collapsedRigidityGroups.size()));
-        for (int c = 0; c < groups; ++c) {
-            // A group added since the state was saved shows expanded.
-            const bool collapsed = c < known && d->collapsedRigidityGroups.testBit(c);
-            d->treeView->setExpanded(d->model->index(c, 0, category), !collapsed);
-        }
-        d->collapsedRigidityGroups.clear();
-    }
-    d->collapsedCategories.clear();
-
-    updateGroupsForType();
-    d->treeView->setEnabled(shape != nullptr);
-}
-
-void HxPolygonGroupEditorFrame::storeCollapsedState()
-{
-    const QModelIndex root;
-    const int categories = d->model->rowCount(root);
-    d->collapsedCategories = QBitArray(categories);
-    for (int r = 0; r < categories; ++r) {
-        const QModelIndex category = d->model->index(r, 0, root);
-        if (!d->treeView->isExpanded(category)) {
-            d->collapsedCategories.setBit(r);
-        } else if (quintptr(r) == HxGeometryGroupListModel::CategoryRigidityGroups && !d->treeView->isRowHidden(r, root)) {
-            d->collapsedRigidityGroups.clear();
-            const int groups = d->model->rowCount(category);
-            if (groups > 0) {
-                d->collapsedRigidityGroups = QBitArray(groups);
-                for (int c = 0; c < groups; ++c) {
-                    if (!d->treeView->isExpanded(d->model->index(c, 0, category)))
-                        d->collapsedRigidityGroups.setBit(c);
-                }
-            }
-        }
-    }
-}
-
-// Target group list
-
-void HxPolygonGroupEditorFrame::setTargetGroups(const QStringList& texts)
-{
-    d->groupSelector->clear();
-    if (texts.isEmpty()) {
-        d->groupSelector->insertItem(tr("None"), -1, -1);
-        return;
-    }
-    for (const QString& text : texts)
-        d->groupSelector->insertItem(text, -1, -1);
-}
-
-void HxPolygonGroupEditorFrame::updateGroupsForType()
-{
-    switch (d->typeSelector->currentIndex()) {
-    case KindSurfaces: updateMaterialGroups(); break;
-    case KindRegions: updateRegions(); break;
-    case KindSelectionSets: updateSelectionSets(); break;
-    case KindParticipants:
-    case KindReferences: updateRigidityGroups(); break;
-    default: updateFaceGroups(); break;
-    }
-}
-
-void HxPolygonGroupEditorFrame::updateFaceGroups()
-{
-    if (!d->tool)
-        return;
-    setTargetGroups(d->tool->getFaceGroupList());
-}
-
-void HxPolygonGroupEditorFrame::updateMaterialGroups()
-{
-    if (!d->tool)
-        return;
-    setTargetGroups(d->tool->getMaterialGroupList());
-}
-
-void HxPolygonGroupEditorFrame::updateRegions()
-{
-    if (!d->tool)
-        return;
-    const HxShape* shape = d->tool->getCurrentShape();
-    const HxGeometryRegion* root = shape ? shape->getGeometryRegion() : nullptr;
-    setTargetGroups(root ? root->getLabels() : QStringList());
-}
-
-void HxPolygonGroupEditorFrame::updateSelectionSets()
-{
-    if (!d->tool)
-        return;
-    const auto* shape = qobject_cast<const HxFacetShape*>(d->tool->getCurrentShape());
-    const int type = d->tool->getSelectionGeometryType();
-    QStringList names;
-    if (shape && type >= 0 && type <= 2) {
-        const HxSelectionGroupList& sets = type == 0 ? shape->getFacetSelectionGroups()
-                                           : type == 1 ? shape->getEdgeSelectionGroups()
-                                                       : shape->getVertexSelectionGroups();
-        for (const HxSelectionGroupPtr& set : sets)
-            names << set->getName();
-    }
-    setTargetGroups(names);
-}
-
-void HxPolygonGroupEditorFrame::updateRigidityGroups()
-{
-    if (!d->tool)
-        return;
-    const HxShape* shape = d->tool->getCurrentShape();
-    QStringList names;
-    if (shape) {
-        for (const HxRigidityGroup* group : shape->getRigidityGroups())
-            names << group->getName();
-    }
-    setTargetGroups(names);
-}
-
-QString HxPolygonGroupEditorFrame::getRegionLabel(QString grp)
-{
-    const HxShape* shape = d->tool ? d->tool->getCurrentShape() : nullptr;
-    HxGeometryRegion* root = shape ? shape->getGeometryRegion() : nullptr;
-    const HxGeometryRegion* region = root ? root->findRegion(grp) : nullptr;
-    return region ? region->getLabel() : grp;
-}
-
-void HxPolygonGroupEditorFrame::handleAssignToGroupClicked()
-{
-    if (!d->tool)
-        return;
-    if (d->groupSelector->getSelectionID() == -1)
-        return;
-    const QString name = d->groupSelector->getButtonText();
-    if (name == tr("None"))
-        return;
-    HxPolygonGroupEditorTool* tool = d->tool;
-    switch (d->typeSelector->currentIndex()) {
-    case KindSurfaces: tool->addSelectedFacetsToMaterialGroup(name); break;
-    // Region items carry labels, as the tool's region slot takes.
-    case KindRegions: tool->addSelectedFacetsToRegion(name); break;
-    case KindSelectionSets:
-        switch (tool->getSelectionGeometryType()) {
-        case 0: tool->addSelectedFacetsToFacetSelectionGroup(name); break;
-        case 1: tool->addSelectedEdgesToEdgeSelectionGroup(name); break;
-        case 2: tool->addSelectedVerticesToVertexSelectionGroup(name); break;
-        default: break;
-        }
-        break;
-    case KindParticipants: tool->addSelectedVerticesToRigidityGroup(name, true); break;
-    case KindReferences: tool->addSelectedVerticesToRigidityGroup(name, false); break;
-    default: tool->addSelectedFacetsToFaceGroup(name); break;
-    }
-}
-
-// Group tree: cells, context menu, highlight
-
-void HxPolygonGroupEditorFrame::handlevVewItemClicked(QModelIndex index)
-{
-    if (!d->tool)
-        return;
-    const QModelIndex parent = index.parent();
-    const int column = index.column();
-    if (!parent.isValid() || column < 1 || column > 3)
-        return;
-    const bool part = isRigidityPart(index);
-    QString name = part ? rigidityGroupOf(index) : nameOf(index);
-    if (name.isEmpty())
-        return;
-    const quintptr parentId = parent.internalId();
-    if (parentId == HxGeometryGroupListModel::CategoryRegions)
-        name = getRegionLabel(name);
-
-    HxPolygonGroupEditorTool* tool = d->tool;
-    const int type = tool->getSelectionGeometryType();
-    if (column == 1 || column == 2) {
-        const bool select = column == 1;
-        switch (parentId) {
-        case HxGeometryGroupListModel::CategoryFaceGroups:
-            select ? tool->selectFaceGroupFacets(name) : tool->deselectFaceGroupFacets(name);
-            break;
-        case HxGeometryGroupListModel::CategorySurfaces:
-            select ? tool->selectMaterialGroupFacets(name) : tool->deselectMaterialGroupFacets(name);
-            break;
-        case HxGeometryGroupListModel::CategoryRegions:
-            select ? tool->selectRegionFacets(name) : tool->deselectRegionFacets(name);
-            break;
-        case HxGeometryGroupListModel::CategorySelectionSets:
-            if (type == 0)
-                tool->selectFacetSelectionGroup(name, select);
-            else if (type == 1)
-                tool->selectEdgeSelectionGroup(name, select);
-            else if (type == 2)
-                tool->selectVertexSelectionGroup(name, select);
-            break;
-        case HxGeometryGroupListModel::RigidityGroupRow:
-            // Row 0 "Participants", row 1 "References".
-            tool->selectRigidityGroupVertices(name, index.row() == 0, select);
-            break;
-        default:
-            break;
-        }
-        return;
-    }
-
-    // Shown now, in part or whole: the host's setters toggle from there.
-    const bool visible = index.data(HxGeometryGroupListModel::GroupStateRole).toInt() != 0;
-    switch (parentId) {
-    case HxGeometryGroupListModel::CategoryFaceGroups: tool->setFaceGroupVisibility(name, visible); break;
-    case HxGeometryGroupListModel::CategorySurfaces: tool->setMaterialGroupVisibility(name, visible); break;
-    case HxGeometryGroupListModel::CategoryRegions: tool->setRegionVisibility(name, visible); break;
-    case HxGeometryGroupListModel::CategorySelectionSets:
-        if (type == 0)
-            tool->setFacetSelectionGroupVisibility(name, visible);
-        break;
-    default: break;
-    }
-}
-
-void HxPolygonGroupEditorFrame::handlevViewContextMenuRequested(QPoint pnt)
-{
-    const QModelIndex index = d->treeView->indexAt(pnt);
-    if (!index.isValid())
-        return;
-    const QPoint global = d->treeView->viewport()->mapToGlobal(pnt);
-    QItemSelectionModel* selection = d->treeView->selectionModel();
-    const bool oneRow = selection->selectedRows(0).size() == 1;
-    const bool anySelected = !selection->selectedIndexes().isEmpty();
-
-    HxMenu menu;
-    auto addActions = [&](const char* create, const char* fromSelection) {
-        menu.addAction(QLatin1String(create), 0);
-        menu.addAction(QLatin1String(fromSelection), 0);
-    };
-    const quintptr id = index.internalId();
-    switch (id) {
-    case HxGeometryGroupListModel::CategoryFaceGroups:
-        addActions("HxPGECreateFaceGroupAction", "HxPGECreateFaceGroupFromSelectionAction");
-        break;
-    case HxGeometryGroupListModel::CategorySurfaces:
-        addActions("HxPGECreateMaterialGroupAction", "HxPGECreateMaterialGroupFromSelectionAction");
-        break;
-    case HxGeometryGroupListModel::CategoryRegions:
-        addActions("HxPGECreateRegionGroupAction", "HxPGECreateRegionGroupFromSelectionAction");
-        break;
-    case HxGeometryGroupListModel::CategorySelectionSets:
-        addActions("HxPGECreateSelectionGroupAction", "HxPGECreateSelectionGroupFromSelectionAction");
-        break;
-    case HxGeometryGroupListModel::CategoryRigidityGroups:
-        addActions("HxPGECreateRigidityGroupAction", "HxPGECreateRigidityGroupFromSelectionAction");
-        break;
-    case HxGeometryGroupListModel::FaceGroupRow:
-    case HxGeometryGroupListModel::SurfaceRow:
-    case HxGeometryGroupListModel::RegionRow:
-        if (oneRow)
-            menu.addItem(tr("Assign Selected Faces to Group"), this, SLOT(handleAssignToSelectedClicked()), 0);
-        if (anySelected)
-            menu.addItem(tr("Remove Selected Group(s)"), this, SLOT(handleRemoveSelectedClicked()), 0);
-        break;
-    case HxGeometryGroupListModel::SelectionSetRow:
-        if (oneRow) {
-            menu.addItem(tr("Assign Selected to Set"), this, SLOT(handleAssignToSelectedClicked()), 0);
-            menu.addItem(tr("Remove Selected From Set"), this, SLOT(handleRemoveFromSelectedClicked()), 0);
-            menu.addSeparator(0);
-        }
-        if (anySelected)
-            menu.addItem(tr("Remove Selected Set(s)"), this, SLOT(handleRemoveSelectedClicked()), 0);
-        break;
-    case HxGeometryGroupListModel::RigidityGroupRow:
-        if (anySelected)
-            menu.addItem(tr("Remove Selected Group(s)"), this, SLOT(handleRemoveSelectedClicked()), 0);
-        break;
-    default:
-        if (oneRow) {
-            menu.addItem(tr("Assign Selected Vertices to Group"), this, SLOT(handleAssignToSelectedClicked()), 0);
-            menu.addItem(tr("Remove Selected Vertices From Group"), this, SLOT(handleRemoveFromSelectedClicked()), 0);
-        }
-        break;
-    }
-    // Run even when empty, as the host's menus are.
-    menu.exec(global);
-}
-
-void HxPolygonGroupEditorFrame::handleAssignToSelectedClicked()
-{
-    if (!d->tool)
-        return;
-    const QModelIndexList rows = d->treeView->selectionModel()->selectedRows(0);
-    if (rows.size() != 1)
-        return;
-    const QModelIndex row = rows.first();
-    const QString name = nameOf(row);
-    HxPolygonGroupEditorTool* tool = d->tool;
-    switch (row.internalId()) {
-    case HxGeometryGroupListModel::FaceGroupRow: tool->addSelectedFacetsToFaceGroup(name); break;
-    case HxGeometryGroupListModel::SurfaceRow: tool->addSelectedFacetsToMaterialGroup(name); break;
-    case HxGeometryGroupListModel::RegionRow: tool->addSelectedFacetsToRegion(getRegionLabel(name)); break;
-    case HxGeometryGroupListModel::SelectionSetRow:
-        switch (tool->getSelectionGeometryType()) {
-        case 0: tool->addSelectedFacetsToFacetSelectionGroup(name); break;
-        case 1: tool->addSelectedEdgesToEdgeSelectionGroup(name); break;
-        case 2: tool->addSelectedVerticesToVertexSelectionGroup(name); break;
-        default: break;
-        }
-        break;
-    case HxGeometryGroupListModel::RigidityGroupRow: break;
-    default:
-        if (isRigidityPart(row))
-            tool->addSelectedVerticesToRigidityGroup(rigidityGroupOf(row), row.row() == 0);
-        break;
-    }
-}
-
-void HxPolygonGroupEditorFrame::handleRemoveFromSelectedClicked()
-{
-    if (!d->tool)
-        return;
-    const QModelIndexList rows = d->treeView->selectionModel()->selectedRows(0);
-    if (rows.size() != 1)
-        return;
-    const QModelIndex row = rows.first();
-    HxPolygonGroupEditorTool* tool = d->tool;
-    if (row.internalId() == HxGeometryGroupListModel::SelectionSetRow) {
-        const QString name = nameOf(row);
-        switch (tool->getSelectionGeometryType()) {
-        case 0: tool->removeSelectedFacetsFromFacetSelectionGroup(name); break;
-        case 1: tool->removeSelectedEdgesFromEdgeSelectionGroup(name); break;
-        case 2: tool->removeSelectedVerticesFromVertexSelectionGroup(name); break;
-        default: break;
-        }
-    } else if (isRigidityPart(row)) {
-        tool->removeSelectedVerticesFromRigidityGroup(rigidityGroupOf(row), row.row() == 0);
-    }
-}
-
-void HxPolygonGroupEditorFrame::handleRemoveSelectedClicked()
-{
-    if (!d->tool)
-        return;
-    const QModelIndexList rows = d->treeView->selectionModel()->selectedRows(0);
-    if (rows.isEmpty())
-        return;
-    // Every name first: each remove rebuilds the tree and drops these indexes.
-    QStringList faceGroups, surfaces, regions, rigidityGroups, selectionSets;
-    for (const QModelIndex& row : rows) {
-        const QString name = nameOf(row);
-        switch (row.internalId()) {
-        case HxGeometryGroupListModel::FaceGroupRow: faceGroups << name; break;
-        case HxGeometryGroupListModel::SurfaceRow: surfaces << name; break;
-        case HxGeometryGroupListModel::RegionRow: regions << getRegionLabel(name); break;
-        case HxGeometryGroupListModel::RigidityGroupRow: rigidityGroups << name; break;
-        case HxGeometryGroupListModel::SelectionSetRow: selectionSets << name; break;
-        default: break;
-        }
-    }
-    HxPolygonGroupEditorTool* tool = d->tool;
-    if (!faceGroups.isEmpty())
-        tool->removeFaceGroups(faceGroups);
-    if (!surfaces.isEmpty())
-        tool->removeMaterialGroups(surfaces);
-    if (!regions.isEmpty())
-        tool->removeRegions(regions);
-    if (!rigidityGroups.isEmpty())
-        tool->removeRigidityGroups(rigidityGroups);
-    if (!selectionSets.isEmpty()) {
-        switch (tool->getSelectionGeometryType()) {
-        case 0: tool->removeFacetSelectionGroups(selectionSets); break;
-        case 1: tool->removeEdgeSelectionGroups(selectionSets); break;
-        case 2: tool->removeVertexSelectionGroups(selectionSets); break;
-        default: break;
-        }
-    }
-}
-
-void HxPolygonGroupEditorFrame::handleViewSelectionChanged()
-{
-    if (!d->tool)
-        return;
-    QStringList faceGroups, surfaces, regions, selectionSets, rigid, reference;
-    for (const QModelIndex& row : d->treeView->selectionModel()->selectedRows(0)) {
-        switch (row.internalId()) {
-        case HxGeometryGroupListModel::FaceGroupRow: faceGroups << nameOf(row); break;
-        case HxGeometryGroupListModel::SurfaceRow: surfaces << nameOf(row); break;
-        // The highlight works with region names, not labels.
-        case HxGeometryGroupListModel::RegionRow: regions << nameOf(row); break;
-        case HxGeometryGroupListModel::SelectionSetRow: selectionSets << nameOf(row); break;
-        default:
-            if (isRigidityPart(row))
-                (row.row() == 0 ? rigid : reference) << rigidityGroupOf(row);
-            break;
-        }
-    }
-    d->tool->setHighlightGeometry(faceGroups, surfaces, regions, selectionSets, rigid, reference);
+    if (d->tool)
+        showToolValue(d->detailPointSizeSpin, d->tool->getDetailPointSize());
 }

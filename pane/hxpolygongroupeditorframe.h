@@ -75,6 +75,8 @@ protected:
 
 private:
     void buildWidgets();
+    QWidget* buildGroupingPage();
+    QWidget* buildDetailsPage();
     // Takes back the posted refreshes and clears their pending flags.
     void dropPendingRefreshes();
     void fillToolBar();

@@ -19,9 +19,7 @@ HxVertexWeightItem::HxVertexWeightItem(HxFacetMesh* mesh, int vertex) : d(std::m
     d->vertex = vertex;
     if (mesh)
         d->weight = mesh->getVertexWeight(vertex);
-    // Through the base class: showing the weight must not write it back.
-    QStandardItem::setData(QVariant(d->weight), Qt::DisplayRole);
-    QStandardItem::setData(QVariant(d->weight), Qt::EditRole);
+    hxShowWeight(this, d->weight);
 }
 
 HxVertexWeightItem::~HxVertexWeightItem() = default;
@@ -33,16 +31,13 @@ int HxVertexWeightItem::type() const
 
 void HxVertexWeightItem::setData(const QVariant& value, int role)
 {
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
-        return;
-    float weight = 0.0f;
-    if (!d->mesh || d->vertex < 0 || !hxWeightFromValue(value, &weight))
-        return;
-    // A stale list can name a vertex past the end of the mesh; show only what was stored.
-    if (!d->mesh->setVertexWeight(d->vertex, weight))
-        return;
-    d->weight = weight;
-    QStandardItem::setData(value, role);
+    hxEditWeight(this, value, role, [this](float weight) {
+        // A stale list can name a vertex past the end of the mesh; show only what was stored.
+        if (!d->mesh || d->vertex < 0 || !d->mesh->setVertexWeight(d->vertex, weight))
+            return false;
+        d->weight = weight;
+        return true;
+    });
 }
 
 int HxVertexWeightItem::getVertex() const
