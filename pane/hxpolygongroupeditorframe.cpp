@@ -60,6 +60,16 @@ Metrics metricsOf(const QWidget* widget)
     return {S, H, 3 * H};
 }
 
+// Names a page of the tab widget and gives it its column.
+QVBoxLayout* setUpPage(QWidget* page, const char* name, const Metrics& m)
+{
+    page->setObjectName(QLatin1String(name));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(m.S, m.S, m.S, m.S);
+    layout->setSpacing(m.S);
+    return layout;
+}
+
 // A colour swatch and a point size box, as both pages have them.
 struct PointRowNames
 {
@@ -190,10 +200,7 @@ QWidget* HxPolygonGroupEditorFrame::buildGroupingPage()
     HxPolygonGroupEditorTool* tool = d->tool;
     const Metrics m = metricsOf(this);
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("GeometryEditorGroupingPageWgt"));
-    auto* pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(m.S, m.S, m.S, m.S);
-    pageLayout->setSpacing(m.S);
+    QVBoxLayout* pageLayout = setUpPage(page, "GeometryEditorGroupingPageWgt", m);
 
     d->symmetryBox = new QGroupBox(tr("Use Symmetry :"), page);
     d->symmetryBox->setObjectName(QStringLiteral("GeometryEditorUseSymmetryCbx"));
@@ -314,10 +321,7 @@ QWidget* HxPolygonGroupEditorFrame::buildDetailsPage()
     HxPolygonGroupEditorTool* tool = d->tool;
     const Metrics m = metricsOf(this);
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("GeometryEditorDetailsPageWgt"));
-    auto* pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(m.S, m.S, m.S, m.S);
-    pageLayout->setSpacing(m.S);
+    QVBoxLayout* pageLayout = setUpPage(page, "GeometryEditorDetailsPageWgt", m);
 
     const PointRow detail = addPointRow(pageLayout, page, m,
                                         {"GeometryEditorDetailVertexColorLbl", "GeometryEditorDetailVertexClrWgt",
