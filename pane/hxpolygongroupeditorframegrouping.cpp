@@ -239,19 +239,8 @@ void HxPolygonGroupEditorFrame::updateRegions()
 
 void HxPolygonGroupEditorFrame::updateSelectionSets()
 {
-    if (!d->tool)
-        return;
-    const auto* shape = qobject_cast<const HxFacetShape*>(d->tool->getCurrentShape());
-    const int type = d->tool->getSelectionGeometryType();
-    QStringList names;
-    if (shape && type >= 0 && type <= 2) {
-        const HxSelectionGroupList& sets = type == 0 ? shape->getFacetSelectionGroups()
-                                           : type == 1 ? shape->getEdgeSelectionGroups()
-                                                       : shape->getVertexSelectionGroups();
-        for (const HxSelectionGroupPtr& set : sets)
-            names << set->getName();
-    }
-    setTargetGroups(names);
+    if (d->tool)
+        setTargetGroups(d->tool->getSelectionGroupList(d->tool->getSelectionGeometryType()));
 }
 
 void HxPolygonGroupEditorFrame::updateRigidityGroups()

@@ -65,13 +65,6 @@ QString fieldName(int kind)
     return QLatin1String(c_dialogNames[kind]) + QLatin1String("NameLE");
 }
 
-void collectLabels(const HxGeometryRegion* region, QStringList& labels)
-{
-    labels << region->getLabel();
-    for (int i = 0; i < region->getNumChildRegions(); ++i)
-        collectLabels(region->getChildRegion(i), labels);
-}
-
 // What one run of an action showed.
 struct Seen
 {
@@ -202,7 +195,7 @@ QStringList TestCreateActions::names(int kind, int elementKind) const
         return m_scene.shape->getMaterialNames();
     case Region:
         if (const HxGeometryRegion* root = m_scene.shape->getGeometryRegion())
-            collectLabels(root, list);
+            return root->getLabels();
         return list;
     case RigidityGroup:
         for (const HxRigidityGroup* group : m_scene.shape->getRigidityGroups())

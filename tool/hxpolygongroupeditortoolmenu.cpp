@@ -234,10 +234,7 @@ void HxPolygonGroupEditorTool::addAssignmentEntries(HxMenu* menu, int parent)
     addActions(menu, parent, {&HxPGECreateSelectionGroupAction::staticMetaObject,
                               &HxPGECreateSelectionGroupFromSelectionAction::staticMetaObject});
     d->menuEntryIds[HxGroupKind::SelectionSets].clear();
-    const QStringList sets = type == FACET_SELECTION ? getFacetSelectionGroupList()
-                             : type == EDGE_SELECTION ? getEdgeSelectionGroupList()
-                             : type == VERTEX_SELECTION ? getVertexSelectionGroupList()
-                                                        : QStringList();
+    const QStringList sets = getSelectionGroupList(type);
     if (!sets.isEmpty())
         fill(tr("Assign To Selection Set"), sets, HxGroupKind::SelectionSets);
 
@@ -290,10 +287,7 @@ void HxPolygonGroupEditorTool::menuResult(int idx)
     }
     if (int k = d->menuEntryIds[HxGroupKind::SelectionSets].indexOf(idx); k >= 0) {
         const int type = getSelectionGeometryType();
-        const QStringList names = type == FACET_SELECTION ? getFacetSelectionGroupList()
-                                  : type == EDGE_SELECTION ? getEdgeSelectionGroupList()
-                                  : type == VERTEX_SELECTION ? getVertexSelectionGroupList()
-                                                             : QStringList();
+        const QStringList names = getSelectionGroupList(type);
         if (k >= names.size())
             return;
         if (type == FACET_SELECTION)
