@@ -3,7 +3,7 @@
 #include "actions/hxcreategroupdlg.h"
 
 // Asks for the name of a new face group and creates it on the tool's current shape.
-class HX_PLUGIN_EXPORT HxCreateFaceGroupDlg : public HxCreateGroupDlg
+class HxCreateFaceGroupDlg : public HxCreateGroupDlg
 {
     Q_OBJECT
 public:

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include "tool/hxpolygongroupeditortool.h"
 
 #include <hx/hxbasicdialog.h>
@@ -39,7 +37,7 @@ void hxCallWithName(HxPolygonGroupEditorTool& tool, const QString& name)
 // Base of the name dialogs: asks for the name of a new group and, when the
 // user confirms a name that is neither empty nor in use, creates the group.
 // A refused name is reported over the dialog, which stays open.
-class HX_PLUGIN_EXPORT HxCreateGroupDlg : public HxBasicDialog
+class HxCreateGroupDlg : public HxBasicDialog
 {
     Q_OBJECT
 public:

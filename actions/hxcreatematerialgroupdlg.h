@@ -3,7 +3,7 @@
 #include "actions/hxcreategroupdlg.h"
 
 // Asks for the name of a new surface and creates it on the tool's current shape.
-class HX_PLUGIN_EXPORT HxCreateMaterialGroupDlg : public HxCreateGroupDlg
+class HxCreateMaterialGroupDlg : public HxCreateGroupDlg
 {
     Q_OBJECT
 public:

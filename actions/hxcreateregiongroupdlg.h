@@ -3,7 +3,7 @@
 #include "actions/hxcreategroupdlg.h"
 
 // Asks for the name of a new region and creates it on the tool's current shape.
-class HX_PLUGIN_EXPORT HxCreateRegionGroupDlg : public HxCreateGroupDlg
+class HxCreateRegionGroupDlg : public HxCreateGroupDlg
 {
     Q_OBJECT
 public:

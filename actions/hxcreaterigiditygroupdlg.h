@@ -3,7 +3,7 @@
 #include "actions/hxcreategroupdlg.h"
 
 // Asks for the name of a new rigidity group and creates it on the tool's current shape.
-class HX_PLUGIN_EXPORT HxCreateRigidityGroupDlg : public HxCreateGroupDlg
+class HxCreateRigidityGroupDlg : public HxCreateGroupDlg
 {
     Q_OBJECT
 public:

@@ -5,7 +5,7 @@
 // Asks for the name of a new selection set of the element kind being selected
 // and creates it on the tool's current shape; sets of other kinds may bear the
 // same name.
-class HX_PLUGIN_EXPORT HxCreateSelectionGroupDlg : public HxCreateGroupDlg
+class HxCreateSelectionGroupDlg : public HxCreateGroupDlg
 {
     Q_OBJECT
 public:

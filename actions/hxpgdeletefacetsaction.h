@@ -1,12 +1,10 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include <hx/hxaction.h>
 
 // Base of the two facet deletion commands; they differ only in the facet flag
 // bits that mark a facet for deletion.
-class HX_PLUGIN_EXPORT HxPGDeleteFacetsAction : public HxAction
+class HxPGDeleteFacetsAction : public HxAction
 {
     Q_OBJECT
 public:

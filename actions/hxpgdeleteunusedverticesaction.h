@@ -1,10 +1,8 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include <hx/hxaction.h>
 
-class HX_PLUGIN_EXPORT HxPGDeleteUnusedVerticesAction : public HxAction
+class HxPGDeleteUnusedVerticesAction : public HxAction
 {
     Q_OBJECT
 public:

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include "actions/hxpolygongroupeditoraction.h"
 
-class HX_PLUGIN_EXPORT HxPGECreateRigidFollowNodeFromSelectionAction : public HxPolygonGroupEditorAction
+class HxPGECreateRigidFollowNodeFromSelectionAction : public HxPolygonGroupEditorAction
 {
     Q_OBJECT
 public:

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include <hx/hxaction.h>
 
-class HX_PLUGIN_EXPORT HxPGEditRigidityGroupsAction : public HxAction
+class HxPGEditRigidityGroupsAction : public HxAction
 {
     Q_OBJECT
 public:

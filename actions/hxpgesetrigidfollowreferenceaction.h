@@ -1,10 +1,8 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include "actions/hxpolygongroupeditoraction.h"
 
-class HX_PLUGIN_EXPORT HxPGESetRigidFollowReferenceAction : public HxPolygonGroupEditorAction
+class HxPGESetRigidFollowReferenceAction : public HxPolygonGroupEditorAction
 {
     Q_OBJECT
 public:

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include <hx/hxaction.h>
 
-class HX_PLUGIN_EXPORT HxPGMergeFollowerFacetsAction : public HxAction
+class HxPGMergeFollowerFacetsAction : public HxAction
 {
     Q_OBJECT
 public:

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include "actions/hxpolygongroupeditoraction.h"
 
-class HX_PLUGIN_EXPORT HxPGSetSubDWeightAction : public HxPolygonGroupEditorAction
+class HxPGSetSubDWeightAction : public HxPolygonGroupEditorAction
 {
     Q_OBJECT
 public:

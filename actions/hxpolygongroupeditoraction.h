@@ -1,11 +1,9 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include <hx/hxaction.h>
 
 // Base of the menu commands that work on the Geometry Editor's groups.
-class HX_PLUGIN_EXPORT HxPolygonGroupEditorAction : public HxAction
+class HxPolygonGroupEditorAction : public HxAction
 {
     Q_OBJECT
 public:

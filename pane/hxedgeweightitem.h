@@ -1,7 +1,5 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include <QStandardItem>
 
 #include <memory>
@@ -10,7 +8,7 @@ class HxFacetMesh;
 
 // The weight cell of an edge row: shows the edge's subdivision weight and
 // writes an edited weight straight into the mesh.
-class HX_PLUGIN_EXPORT HxEdgeWeightItem : public QStandardItem
+class HxEdgeWeightItem : public QStandardItem
 {
 public:
     static constexpr int Type = QStandardItem::UserType + 142;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include <QStandardItem>
 
 #include <memory>
@@ -10,7 +8,7 @@ class HxFacetMesh;
 
 // The one cell of a facet row in the Details list: the facet index and its
 // corner vertices. Facets carry no weight, so the cell is not editable.
-class HX_PLUGIN_EXPORT HxFacetWeightItem : public QStandardItem
+class HxFacetWeightItem : public QStandardItem
 {
 public:
     static constexpr int Type = QStandardItem::UserType + 141;

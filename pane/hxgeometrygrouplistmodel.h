@@ -1,7 +1,5 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include <QAbstractItemModel>
 #include <QString>
 #include <QVector>
@@ -23,13 +21,13 @@ struct GroupEntry
 
 // True when `a` sorts before `b` in the group list: the default face group
 // name first, then by UTF-16 code units.
-HX_PLUGIN_EXPORT bool hxGroupEntryLessThan(const GroupEntry& a, const GroupEntry& b);
+bool hxGroupEntryLessThan(const GroupEntry& a, const GroupEntry& b);
 
 // The groups of a shape as a tree: five categories (face groups, surfaces,
 // regions, selection sets, rigidity groups), a row per group under them, and
 // for rigidity groups a "Participants" and a "References" row. Six columns:
 // name, Add, Sub, Vis, Count and a filler.
-class HX_PLUGIN_EXPORT HxGeometryGroupListModel : public QAbstractItemModel
+class HxGeometryGroupListModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:

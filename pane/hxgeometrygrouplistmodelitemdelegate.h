@@ -1,12 +1,10 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include <QStyledItemDelegate>
 
 // Draws the group list's Add, Sub and Vis cells as icons in the state the
 // model gives, and makes every row the host style's row height.
-class HX_PLUGIN_EXPORT HxGeometryGroupListModelItemDelegate : public QStyledItemDelegate
+class HxGeometryGroupListModelItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include <QTreeView>
 
 #include <memory>
@@ -17,7 +15,7 @@ class QStandardItemModel;
 // The list is rebuilt, never patched. Every trigger only requests a rebuild;
 // requests merge into one posted event, and the rebuild runs when the view is
 // visible.
-class HX_PLUGIN_EXPORT HxGeometryWeightDisplayView : public QTreeView
+class HxGeometryWeightDisplayView : public QTreeView
 {
     Q_OBJECT
 public:

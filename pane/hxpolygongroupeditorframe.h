@@ -1,7 +1,5 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include <QFrame>
 #include <QModelIndex>
 #include <QPoint>
@@ -19,7 +17,7 @@ class HxPolygonGroupEditorTool;
 // The setting widgets mirror the tool's display properties both ways. The
 // tool's frequent notifications only request a recount or a rebuild of the
 // group tree; requests merge into one posted event of each kind.
-class HX_PLUGIN_EXPORT HxPolygonGroupEditorFrame : public QFrame
+class HxPolygonGroupEditorFrame : public QFrame
 {
     Q_OBJECT
 public:

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include <QEvent>
 
 // Posted to the Details view to run one full rebuild of its list; further
 // requests while one is in flight are merged into it.
-class HX_PLUGIN_EXPORT HxPolygonWeightDisplayFullRebuildEvent : public QEvent
+class HxPolygonWeightDisplayFullRebuildEvent : public QEvent
 {
 public:
     HxPolygonWeightDisplayFullRebuildEvent();

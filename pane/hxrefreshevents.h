@@ -1,12 +1,10 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include <QEvent>
 
 // Posted to the options frame to recount the group list once; requests made
 // while one is in flight are merged into it.
-class HX_PLUGIN_EXPORT HxRefreshViewStateEvent : public QEvent
+class HxRefreshViewStateEvent : public QEvent
 {
 public:
     HxRefreshViewStateEvent();
@@ -18,7 +16,7 @@ public:
 
 // Posted to the options frame to rebuild the group tree once after the
 // current shape's topology changed.
-class HX_PLUGIN_EXPORT HxRefreshTopologyEvent : public QEvent
+class HxRefreshTopologyEvent : public QEvent
 {
 public:
     HxRefreshTopologyEvent();

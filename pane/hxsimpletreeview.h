@@ -1,12 +1,10 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include <QTreeView>
 
 // A tree view that leaves right-button presses to its owner's context menu
 // and clears the selection on a left release over empty space.
-class HX_PLUGIN_EXPORT HxSimpleTreeView : public QTreeView
+class HxSimpleTreeView : public QTreeView
 {
     Q_OBJECT
 public:

@@ -118,12 +118,12 @@ const bool s_registered = [] {
 
 } // namespace
 
-extern "C" HX_PLUGIN_EXPORT HxVersion getSDKVersion()
+HX_PLUGIN_ENTRY HxVersion getSDKVersion()
 {
     return HxVersion(c_sdkVersion[0], c_sdkVersion[1], c_sdkVersion[2], c_sdkVersion[3]);
 }
 
-extern "C" HX_PLUGIN_EXPORT HxPlugin* getPluginDefinition()
+HX_PLUGIN_ENTRY HxPlugin* getPluginDefinition()
 {
     return &s_definition;
 }

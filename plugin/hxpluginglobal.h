@@ -1,6 +1,5 @@
 #pragma once
 
-// Classes of the plug-in that the host's tests and scripts reach directly. The
-// library is built with hidden visibility; only these and the two entry
-// points are exported.
-#define HX_PLUGIN_EXPORT __attribute__((visibility("default")))
+// The plug-in's code is built with hidden visibility and its shipped library
+// exports only the two entry points (plugin/exports.map); they carry this mark.
+#define HX_PLUGIN_ENTRY extern "C" __attribute__((visibility("default")))

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "plugin/hxpluginglobal.h"
-
 #include <hx/hx3dbrushtool.h>
 #include <hx/hxtypes.h>
 
@@ -21,7 +19,7 @@ class HxShape;
 // The Geometry Editor: a brush selection tool that organises the selected
 // elements of the current shape into groups, highlights chosen groups and
 // detail vertices, and keeps five settings between runs.
-class HX_PLUGIN_EXPORT HxPolygonGroupEditorTool : public Hx3DBrushTool
+class HxPolygonGroupEditorTool : public Hx3DBrushTool
 {
     Q_OBJECT
 public:
