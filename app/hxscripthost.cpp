@@ -2,6 +2,7 @@
 
 #include "app/hxhostwindow.h"
 #include "app/hxscenefile.h"
+#include "app/hxscriptdialogs.h"
 
 #include <hx/hxapp.h>
 #include <hx/hxclassfactory.h>
@@ -14,12 +15,14 @@
 #include <hx/hxviewportmgr.h>
 
 #include <QFile>
+#include <QScriptContext>
 #include <QScriptEngine>
 #include <QTextStream>
 
 #include <cstdio>
 
-HxScriptHost::HxScriptHost(HxHostWindow* window, QObject* parent) : QObject(parent), m_window(window)
+HxScriptHost::HxScriptHost(HxHostWindow* window, QScriptEngine* engine)
+    : QObject(engine), m_window(window), m_answerer(new HxScriptDialogAnswerer(engine, this))
 {
     setObjectName(QStringLiteral("Host"));
 }
@@ -69,6 +72,20 @@ QObject* HxScriptHost::tool() const
 void HxScriptHost::print(const QString& text) const
 {
     QTextStream(stdout) << text << Qt::endl;
+}
+
+void HxScriptHost::answer(const QVariant& value)
+{
+    if (!m_answerer->queueAnswer(value) && context()) {
+        context()->throwError(QScriptContext::TypeError,
+                              QStringLiteral("Host.answer takes a button text, a text, a number or a row, not %1.")
+                                  .arg(value.isValid() ? value.toString() : QStringLiteral("nothing")));
+    }
+}
+
+void HxScriptHost::answerCancel()
+{
+    m_answerer->queueCancel();
 }
 
 void hxSetUpScriptEngine(QScriptEngine& engine, HxHostWindow* window, const HxPluginManager& plugins)

@@ -1,19 +1,23 @@
 #pragma once
 
 #include <QObject>
+#include <QScriptable>
 #include <QStringList>
+#include <QVariant>
 
 class HxHostWindow;
 class HxPluginManager;
+class HxScriptDialogAnswerer;
 class QScriptEngine;
 
-// The object scripts reach as `Host`: files, nodes and meshes by name, and
-// the active tool.
-class HxScriptHost : public QObject
+// The object scripts reach as `Host`: files, nodes and meshes by name, the
+// active tool, and the answers of the dialogs commands open.
+class HxScriptHost : public QObject, protected QScriptable
 {
     Q_OBJECT
 public:
-    explicit HxScriptHost(HxHostWindow* window, QObject* parent = nullptr);
+    // Answers the dialogs opened while `engine` evaluates; the engine owns the host.
+    HxScriptHost(HxHostWindow* window, QScriptEngine* engine);
 
 public slots:
     // Opens a scene file in place of the current scene; false (scene kept) on an error.
@@ -30,9 +34,14 @@ public slots:
     void print(const QString& text) const;
     // The last error text of load or save.
     QString lastError() const { return m_error; }
+    // Queues the answer of the next dialog: a button text, a text, a number or a row.
+    void answer(const QVariant& value);
+    // Queues closing the next dialog as cancelled (the Escape key).
+    void answerCancel();
 
 private:
     HxHostWindow* m_window;
+    HxScriptDialogAnswerer* m_answerer;
     QString m_error;
 };
 

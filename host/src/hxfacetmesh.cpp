@@ -1,6 +1,7 @@
 #include <hx/hxfacetmesh.h>
 
 #include <QHash>
+#include <QScriptContext>
 
 namespace {
 quint64 edgeKey(int v0, int v1)
@@ -321,12 +322,28 @@ ElementFlags elementFlags(HxFacetMesh* mesh, int type)
         return {mesh->getFacetFlagsPtr(), mesh->getNumFacets(), HxFacetMesh::c_facetSelected};
     if (type == 1)
         return {mesh->getEdgeFlagsPtr(), mesh->getNumEdges(), HxFacetMesh::c_edgeSelected};
-    return {mesh->getVertexFlagsPtr(), mesh->getNumVertices(), HxVertexMesh::c_vertexSelected};
+    if (type == 2)
+        return {mesh->getVertexFlagsPtr(), mesh->getNumVertices(), HxVertexMesh::c_vertexSelected};
+    return {nullptr, 0, 0};
+}
+
+// False for a type that is no element kind; `script` (null for a C++ caller) gets the error.
+bool isElementType(int type, QScriptContext* script)
+{
+    if (type >= 0 && type <= 2)
+        return true;
+    if (script) {
+        script->throwError(QScriptContext::RangeError,
+                           QStringLiteral("Element type %1 is not 0 (facets), 1 (edges) or 2 (vertices).").arg(type));
+    }
+    return false;
 }
 } // namespace
 
 void HxFacetMesh::selectElements(int type, const QVariantList& indices, bool select)
 {
+    if (!isElementType(type, context()))
+        return;
     const ElementFlags e = elementFlags(this, type);
     for (const QVariant& v : indices) {
         bool ok = false;
@@ -341,6 +358,8 @@ void HxFacetMesh::selectElements(int type, const QVariantList& indices, bool sel
 
 void HxFacetMesh::clearSelection(int type)
 {
+    if (!isElementType(type, context()))
+        return;
     const ElementFlags e = elementFlags(this, type);
     for (int i = 0; i < e.count; ++i)
         e.flags[i] = quint8(e.flags[i] & ~e.bit);
@@ -348,6 +367,8 @@ void HxFacetMesh::clearSelection(int type)
 
 QVariantList HxFacetMesh::getSelectedElements(int type) const
 {
+    if (!isElementType(type, context()))
+        return QVariantList();
     const ElementFlags e = elementFlags(const_cast<HxFacetMesh*>(this), type);
     QVariantList out;
     for (int i = 0; i < e.count; ++i) {

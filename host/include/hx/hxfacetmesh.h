@@ -4,6 +4,7 @@
 #include <hx/hxvertexmesh.h>
 
 #include <QHash>
+#include <QScriptable>
 #include <QStringList>
 #include <QVariantList>
 
@@ -43,7 +44,10 @@ struct HxEdge
 // kind exists from the start, named c_defaultFaceGroupName, and cannot be
 // removed. The groups' member lists are kept in step with the facet records:
 // read them, change membership through the mesh.
-class HX_CORE_EXPORT HxFacetMesh : public HxVertexMesh
+//
+// The selection slots are a script interface: QScriptable lets them refuse a
+// script's bad element type with a script error.
+class HX_CORE_EXPORT HxFacetMesh : public HxVertexMesh, protected QScriptable
 {
     Q_OBJECT
 public:
@@ -132,7 +136,8 @@ public slots:
     // The edge joining two vertices, in either order; -1 when there is none.
     int findEdge(int v0, int v1) const;
     QStringList getFaceGroupNames() const;
-    // For scripts: element type 0 facets, 1 edges, 2 vertices.
+    // For scripts: element type 0 facets, 1 edges, 2 vertices. Any other type
+    // does nothing, and throws a script error when a script made the call.
     // Sets or clears the selected bit of the listed elements (hidden facets are never selected).
     void selectElements(int type, const QVariantList& indices, bool select);
     // Clears the selected bit of every element of the type.

@@ -1,0 +1,366 @@
+#include "app/hxscriptdialogs.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScriptContext>
+#include <QScriptEngine>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isWhole(double x)
+{
+    return std::isfinite(x) && x == std::floor(x);
+}
+
+QString numberText(double x)
+{
+    return QString::number(x, 'g', 12);
+}
+
+// The answer as the error texts quote it.
+QString describe(const QVariant& value)
+{
+    if (isNumber(value))
+        return QStringLiteral("the number %1").arg(numberText(value.toDouble()));
+    return QLatin1Char('"') + value.toString() + QLatin1Char('"');
+}
+
+QString named(const QDialog* dialog)
+{
+    return QStringLiteral("Dialog \"%1\"").arg(dialog->windowTitle());
+}
+
+// What the dialog says: a message box's text, an input dialog's label, else its labels.
+QString dialogText(const QDialog* dialog)
+{
+    if (auto* box = qobject_cast<const QMessageBox*>(dialog)) {
+        const QString more = box->informativeText();
+        return more.isEmpty() ? box->text() : box->text() + QLatin1Char(' ') + more;
+    }
+    if (auto* input = qobject_cast<const QInputDialog*>(dialog))
+        return input->labelText();
+    QStringList texts;
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty())
+            texts << label->text();
+    }
+    return texts.join(QLatin1Char(' '));
+}
+
+QString buttonText(const QAbstractButton* button)
+{
+    return button->text().remove(QLatin1Char('&'));
+}
+
+// The buttons a person could press: a message box's own, else the dialog's visible push buttons.
+QList<QAbstractButton*> buttonsOf(QDialog* dialog)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(dialog))
+        return box->buttons();
+    QList<QAbstractButton*> buttons;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->isVisible() && button->window() == dialog)
+            buttons << button;
+    }
+    return buttons;
+}
+
+QString buttonList(QDialog* dialog)
+{
+    QStringList texts;
+    for (const QAbstractButton* button : buttonsOf(dialog))
+        texts << buttonText(button);
+    return texts.join(QStringLiteral(", "));
+}
+
+QString pressButton(QDialog* dialog, const QVariant& value)
+{
+    if (!isNumber(value)) {
+        for (QAbstractButton* button : buttonsOf(dialog)) {
+            if (buttonText(button) == value.toString()) {
+                button->click();
+                return QString();
+            }
+        }
+        return QStringLiteral("%1 has no button %2; its buttons are %3.").arg(named(dialog), describe(value), buttonList(dialog));
+    }
+    return QStringLiteral("%1 takes a button text (%2), not %3.").arg(named(dialog), buttonList(dialog), describe(value));
+}
+
+// OK as a person presses it, so that a dialog checking its input sees the same path.
+void pressOk(QDialog* dialog)
+{
+    const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    if (QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr)
+        ok->click();
+    else
+        dialog->accept();
+}
+
+// The dialog's one text field, not counting those inside spin and combo boxes; null when it has none or several.
+QLineEdit* onlyTextField(QDialog* dialog)
+{
+    QLineEdit* found = nullptr;
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+        QWidget* owner = edit->parentWidget();
+        if (edit->window() != dialog || qobject_cast<QAbstractSpinBox*>(owner) || qobject_cast<QComboBox*>(owner))
+            continue;
+        if (found)
+            return nullptr;
+        found = edit;
+    }
+    return found;
+}
+
+// The dialog's one list or tree, not counting a combo box's popup; null when it has none or several.
+QAbstractItemView* onlyList(QDialog* dialog)
+{
+    QAbstractItemView* found = nullptr;
+    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
+        if (view->window() != dialog || !view->model())
+            continue;
+        if (found)
+            return nullptr;
+        found = view;
+    }
+    return found;
+}
+
+// A row number or an item's text chooses an entry of `items`; the error text when neither fits.
+QString chooseItem(QDialog* dialog, const QVariant& value, int count, const std::function<bool(int)>& chooseRow,
+                   const std::function<bool(const QString&)>& chooseText)
+{
+    if (isNumber(value)) {
+        const double row = value.toDouble();
+        if (!isWhole(row) || row < 0 || row >= count || !chooseRow(int(row)))
+            return QStringLiteral("%1 has no row %2; its rows are 0 to %3.").arg(named(dialog), numberText(row)).arg(count - 1);
+        return QString();
+    }
+    if (!chooseText(value.toString()))
+        return QStringLiteral("%1 has no item %2.").arg(named(dialog), describe(value));
+    return QString();
+}
+
+QString answerInput(QInputDialog* input, const QVariant& value)
+{
+    switch (input->inputMode()) {
+    case QInputDialog::DoubleInput:
+    case QInputDialog::IntInput: {
+        const bool whole = input->inputMode() == QInputDialog::IntInput;
+        const double low = whole ? input->intMinimum() : input->doubleMinimum();
+        const double high = whole ? input->intMaximum() : input->doubleMaximum();
+        const double x = value.toDouble();
+        if (!isNumber(value) || x < low || x > high || (whole && !isWhole(x))) {
+            return QStringLiteral("%1 takes a %2 from %3 to %4, not %5.")
+                .arg(named(input), whole ? QStringLiteral("whole number") : QStringLiteral("number"), numberText(low),
+                     numberText(high), describe(value));
+        }
+        if (whole)
+            input->setIntValue(int(x));
+        else
+            input->setDoubleValue(x);
+        break;
+    }
+    case QInputDialog::TextInput: {
+        const QStringList items = input->comboBoxItems();
+        if (items.isEmpty()) {
+            if (isNumber(value))
+                return QStringLiteral("%1 takes a text, not %2.").arg(named(input), describe(value));
+            input->setTextValue(value.toString());
+            break;
+        }
+        const QString error = chooseItem(
+            input, value, items.size(), [&](int row) { input->setTextValue(items.at(row)); return true; },
+            [&](const QString& text) {
+                if (!input->isComboBoxEditable() && !items.contains(text))
+                    return false;
+                input->setTextValue(text);
+                return true;
+            });
+        if (!error.isEmpty())
+            return error;
+        break;
+    }
+    }
+    pressOk(input);
+    return QString();
+}
+
+QString answerList(QDialog* dialog, QAbstractItemView* view, const QVariant& value)
+{
+    QAbstractItemModel* model = view->model();
+    const auto choose = [view](const QModelIndex& index) {
+        if (!index.isValid())
+            return false;
+        view->setCurrentIndex(index);
+        return true;
+    };
+    const QString error = chooseItem(
+        dialog, value, model->rowCount(), [&](int row) { return choose(model->index(row, 0)); },
+        [&](const QString& text) {
+            const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, text, 1,
+                                                       Qt::MatchExactly | Qt::MatchRecursive);
+            return !found.isEmpty() && choose(found.first());
+        });
+    if (error.isEmpty())
+        pressOk(dialog);
+    return error;
+}
+
+QString cancel(QDialog* dialog)
+{
+    // Escape presses a message box's escape button (Cancel, or No beside Yes) and rejects any other dialog.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog, &escape);
+    if (qobject_cast<QMessageBox*>(dialog) && dialog->isVisible())
+        return QStringLiteral("%1 cannot be cancelled; its buttons are %2.").arg(named(dialog), buttonList(dialog));
+    return QString();
+}
+
+void closeCancelled(QDialog* dialog)
+{
+    dialog->reject();
+    // A dialog may refuse to be rejected; the script cannot go on while it is open.
+    if (dialog->isVisible())
+        dialog->QDialog::done(QDialog::Rejected);
+}
+
+} // namespace
+
+HxScriptDialogAnswerer::HxScriptDialogAnswerer(QScriptEngine* engine, QObject* parent) : QObject(parent), m_engine(engine)
+{
+    qApp->installEventFilter(this);
+}
+
+HxScriptDialogAnswerer::~HxScriptDialogAnswerer()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool HxScriptDialogAnswerer::isAnswer(const QVariant& value)
+{
+    return isNumber(value) || value.userType() == QMetaType::QString;
+}
+
+bool HxScriptDialogAnswerer::queueAnswer(const QVariant& value)
+{
+    if (!isAnswer(value))
+        return false;
+    m_answers.enqueue({false, value});
+    return true;
+}
+
+void HxScriptDialogAnswerer::queueCancel()
+{
+    m_answers.enqueue({true, QVariant()});
+}
+
+bool HxScriptDialogAnswerer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && dialog->isWindow() && dialog->isModal() && m_engine && m_engine->isEvaluating())
+            answerLater(dialog);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void HxScriptDialogAnswerer::answerLater(QDialog* dialog)
+{
+    // exec() shows the dialog before it runs its event loop; closing it from
+    // the show event would leave that loop running for ever.
+    QTimer::singleShot(0, dialog, [self = QPointer<HxScriptDialogAnswerer>(this), dialog] {
+        if (self)
+            self->answer(dialog);
+    });
+}
+
+void HxScriptDialogAnswerer::answer(QDialog* dialog)
+{
+    if (!dialog->isVisible() || !m_engine || !m_engine->isEvaluating())
+        return;
+    // A dialog opened after a failure in the same call gets no answer: the script is stopping.
+    if (m_engine->hasUncaughtException()) {
+        closeCancelled(dialog);
+        return;
+    }
+    QPointer<QDialog> guard(dialog);
+    const QString error = m_answers.isEmpty() ? closeUnanswered(dialog) : apply(dialog, m_answers.dequeue());
+    if (!guard)
+        return;
+    if (!error.isEmpty())
+        fail(dialog, error);
+    else if (dialog->isVisible())
+        answerLater(dialog); // it refused the answer and asks again
+}
+
+QString HxScriptDialogAnswerer::apply(QDialog* dialog, const Answer& answer)
+{
+    if (answer.cancel)
+        return cancel(dialog);
+    if (qobject_cast<QMessageBox*>(dialog))
+        return pressButton(dialog, answer.value);
+    if (auto* input = qobject_cast<QInputDialog*>(dialog))
+        return answerInput(input, answer.value);
+    if (QLineEdit* edit = onlyTextField(dialog)) {
+        if (isNumber(answer.value))
+            return QStringLiteral("%1 takes a text, not %2.").arg(named(dialog), describe(answer.value));
+        edit->setText(answer.value.toString());
+        pressOk(dialog);
+        return QString();
+    }
+    if (QAbstractItemView* view = onlyList(dialog))
+        return answerList(dialog, view, answer.value);
+    return pressButton(dialog, answer.value);
+}
+
+QString HxScriptDialogAnswerer::closeUnanswered(QDialog* dialog)
+{
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    QAbstractButton* ok = box ? box->button(QMessageBox::Ok) : nullptr;
+    if (!ok || box->buttons().size() != 1 || box->icon() == QMessageBox::Question) {
+        const QString text = dialogText(dialog);
+        return text.isEmpty() ? QStringLiteral("No answer for dialog \"%1\".").arg(dialog->windowTitle())
+                              : QStringLiteral("No answer for dialog \"%1\": %2").arg(dialog->windowTitle(), text);
+    }
+    // Only informs: the script goes on, and the message is not lost.
+    fprintf(stderr, "%s: %s\n", qPrintable(dialog->windowTitle()), qPrintable(dialogText(dialog)));
+    fflush(stderr);
+    ok->click();
+    return QString();
+}
+
+void HxScriptDialogAnswerer::fail(QDialog* dialog, const QString& error)
+{
+    m_engine->currentContext()->throwError(error);
+    closeCancelled(dialog);
+}
