@@ -161,9 +161,10 @@ QString chooseItem(QDialog* dialog, const QVariant& value, int count, const std:
 {
     if (isNumber(value)) {
         const double row = value.toDouble();
-        if (!isWhole(row) || row < 0 || row >= count || !chooseRow(int(row)))
-            return QStringLiteral("%1 has no row %2; its rows are 0 to %3.").arg(named(dialog), numberText(row)).arg(count - 1);
-        return QString();
+        if (isWhole(row) && row >= 0 && row < count && chooseRow(int(row)))
+            return QString();
+        const QString rows = count > 0 ? QStringLiteral("its rows are 0 to %1").arg(count - 1) : QStringLiteral("it has none");
+        return QStringLiteral("%1 has no row %2; %3.").arg(named(dialog), numberText(row), rows);
     }
     if (!chooseText(value.toString()))
         return QStringLiteral("%1 has no item %2.").arg(named(dialog), describe(value));
@@ -266,14 +267,9 @@ HxScriptDialogAnswerer::~HxScriptDialogAnswerer()
     qApp->removeEventFilter(this);
 }
 
-bool HxScriptDialogAnswerer::isAnswer(const QVariant& value)
-{
-    return isNumber(value) || value.userType() == QMetaType::QString;
-}
-
 bool HxScriptDialogAnswerer::queueAnswer(const QVariant& value)
 {
-    if (!isAnswer(value))
+    if (!isNumber(value) && value.userType() != QMetaType::QString)
         return false;
     m_answers.enqueue({false, value});
     return true;

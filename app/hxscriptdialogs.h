@@ -34,14 +34,10 @@ public:
     explicit HxScriptDialogAnswerer(QScriptEngine* engine, QObject* parent = nullptr);
     ~HxScriptDialogAnswerer() override;
 
-    // Whether `value` can be an answer: a text or a number.
-    static bool isAnswer(const QVariant& value);
-    // Queues the answer of the next dialog; false (nothing queued) when it is no answer.
+    // Queues the answer of the next dialog; false (nothing queued) unless it is a text or a number.
     bool queueAnswer(const QVariant& value);
     // Queues closing the next dialog as the Escape key does.
     void queueCancel();
-    // The answers no dialog has taken yet.
-    int pendingAnswers() const { return m_answers.size(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
