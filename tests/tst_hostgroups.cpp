@@ -7,6 +7,7 @@
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxindexlist.h>
+#include <hx/hxnameindex.h>
 #include <hx/hxnode.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
@@ -14,6 +15,8 @@
 #include <hx/hxshape.h>
 
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 class BrushTool : public Hx3DBrushTool
@@ -115,6 +118,11 @@ private slots:
     void regionReparenting();
     void regionDeletion();
     void regionDeletionNotifiesParent();
+
+    void nameLookupsFollowChanges_data();
+    void nameLookupsFollowChanges();
+    void nameIndexMembersDeletedUnderIt();
+    void regionLookupsFollowNamesApartFromLabels();
 
     void selectionMapPairs();
     void postCreateScriptArguments_data();
@@ -871,6 +879,235 @@ void TestHostGroups::regionDeletionNotifiesParent()
     delete child;
     QCOMPARE(root.getNumChildRegions(), 0);
     QCOMPARE(changed.count(), 1);
+}
+
+// ------------------------------------------------------------ name lookups
+
+namespace {
+enum GroupKind { FaceGroups, MaterialGroups, Surfaces, FacetSets, EdgeSets, VertexSets, RigidityGroups, Regions };
+
+// One kind of named group, driven through its owner's own calls. Positions are
+// those of the owner's list (for regions: the root, then its children).
+struct NamedGroups
+{
+    std::function<bool(const QString&)> create;
+    std::function<void(int)> remove;
+    std::function<void(int, const QString&)> rename;
+    std::function<int(const QString&)> find;
+};
+
+NamedGroups namedGroups(GroupKind kind, HxFacetShape* shape)
+{
+    HxFacetMesh* mesh = shape->getFacetMesh();
+    HxGeometryRegion* root = shape->getGeometryRegion();
+    const auto set = HxFacetShape::SelectionKind(kind - FacetSets);
+    auto setAt = [shape, set](int i) { return shape->getSelectionGroups(set).at(i).get(); };
+    switch (kind) {
+    case FaceGroups:
+        return {[mesh](const QString& n) { return mesh->createFaceGroup(n); },
+                [mesh](int i) { QCOMPARE(mesh->removeFaceGroup(mesh->getFaceGroup(i)->getName(), QString()), 0); },
+                [mesh](int i, const QString& n) { mesh->getFaceGroup(i)->setName(n); },
+                [mesh](const QString& n) {
+                    const int i = mesh->findFaceGroupIndex(n);
+                    return mesh->findFaceGroup(n) == mesh->getFaceGroup(i) ? i : -2;
+                }};
+    case MaterialGroups:
+        return {[mesh](const QString& n) { return mesh->createMaterialGroup(n) >= 0; },
+                [mesh](int i) { QCOMPARE(mesh->removeMaterialGroup(i, 0), 0); },
+                [mesh](int i, const QString& n) { mesh->getMaterialGroup(i)->setName(n); },
+                [mesh](const QString& n) { return mesh->findMaterialGroupIndex(n); }};
+    case Surfaces:
+        return {[shape](const QString& n) { return shape->createMaterial(n) == 0; },
+                [shape](int i) { QCOMPARE(shape->removeMaterial(shape->getMaterial(i)->getName(), QString()), 0); },
+                // As the group list renames a surface: the surface and its material group.
+                [shape, mesh](int i, const QString& n) {
+                    shape->getMaterial(i)->setName(n);
+                    shape->getMaterial(i)->setLabel(n);
+                    mesh->getMaterialGroup(i)->setName(n);
+                },
+                [shape](const QString& n) {
+                    const int i = shape->findMaterialIndex(n);
+                    return shape->findMaterial(n) == shape->getMaterial(i) ? i : -2;
+                }};
+    case FacetSets:
+    case EdgeSets:
+    case VertexSets:
+        return {[shape, set](const QString& n) {
+                    const int before = shape->getSelectionGroups(set).size();
+                    return shape->findSelectionGroup(set, n, true) && shape->getSelectionGroups(set).size() > before;
+                },
+                [shape, set, setAt](int i) { QVERIFY(shape->removeSelectionGroup(set, setAt(i)->getName())); },
+                [setAt](int i, const QString& n) { setAt(i)->setName(n); },
+                [shape, set](const QString& n) {
+                    const HxSelectionGroupList& groups = shape->getSelectionGroups(set);
+                    const HxSelectionGroup* found = shape->findSelectionGroup(set, n);
+                    for (int i = 0; i < groups.size(); ++i) {
+                        if (groups[i].get() == found)
+                            return i;
+                    }
+                    return found ? -2 : -1;
+                }};
+    case RigidityGroups:
+        return {[shape](const QString& n) {
+                    auto* group = new HxRigidityGroup(n);
+                    if (shape->addRigidityGroup(group))
+                        return true;
+                    delete group;
+                    return false;
+                },
+                [shape](int i) { QVERIFY(shape->removeRigidityGroup(shape->getRigidityGroup(i))); },
+                [shape](int i, const QString& n) { shape->getRigidityGroup(i)->setName(n); },
+                [shape](const QString& n) { return shape->getRigidityGroups().indexOf(shape->findRigidityGroup(n)); }};
+    case Regions:
+        break;
+    }
+    auto regionAt = [root](int i) { return i == 0 ? root : root->getChildRegion(i - 1); };
+    // The region editor's rule: a label in use anywhere in the tree is taken.
+    return {[root](const QString& n) {
+                return !root->findRegionByLabel(n, true) && root->addChildRegion(new HxGeometryRegion(n));
+            },
+            [root, regionAt](int i) {
+                HxGeometryRegion* region = regionAt(i);
+                QVERIFY(root->removeChildRegion(region));
+                delete region;
+            },
+            [regionAt](int i, const QString& n) { regionAt(i)->setLabel(n); },
+            [root, regionAt](const QString& n) {
+                const HxGeometryRegion* found = root->findRegion(n);
+                if (found != root->findRegionByLabel(n, true))
+                    return -2;
+                for (int i = 0; found && i <= root->getNumChildRegions(); ++i) {
+                    if (regionAt(i) == found)
+                        return i;
+                }
+                return found ? -2 : -1;
+            }};
+}
+} // namespace
+
+void TestHostGroups::nameLookupsFollowChanges_data()
+{
+    // A script of steps on the list "default", "A", "B", "C" (positions 0 to 3):
+    // "rename i N", "remove i", "create N" (must succeed), "refuse N" (create
+    // must fail) and "N=i" (the lookup of N gives position i, -1 for none).
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("script");
+    const QVector<QPair<const char*, QStringList>> scripts = {
+        {"rename", {"rename 2 X", "X=2", "B=-1", "C=3", "refuse X", "create B", "B=4"}},
+        {"rename onto an earlier name", {"rename 3 A", "A=1", "C=-1", "rename 1 Z", "A=3", "Z=1"}},
+        {"rename onto a later name", {"rename 1 C", "C=1", "A=-1", "create A", "A=4"}},
+        {"rename and back", {"rename 1 T", "A=-1", "rename 1 A", "A=1", "T=-1"}},
+        {"remove shifts later ones", {"remove 1", "A=-1", "B=1", "C=2", "create A", "A=3", "refuse B"}},
+        {"remove the renamed", {"rename 2 X", "remove 2", "X=-1", "B=-1", "C=2", "create X", "X=3"}},
+        {"swap by renames", {"rename 1 T", "rename 2 A", "rename 1 B", "A=2", "B=1", "T=-1", "refuse A"}},
+        {"remove the last and re-create", {"remove 3", "C=-1", "create C", "C=3", "refuse C"}},
+    };
+    const QVector<QPair<const char*, GroupKind>> kinds = {
+        {"face groups", FaceGroups}, {"material groups", MaterialGroups},
+        {"surfaces", Surfaces}, {"facet sets", FacetSets},
+        {"edge sets", EdgeSets}, {"vertex sets", VertexSets},
+        {"rigidity groups", RigidityGroups}, {"regions", Regions},
+    };
+    for (const auto& k : kinds) {
+        for (const auto& s : scripts)
+            QTest::addRow("%s: %s", k.first, s.first) << int(k.second) << s.second;
+    }
+}
+
+void TestHostGroups::nameLookupsFollowChanges()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, script);
+    HxFacetShape shape(QStringLiteral("Shape"), new HxFacetMesh);
+    shape.setGeometryRegion(new HxGeometryRegion(c_default));
+    const NamedGroups groups = namedGroups(GroupKind(kind), &shape);
+    const bool hasDefault = kind == FaceGroups || kind == MaterialGroups || kind == Surfaces || kind == Regions;
+    if (!hasDefault)
+        QVERIFY(groups.create(c_default));
+    for (const char* name : {"A", "B", "C"})
+        QVERIFY(groups.create(QLatin1String(name)));
+
+    // Twice each, so that lookups kept from before a change are put to the test.
+    auto check = [&](const QString& name, int expected) {
+        for (int pass = 0; pass < 2; ++pass) {
+            if (groups.find(name) != expected)
+                return false;
+        }
+        return true;
+    };
+    const QStringList start = {c_default, "A", "B", "C"};
+    for (int i = 0; i < start.size(); ++i)
+        QVERIFY(check(start[i], i));
+
+    for (const QString& step : script) {
+        const QStringList w = step.split(QLatin1Char(' '));
+        if (w[0] == QLatin1String("rename"))
+            groups.rename(w[1].toInt(), w[2]);
+        else if (w[0] == QLatin1String("remove"))
+            groups.remove(w[1].toInt());
+        else if (w[0] == QLatin1String("create"))
+            QVERIFY2(groups.create(w[1]), qPrintable(step));
+        else if (w[0] == QLatin1String("refuse"))
+            QVERIFY2(!groups.create(w[1]), qPrintable(step));
+        else {
+            const QStringList lookup = step.split(QLatin1Char('='));
+            QVERIFY2(check(lookup[0], lookup[1].toInt()), qPrintable(step));
+        }
+    }
+}
+
+void TestHostGroups::nameIndexMembersDeletedUnderIt()
+{
+    // Members deleted without the owner's knowledge stop matching; positions stay.
+    HxNameIndex index;
+    auto* first = new QObject;
+    auto* other = new QObject;
+    auto* second = new QObject;
+    first->setObjectName(QStringLiteral("A"));
+    other->setObjectName(QStringLiteral("B"));
+    second->setObjectName(QStringLiteral("A"));
+    for (QObject* o : {first, other, second})
+        index.append(o);
+    QCOMPARE(index.indexOf(QStringLiteral("A")), 0);
+    delete first;
+    QCOMPARE(index.indexOf(QStringLiteral("A")), 2);
+    QCOMPARE(index.indexOf(QStringLiteral("B")), 1);
+    delete second;
+    QCOMPARE(index.indexOf(QStringLiteral("A")), -1);
+    QCOMPARE(index.size(), 3);
+    index.removeAt(0);
+    QCOMPARE(index.indexOf(QStringLiteral("B")), 0);
+
+    // A member that outlives an index it was in can still be renamed.
+    {
+        HxNameIndex shortLived;
+        shortLived.append(other);
+        QCOMPARE(shortLived.indexOf(QStringLiteral("B")), 0);
+    }
+    other->setObjectName(QStringLiteral("C"));
+    QCOMPARE(index.indexOf(QStringLiteral("C")), 0);
+    QCOMPARE(index.indexOf(QStringLiteral("B")), -1);
+    delete other;
+}
+
+void TestHostGroups::regionLookupsFollowNamesApartFromLabels()
+{
+    // A name set apart from the label (as scene files may) moves name lookups only.
+    HxGeometryRegion root(QStringLiteral("Actor"));
+    auto* arm = new HxGeometryRegion(QStringLiteral("Arm"));
+    auto* leg = new HxGeometryRegion(QStringLiteral("Leg"));
+    root.addChildRegion(arm);
+    root.addChildRegion(leg);
+    for (int pass = 0; pass < 2; ++pass)
+        QCOMPARE(root.findRegion(QStringLiteral("Leg")), leg);
+    leg->setName(QStringLiteral("Limb"));
+    arm->setName(QStringLiteral("Limb"));
+    for (int pass = 0; pass < 2; ++pass) {
+        QCOMPARE(root.findRegion(QStringLiteral("Limb")), arm); // depth first: the first child
+        QVERIFY(!root.findRegion(QStringLiteral("Leg")));
+        QCOMPARE(root.findRegionByLabel(QStringLiteral("Leg"), true), leg);
+        QVERIFY(!root.findRegionByLabel(QStringLiteral("Limb"), true));
+    }
 }
 
 // ------------------------------------------------- selection maps and scripts

@@ -17,7 +17,9 @@ const QString HxFacetMesh::c_defaultFaceGroupName = QStringLiteral("default");
 HxFacetMesh::HxFacetMesh(const QString& name) : HxVertexMesh(name)
 {
     m_faceGroups.append(HxSelectionGroupPtr(new HxSelectionGroup(c_defaultFaceGroupName)));
+    m_faceGroupNames.append(m_faceGroups.last().get());
     m_materialGroups.append(HxSelectionGroupPtr(new HxSelectionGroup(c_defaultFaceGroupName)));
+    m_materialGroupNames.append(m_materialGroups.last().get());
 }
 HxFacetMesh::~HxFacetMesh() = default;
 
@@ -64,23 +66,14 @@ void HxFacetMesh::updateDerivedData(bool topology)
     rebuildGroupMembers();
 }
 
-static int indexOfName(const HxSelectionGroupList& groups, const QString& name)
-{
-    for (int i = 0; i < groups.size(); ++i) {
-        if (groups[i]->getName() == name)
-            return i;
-    }
-    return -1;
-}
-
 HxSelectionGroup* HxFacetMesh::findFaceGroup(const QString& name) const
 {
-    return m_faceGroups.value(indexOfName(m_faceGroups, name)).get();
+    return m_faceGroups.value(m_faceGroupNames.indexOf(name)).get();
 }
 
 int HxFacetMesh::findFaceGroupIndex(const QString& name) const
 {
-    return indexOfName(m_faceGroups, name);
+    return m_faceGroupNames.indexOf(name);
 }
 
 QStringList HxFacetMesh::getFaceGroupNames() const
@@ -93,17 +86,18 @@ QStringList HxFacetMesh::getFaceGroupNames() const
 
 bool HxFacetMesh::createFaceGroup(const QString& name)
 {
-    if (name.isEmpty() || indexOfName(m_faceGroups, name) >= 0 || m_faceGroups.size() > 0xFFFF)
+    if (name.isEmpty() || m_faceGroupNames.indexOf(name) >= 0 || m_faceGroups.size() > 0xFFFF)
         return false;
     beginEdit(false);
     m_faceGroups.append(HxSelectionGroupPtr(new HxSelectionGroup(name)));
+    m_faceGroupNames.append(m_faceGroups.last().get());
     finishEdit();
     return true;
 }
 
 bool HxFacetMesh::addSelectedFacetsToGroup(const QString& name)
 {
-    const int group = indexOfName(m_faceGroups, name);
+    const int group = m_faceGroupNames.indexOf(name);
     if (group < 0)
         return false;
     assignSelectedFacets(&HxFacet::m_faceGroupIndex, group);
@@ -112,11 +106,11 @@ bool HxFacetMesh::addSelectedFacetsToGroup(const QString& name)
 
 int HxFacetMesh::removeFaceGroup(const QString& name, const QString& other)
 {
-    const int index = indexOfName(m_faceGroups, name);
-    const int target = other.isEmpty() ? 0 : indexOfName(m_faceGroups, other);
+    const int index = m_faceGroupNames.indexOf(name);
+    const int target = other.isEmpty() ? 0 : m_faceGroupNames.indexOf(other);
     if (index <= 0 || target < 0 || target == index)
         return 1;
-    removeGroup(m_faceGroups, &HxFacet::m_faceGroupIndex, index, target);
+    removeGroup(m_faceGroups, m_faceGroupNames, &HxFacet::m_faceGroupIndex, index, target);
     return 0;
 }
 
@@ -132,15 +126,16 @@ bool HxFacetMesh::setFacetFaceGroup(int facet, int group)
 
 int HxFacetMesh::findMaterialGroupIndex(const QString& name) const
 {
-    return indexOfName(m_materialGroups, name);
+    return m_materialGroupNames.indexOf(name);
 }
 
 int HxFacetMesh::createMaterialGroup(const QString& name)
 {
-    if (name.isEmpty() || indexOfName(m_materialGroups, name) >= 0 || m_materialGroups.size() > 0xFFFF)
+    if (name.isEmpty() || m_materialGroupNames.indexOf(name) >= 0 || m_materialGroups.size() > 0xFFFF)
         return -1;
     beginEdit(false);
     m_materialGroups.append(HxSelectionGroupPtr(new HxSelectionGroup(name)));
+    m_materialGroupNames.append(m_materialGroups.last().get());
     finishEdit();
     return m_materialGroups.size() - 1;
 }
@@ -158,7 +153,7 @@ int HxFacetMesh::removeMaterialGroup(int index, int replacement)
     const int n = m_materialGroups.size();
     if (n < 2 || index < 0 || index >= n || replacement < 0 || replacement >= n || replacement == index)
         return 1;
-    removeGroup(m_materialGroups, &HxFacet::m_materialIndex, index, replacement);
+    removeGroup(m_materialGroups, m_materialGroupNames, &HxFacet::m_materialIndex, index, replacement);
     return 0;
 }
 
@@ -182,7 +177,8 @@ void HxFacetMesh::assignSelectedFacets(quint16 HxFacet::*field, int group)
     finishEdit();
 }
 
-void HxFacetMesh::removeGroup(HxSelectionGroupList& groups, quint16 HxFacet::*field, int index, int replacement)
+void HxFacetMesh::removeGroup(HxSelectionGroupList& groups, HxNameIndex& names, quint16 HxFacet::*field, int index,
+                              int replacement)
 {
     beginEdit(false);
     const int target = replacement > index ? replacement - 1 : replacement;
@@ -193,6 +189,7 @@ void HxFacetMesh::removeGroup(HxSelectionGroupList& groups, quint16 HxFacet::*fi
         else if (g > index)
             f.*field = quint16(g - 1);
     }
+    names.removeAt(index);
     groups.removeAt(index);
     finishEdit();
 }

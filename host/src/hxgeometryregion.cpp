@@ -1,5 +1,21 @@
 #include <hx/hxgeometryregion.h>
 
+#include <QHash>
+
+namespace {
+// Bumped by every change of any region's children, facets, name or label: a
+// lookup table built at one count is valid while the count stays.
+quint64 s_regionEpoch = 0;
+} // namespace
+
+struct HxGeometryRegion::Lookup
+{
+    quint64 epoch = ~quint64(0);
+    bool built = false;
+    QHash<QString, HxGeometryRegion*> names;
+    QHash<QString, HxGeometryRegion*> labels;
+};
+
 HxGeometryRegion::HxGeometryRegion(const QString& name) : HxElement(name)
 {
     setLabel(name);
@@ -7,6 +23,7 @@ HxGeometryRegion::HxGeometryRegion(const QString& name) : HxElement(name)
         setName(label);
         treeChanged();
     });
+    connect(this, &QObject::objectNameChanged, this, [] { ++s_regionEpoch; });
 }
 
 HxGeometryRegion::~HxGeometryRegion()
@@ -54,15 +71,54 @@ bool HxGeometryRegion::removeChildRegion(HxGeometryRegion* child)
     return true;
 }
 
-HxGeometryRegion* HxGeometryRegion::findRegion(const QString& name)
+static void collectNames(HxGeometryRegion* region, QHash<QString, HxGeometryRegion*>& names,
+                         QHash<QString, HxGeometryRegion*>& labels)
 {
-    if (getName() == name)
-        return this;
-    for (HxGeometryRegion* child : qAsConst(m_children)) {
-        if (HxGeometryRegion* found = child->findRegion(name))
+    // Depth first, keeping the first region of each text, as the scans do.
+    if (!names.contains(region->getName()))
+        names.insert(region->getName(), region);
+    if (!labels.contains(region->getLabel()))
+        labels.insert(region->getLabel(), region);
+    for (auto it = region->geometryRegionChildItr(); it.hasNext();)
+        collectNames(it.next(), names, labels);
+}
+
+const HxGeometryRegion::Lookup* HxGeometryRegion::lookup()
+{
+    if (!m_lookup)
+        m_lookup = std::make_unique<Lookup>();
+    Lookup& l = *m_lookup;
+    if (l.epoch != s_regionEpoch || !l.built) {
+        // One lookup after a change scans, as cheap as it was; a second one builds the table.
+        const bool again = l.epoch == s_regionEpoch;
+        l.epoch = s_regionEpoch;
+        l.built = false;
+        l.names.clear();
+        l.labels.clear();
+        if (!again)
+            return nullptr;
+        collectNames(this, l.names, l.labels);
+        l.built = true;
+    }
+    return &l;
+}
+
+static HxGeometryRegion* scan(HxGeometryRegion* region, const QString& text, bool byLabel)
+{
+    if ((byLabel ? region->getLabel() : region->getName()) == text)
+        return region;
+    for (auto it = region->geometryRegionChildItr(); it.hasNext();) {
+        if (HxGeometryRegion* found = scan(it.next(), text, byLabel))
             return found;
     }
     return nullptr;
+}
+
+HxGeometryRegion* HxGeometryRegion::findRegion(const QString& name)
+{
+    if (const Lookup* l = lookup())
+        return l->names.value(name);
+    return scan(this, name, false);
 }
 
 HxGeometryRegion* HxGeometryRegion::findRegionByLabel(const QString& label, bool recurse)
@@ -71,11 +127,9 @@ HxGeometryRegion* HxGeometryRegion::findRegionByLabel(const QString& label, bool
         return this;
     if (!recurse)
         return nullptr;
-    for (HxGeometryRegion* child : qAsConst(m_children)) {
-        if (HxGeometryRegion* found = child->findRegionByLabel(label, true))
-            return found;
-    }
-    return nullptr;
+    if (const Lookup* l = lookup())
+        return l->labels.value(label);
+    return scan(this, label, true);
 }
 
 QStringList HxGeometryRegion::getLabels() const
@@ -106,5 +160,6 @@ void HxGeometryRegion::treeChanged()
     while (root->m_parentRegion)
         root = root->m_parentRegion;
     ++root->m_treeRevision;
+    ++s_regionEpoch;
     emit regionChanged();
 }

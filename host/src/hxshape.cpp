@@ -54,11 +54,7 @@ HxMaterial* HxShape::findMaterial(const QString& name) const
 
 int HxShape::findMaterialIndex(const QString& name) const
 {
-    for (int i = 0; i < m_materials.size(); ++i) {
-        if (m_materials[i]->getName() == name)
-            return i;
-    }
-    return -1;
+    return m_materialNames.indexOf(name);
 }
 
 QStringList HxShape::getMaterialNames() const
@@ -74,6 +70,7 @@ int HxShape::createMaterial(const QString& name)
     if (name.isEmpty() || findMaterialIndex(name) >= 0)
         return 1;
     m_materials.append(new HxMaterial(name, this));
+    m_materialNames.append(m_materials.last());
     materialCreated(name);
     return 0;
 }
@@ -88,6 +85,7 @@ int HxShape::removeMaterial(const QString& name, const QString& replacement)
         return 1;
     if (materialRemoving(index, target) != 0)
         return 1;
+    m_materialNames.removeAt(index);
     delete m_materials.takeAt(index);
     return 0;
 }
@@ -231,26 +229,27 @@ QListIterator<HxRigidityGroup*> HxShape::rigidityGroupIterator() const
 
 HxRigidityGroup* HxShape::findRigidityGroup(const QString& name) const
 {
-    for (HxRigidityGroup* g : m_rigidityGroups) {
-        if (g->getName() == name)
-            return g;
-    }
-    return nullptr;
+    return m_rigidityGroups.value(m_rigidityGroupNames.indexOf(name));
 }
 
 bool HxShape::addRigidityGroup(HxRigidityGroup* group)
 {
-    if (!group || m_rigidityGroups.contains(group) || findRigidityGroup(group->getName()))
+    // A group already in the list is found by its own name, so the name check covers it.
+    if (!group || findRigidityGroup(group->getName()))
         return false;
     group->setParent(this);
     m_rigidityGroups.append(group);
+    m_rigidityGroupNames.append(group);
     return true;
 }
 
 bool HxShape::removeRigidityGroup(HxRigidityGroup* group)
 {
-    if (!m_rigidityGroups.removeOne(group))
+    const int index = group ? m_rigidityGroups.indexOf(group) : -1;
+    if (index < 0)
         return false;
+    m_rigidityGroupNames.removeAt(index);
+    m_rigidityGroups.removeAt(index);
     delete group;
     return true;
 }
@@ -290,26 +289,24 @@ int HxFacetShape::materialRemoving(int index, int replacement)
 
 HxSelectionGroup* HxFacetShape::findSelectionGroup(SelectionKind kind, const QString& name, bool create)
 {
-    for (const HxSelectionGroupPtr& g : qAsConst(m_selectionGroups[kind])) {
-        if (g->getName() == name)
-            return g.get();
-    }
+    HxSelectionGroupList& groups = m_selectionGroups[kind];
+    if (HxSelectionGroup* found = groups.value(m_selectionGroupNames[kind].indexOf(name)).get())
+        return found;
     if (!create || name.isEmpty())
         return nullptr;
-    m_selectionGroups[kind].append(HxSelectionGroupPtr(new HxSelectionGroup(name)));
-    return m_selectionGroups[kind].last().get();
+    groups.append(HxSelectionGroupPtr(new HxSelectionGroup(name)));
+    m_selectionGroupNames[kind].append(groups.last().get());
+    return groups.last().get();
 }
 
 bool HxFacetShape::removeSelectionGroup(SelectionKind kind, const QString& name)
 {
-    HxSelectionGroupList& groups = m_selectionGroups[kind];
-    for (int i = 0; i < groups.size(); ++i) {
-        if (groups[i]->getName() == name) {
-            groups.removeAt(i);
-            return true;
-        }
-    }
-    return false;
+    const int index = m_selectionGroupNames[kind].indexOf(name);
+    if (index < 0)
+        return false;
+    m_selectionGroupNames[kind].removeAt(index);
+    m_selectionGroups[kind].removeAt(index);
+    return true;
 }
 
 QStringList HxFacetShape::getSelectionGroupNames(SelectionKind kind) const

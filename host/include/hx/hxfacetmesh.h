@@ -1,5 +1,6 @@
 #pragma once
 
+#include <hx/hxnameindex.h>
 #include <hx/hxselectiongroup.h>
 #include <hx/hxvertexmesh.h>
 
@@ -164,10 +165,14 @@ private:
     void rebuildGroupMembers();
     // Moves the selected visible facets to group `group` of the kind the member pointer names.
     void assignSelectedFacets(quint16 HxFacet::*field, int group);
-    void removeGroup(HxSelectionGroupList& groups, quint16 HxFacet::*field, int index, int replacement);
+    void removeGroup(HxSelectionGroupList& groups, HxNameIndex& names, quint16 HxFacet::*field, int index,
+                     int replacement);
 
     HxSelectionGroupList m_faceGroups;
     HxSelectionGroupList m_materialGroups;
+    // Name lookups for the two lists, position for position.
+    HxNameIndex m_faceGroupNames;
+    HxNameIndex m_materialGroupNames;
 
     QHash<quint64, int> m_edgeLookup; // (low vertex, high vertex) -> edge
 };

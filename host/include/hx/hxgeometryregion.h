@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 // A node of a shape's region tree: a name, a label, an ordered list of child
 // regions (owned) and a list of facet indices. A region is known by one text:
 // setting its label sets its name too.
@@ -52,6 +54,11 @@ signals:
 
 private:
     void treeChanged();
+    // First region of each name and label in this subtree, depth first; null
+    // (scan instead) on the first lookup after any region changed anywhere.
+    struct Lookup;
+    const Lookup* lookup();
+    std::unique_ptr<Lookup> m_lookup;
 
     HxGeometryRegion* m_parentRegion = nullptr;
     quint64 m_treeRevision = 0; // kept on the root

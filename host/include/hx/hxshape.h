@@ -2,6 +2,7 @@
 
 #include <hx/hxbase.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxnameindex.h>
 #include <hx/hxrefcounteditem.h>
 #include <hx/hxselectiongroup.h>
 
@@ -139,6 +140,7 @@ private:
     void updateLeafRegions() const;
 
     QList<HxMaterial*> m_materials;
+    HxNameIndex m_materialNames; // position for position with m_materials
     std::unique_ptr<HxMaterialSelectionSets> m_materialSets;
     QHash<QString, QString> m_materialTypes;
     QList<QPair<QString, HxSimulationSettingsProvider*>> m_providers;
@@ -149,6 +151,7 @@ private:
     mutable quint64 m_leavesRevision = 0;
     mutable int m_leavesFacetCount = -1;
     QList<HxRigidityGroup*> m_rigidityGroups;
+    HxNameIndex m_rigidityGroupNames;
 };
 
 // A shape whose geometry is a facet mesh, shared by reference, with selection
@@ -198,4 +201,5 @@ protected:
 private:
     HxSharedPtr<HxFacetMesh> m_mesh;
     HxSelectionGroupList m_selectionGroups[3];
+    HxNameIndex m_selectionGroupNames[3];
 };
