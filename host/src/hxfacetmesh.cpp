@@ -63,7 +63,8 @@ void HxFacetMesh::updateDerivedData(bool topology)
     HxVertexMesh::updateDerivedData(topology);
     if (topology)
         rebuildEdges();
-    rebuildGroupMembers();
+    if (topology || m_groupRecordsChanged)
+        rebuildGroupMembers();
 }
 
 HxSelectionGroup* HxFacetMesh::findFaceGroup(const QString& name) const
@@ -120,6 +121,7 @@ bool HxFacetMesh::setFacetFaceGroup(int facet, int group)
         return false;
     beginEdit(false);
     m_facets[facet].m_faceGroupIndex = quint16(group);
+    m_groupRecordsChanged = true;
     finishEdit();
     return true;
 }
@@ -163,6 +165,7 @@ bool HxFacetMesh::setFacetMaterialGroup(int facet, int group)
         return false;
     beginEdit(false);
     m_facets[facet].m_materialIndex = quint16(group);
+    m_groupRecordsChanged = true;
     finishEdit();
     return true;
 }
@@ -174,6 +177,7 @@ void HxFacetMesh::assignSelectedFacets(quint16 HxFacet::*field, int group)
         if ((m_facetFlags[f] & (c_facetSelected | c_facetHidden)) == c_facetSelected)
             m_facets[f].*field = quint16(group);
     }
+    m_groupRecordsChanged = true;
     finishEdit();
 }
 
@@ -191,6 +195,7 @@ void HxFacetMesh::removeGroup(HxSelectionGroupList& groups, HxNameIndex& names, 
     }
     names.removeAt(index);
     groups.removeAt(index);
+    m_groupRecordsChanged = true;
     finishEdit();
 }
 
@@ -202,6 +207,7 @@ void HxFacetMesh::rebuildGroupMembers()
         faceMembers[m_facets[f].m_faceGroupIndex].append(f);
         materialMembers[m_facets[f].m_materialIndex].append(f);
     }
+    m_groupRecordsChanged = false;
     // Facets are walked in order, so every list is already ascending.
     for (int g = 0; g < m_faceGroups.size(); ++g)
         m_faceGroups[g]->setIndices(std::move(faceMembers[g]));

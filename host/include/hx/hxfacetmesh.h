@@ -173,6 +173,9 @@ private:
     // Name lookups for the two lists, position for position.
     HxNameIndex m_faceGroupNames;
     HxNameIndex m_materialGroupNames;
+    // Some facet's group indices changed since the member lists were last
+    // rebuilt; an edit that only appends (empty) groups leaves the lists right.
+    bool m_groupRecordsChanged = false;
 
     QHash<quint64, int> m_edgeLookup; // (low vertex, high vertex) -> edge
 };
