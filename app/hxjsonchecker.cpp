@@ -8,14 +8,12 @@
 
 HxJsonChecker::At::At(HxJsonChecker& checker, const char* key, int index) : m_checker(checker), m_saved(checker.m_path.size())
 {
-    checker.m_path << QLatin1String(key);
-    if (index >= 0)
-        checker.m_path << QStringLiteral("[%1]").arg(index);
+    checker.m_path.append({key, index});
 }
 
 HxJsonChecker::At::At(HxJsonChecker& checker, int index) : m_checker(checker), m_saved(checker.m_path.size())
 {
-    checker.m_path << QStringLiteral("[%1]").arg(index);
+    checker.m_path.append({nullptr, index});
 }
 
 HxJsonChecker::At::~At()
@@ -23,7 +21,7 @@ HxJsonChecker::At::~At()
     m_checker.m_path.erase(m_checker.m_path.begin() + m_saved, m_checker.m_path.end());
 }
 
-HxJsonChecker::Back::Back(HxJsonChecker& checker, const QStringList& path) : m_checker(checker), m_saved(checker.m_path)
+HxJsonChecker::Back::Back(HxJsonChecker& checker, const Path& path) : m_checker(checker), m_saved(checker.m_path)
 {
     checker.m_path = path;
 }
@@ -36,10 +34,14 @@ HxJsonChecker::Back::~Back()
 QString HxJsonChecker::where() const
 {
     QString w;
-    for (const QString& piece : m_path) {
-        if (!w.isEmpty() && !piece.startsWith(QLatin1Char('[')))
-            w += QLatin1Char('.');
-        w += piece;
+    for (const Step& step : m_path) {
+        if (step.key) {
+            if (!w.isEmpty())
+                w += QLatin1Char('.');
+            w += QLatin1String(step.key);
+        }
+        if (step.index >= 0)
+            w += QStringLiteral("[%1]").arg(step.index);
     }
     return w;
 }

@@ -19,6 +19,15 @@ class HxJsonChecker
 {
 public:
     // Names the place in the document an error is about, for the duration of a scope.
+    // One step of a place in the document: a key (a string that outlives
+    // the step: a literal, or the key being refused), an index, or both.
+    struct Step
+    {
+        const char* key;
+        int index;
+    };
+    using Path = QVector<Step>;
+
     class At
     {
     public:
@@ -37,18 +46,18 @@ public:
     class Back
     {
     public:
-        Back(HxJsonChecker& checker, const QStringList& path);
+        Back(HxJsonChecker& checker, const Path& path);
         ~Back();
         Back(const Back&) = delete;
         Back& operator=(const Back&) = delete;
 
     private:
         HxJsonChecker& m_checker;
-        QStringList m_saved;
+        Path m_saved;
     };
 
     // The place being read, to come Back to.
-    const QStringList& path() const { return m_path; }
+    const Path& path() const { return m_path; }
     // Throws an HxJsonFailure: `what` is wrong at the place being read.
     [[noreturn]] void fail(const QString& what) const;
 
@@ -86,5 +95,6 @@ private:
     QString where() const;
     double wholeNumber(const QJsonValue& v) const;
 
-    QStringList m_path; // "meshes", "[0]", "facets" ...
+    // Formatted only when something is refused: most documents are accepted.
+    Path m_path; // meshes [0] facets ...
 };

@@ -106,17 +106,20 @@ void HxSceneReader::readGroupNames(const QJsonObject& o, const char* key, HxFace
     const QStringList names = strings(o.value(QLatin1String(key)));
     if (names.isEmpty())
         fail(QStringLiteral("a mesh has at least its default group"));
+    // The mesh refuses a name it holds already, through its own name lookup.
     for (int i = 0; i < names.size(); ++i) {
         At at(*this, i);
-        if (names[i].isEmpty() || names.indexOf(names[i]) < i)
+        if (names[i].isEmpty())
             fail(QStringLiteral("group names are unique and not empty"));
         if (i == 0) {
             (faceGroups ? mesh->getFaceGroup(0) : mesh->getMaterialGroup(0))->setName(names[0]);
             continue;
         }
         const bool created = faceGroups ? mesh->createFaceGroup(names[i]) : mesh->createMaterialGroup(names[i]) >= 0;
-        if (!created)
-            fail(QStringLiteral("too many groups"));
+        if (created)
+            continue;
+        const bool taken = (faceGroups ? mesh->findFaceGroupIndex(names[i]) : mesh->findMaterialGroupIndex(names[i])) >= 0;
+        fail(taken ? QStringLiteral("group names are unique and not empty") : QStringLiteral("too many groups"));
     }
 }
 

@@ -66,13 +66,13 @@ private:
     // What refers to a node by id, with the place it says so.
     struct NodeReference
     {
-        QStringList path;
+        Path path;
         HxNode* node; // a figure's follow target or a bone's follow bone
         int id;
     };
     struct PairReference
     {
-        QStringList path;
+        Path path;
         HxSelectionMap* map;
         QString name;
         int id; // 0: the pair names no node
@@ -80,7 +80,7 @@ private:
     };
     struct ShapeFacets
     {
-        QStringList path;
+        Path path;
         HxRigidityGroup* group;
         int nodeId;
         int shapeIndex;
