@@ -340,11 +340,13 @@ bool HxObjFile::exportFile(const HxFacetShape& shape, const QString& file, QStri
         obj += '\n';
     }
 
+    // The file names its library: one is never replaced without the other.
     QString why;
-    if (!hxWriteFileAtomically(library, mtl, &why))
+    int failed = 0;
+    if (hxWriteFilesTogether({HxFileContent{file, obj}, HxFileContent{library, mtl}}, &failed, &why))
+        return true;
+    if (failed == 1)
         return exportFailed(error, file, QStringLiteral("the material library \"%1\" cannot be written: %2")
-                                                     .arg(QDir::toNativeSeparators(library), why));
-    if (!hxWriteFileAtomically(file, obj, &why))
-        return exportFailed(error, file, why);
-    return true;
+                                             .arg(QDir::toNativeSeparators(library), why));
+    return exportFailed(error, file, why);
 }

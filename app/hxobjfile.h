@@ -25,8 +25,8 @@ public:
 
     // Writes the shape's mesh to `file` and its surfaces to a material
     // library of the same base name ending in ".mtl" beside it. Both are
-    // written atomically. False, with `error` naming the file and the reason,
-    // when the shape has no mesh or a file cannot be written.
+    // replaced together or neither is. False, with `error` naming the file
+    // and the reason, when the shape has no mesh or a file cannot be written.
     static bool exportFile(const HxFacetShape& shape, const QString& file, QString* error);
 
     // The material library exportFile writes beside `file`.

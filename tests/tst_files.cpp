@@ -21,8 +21,14 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -312,6 +318,33 @@ QVector<Corners> facetCorners(const HxFacetMesh* mesh)
     return out;
 }
 
+// Writes a file of blocks until the filesystem holding `folder` has no room
+// left, then gives back `leave` bytes of it. Empty, or why it could not.
+QString fillDisk(const QString& folder, qint64 leave)
+{
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral("filler")));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const QByteArray block(4096, 'x');
+    qint64 size = 0;
+    ssize_t written;
+    while ((written = ::write(fd, block.constData(), size_t(block.size()))) > 0)
+        size += written;
+    QString why;
+    if (errno != ENOSPC)
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    else if (::ftruncate(fd, std::max<qint64>(0, size - leave)) != 0)
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    return why;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
 const HxFacetMesh* meshOf(const HxNode* node)
 {
     const auto* shape = node ? qobject_cast<const HxFacetShape*>(HxShape::getCurrentShapeForNode(node)) : nullptr;
@@ -342,13 +375,35 @@ private slots:
     void objImportRefused();
     void objExportThenImportKeepsGroups();
     void objExportRefused();
+    void saveKeepsLinkAndPermissions();
+    void saveOntoFullDiskKeepsOldFile_data();
+    void saveOntoFullDiskKeepsOldFile();
+    void objExportReplacesBothOrNeither_data();
+    void objExportReplacesBothOrNeither();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
+    QString mountSmallDisk();
 
     std::unique_ptr<HxTestEnvironment> m_env;
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_smallDisk; // mounted while a test runs on it
 };
+
+// A folder on a 64 KiB filesystem of its own; empty, with `m_smallDisk` set,
+// or why there is none.
+QString TestFiles::mountSmallDisk()
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("mounting a small filesystem needs root");
+    const QString folder = path(QStringLiteral("small"));
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("cannot make %1").arg(folder);
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") != 0)
+        return QStringLiteral("mounting a tmpfs was refused: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    m_smallDisk = folder;
+    return QString();
+}
 
 void TestFiles::init()
 {
@@ -359,6 +414,12 @@ void TestFiles::init()
 
 void TestFiles::cleanup()
 {
+    if (!m_smallDisk.isEmpty()) {
+        const QByteArray folder = QFile::encodeName(m_smallDisk);
+        if (::umount2(folder.constData(), 0) != 0)
+            QVERIFY2(::umount2(folder.constData(), MNT_DETACH) == 0, std::strerror(errno));
+        m_smallDisk.clear();
+    }
     m_env.reset();
     m_dir.reset();
 }
@@ -754,6 +815,117 @@ void TestFiles::objExportRefused()
     QVERIFY2(error.contains(QDir::toNativeSeparators(nowhere)), qPrintable(error));
     QVERIFY(!QFile::exists(nowhere));
     QVERIFY(!QFile::exists(file));
+}
+
+void TestFiles::saveKeepsLinkAndPermissions()
+{
+    HxScene* scene = m_env->scene();
+    buildRichScene(scene);
+    const QString target = path(QStringLiteral("target.hxs"));
+    const QString link = path(QStringLiteral("link.hxs"));
+    QVERIFY(writeAll(target, "old"));
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QFile::Permissions permissions = QFile::permissions(target);
+    QVERIFY(QFile::link(target, link));
+
+    QString error;
+    QVERIFY2(HxSceneFile::save(*scene, link, &error), qPrintable(error));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readAll(target), HxSceneFile::toJson(*scene, &error));
+    QCOMPARE(QFile::permissions(target), permissions);
+    QCOMPARE(filesIn(m_dir->path()), QStringList({QStringLiteral("link.hxs"), QStringLiteral("target.hxs")}));
+}
+
+void TestFiles::saveOntoFullDiskKeepsOldFile_data()
+{
+    // Qt buffers 16 KiB: a smaller file meets the full disk only when
+    // flushed. `room` bytes are left free, for part of the file.
+    QTest::addColumn<int>("addedNodes");
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<int>("room");
+    QTest::newRow("small scene") << 1 << false << 0;
+    QTest::newRow("large scene") << 400 << true << 0;
+    QTest::newRow("large scene, room for a part") << 400 << true << 8192;
+}
+
+void TestFiles::saveOntoFullDiskKeepsOldFile()
+{
+    QFETCH(int, addedNodes);
+    QFETCH(bool, large);
+    QFETCH(int, room);
+    const QString noDisk = mountSmallDisk();
+    if (!noDisk.isEmpty())
+        QSKIP(qPrintable(noDisk));
+    HxScene* scene = m_env->scene();
+    buildRichScene(scene);
+    const QString file = QDir(m_smallDisk).filePath(QStringLiteral("scene.hxs"));
+    QString error;
+    QVERIFY2(HxSceneFile::save(*scene, file, &error), qPrintable(error));
+    const QByteArray old = readAll(file);
+    for (int i = 0; i < addedNodes; ++i)
+        scene->addNode(new HxNode(QStringLiteral("Added %1").arg(i)));
+    QCOMPARE(HxSceneFile::toJson(*scene, &error).size() > 16 * 1024, large);
+    const QString noFill = fillDisk(m_smallDisk, room);
+    QVERIFY2(noFill.isEmpty(), qPrintable(noFill));
+
+    QVERIFY(!HxSceneFile::save(*scene, file, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot save the scene file \"%1\"").arg(QDir::toNativeSeparators(file))), qPrintable(error));
+    QVERIFY2(error.endsWith(QStringLiteral("No space left on device")), qPrintable(error));
+    QVERIFY(readAll(file) == old);
+    QCOMPARE(filesIn(m_smallDisk), QStringList({QStringLiteral("filler"), QStringLiteral("scene.hxs")}));
+}
+
+void TestFiles::objExportReplacesBothOrNeither_data()
+{
+    // `obstacle`: "full" fills the disk, "room for one" leaves a block that
+    // holds either new file but not both, or the name of a folder put in the
+    // place of one of the files.
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("full disk") << "full" << "No space left on device";
+    QTest::newRow("room for one file") << "room for one" << "No space left on device";
+    QTest::newRow("obj is a folder") << "figure.obj" << "Is a directory";
+    QTest::newRow("mtl is a folder") << "figure.mtl" << "Is a directory";
+}
+
+void TestFiles::objExportReplacesBothOrNeither()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QString, reason);
+    QString folder = m_dir->path();
+    if (obstacle == QLatin1String("full") || obstacle == QLatin1String("room for one")) {
+        const QString noDisk = mountSmallDisk();
+        if (!noDisk.isEmpty())
+            QSKIP(qPrintable(noDisk));
+        folder = m_smallDisk;
+    }
+    HxTestScene s = HxTestScene::build(m_env->scene());
+    s.addGroups();
+    const QString file = QDir(folder).filePath(QStringLiteral("figure.obj"));
+    const QString library = HxObjFile::materialLibraryFile(file);
+    const QByteArray oldObj = "# the old figure\n";
+    const QByteArray oldMtl = "# the old surfaces\n";
+    for (const QString& name : {file, library}) {
+        if (QFileInfo(name).fileName() == obstacle)
+            QVERIFY(QDir(name).mkpath(QStringLiteral("inside")));
+        else
+            QVERIFY(writeAll(name, name == file ? oldObj : oldMtl));
+    }
+    const QStringList before = filesIn(folder);
+    if (folder == m_smallDisk) {
+        const QString noFill = fillDisk(folder, obstacle == QLatin1String("full") ? 0 : 4096);
+        QVERIFY2(noFill.isEmpty(), qPrintable(noFill));
+    }
+
+    QString error;
+    QVERIFY(!HxObjFile::exportFile(*s.shape, file, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot export the OBJ file \"%1\"").arg(QDir::toNativeSeparators(file))), qPrintable(error));
+    QVERIFY2(error.endsWith(reason), qPrintable(error));
+    QVERIFY(QFileInfo(file).isDir() || readAll(file) == oldObj);
+    QVERIFY(QFileInfo(library).isDir() || readAll(library) == oldMtl);
+    QStringList after = filesIn(folder);
+    after.removeOne(QStringLiteral("filler"));
+    QCOMPARE(after, before);
 }
 
 QTEST_MAIN(TestFiles)
