@@ -62,6 +62,16 @@ struct ObjContent
         return it.value();
     }
 
+    // Where a vertex line is in the file, for the checks of its vertex to name it.
+    struct Line
+    {
+        int number;
+        int start;
+        int size;
+    };
+
+    QByteArray text; // the file as read
+    std::vector<Line> vertexLines;
     std::vector<QVector3D> vertices;
     std::vector<int> corners;
     std::vector<Face> faces;
@@ -79,11 +89,82 @@ ObjContent& contentOf(void* data)
     return *static_cast<ObjContent*>(data);
 }
 
+bool isDigit(char ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
+bool isBlank(char ch)
+{
+    return ch == ' ' || ch == '\t';
+}
+
+// How many digits, leading zeros not counted, the exponent of the number in
+// [p, end) has, read as the parser reads it: [sign] digits [. digits] e [sign] digits.
+int exponentDigits(const char* p, const char* end)
+{
+    const auto skipDigits = [&] {
+        while (p < end && isDigit(*p))
+            ++p;
+    };
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    skipDigits();
+    if (p < end && *p == '.') {
+        ++p;
+        skipDigits();
+    }
+    if (p == end || (*p != 'e' && *p != 'E'))
+        return 0;
+    if (++p < end && (*p == '+' || *p == '-'))
+        ++p;
+    while (p < end && *p == '0')
+        ++p;
+    const char* const first = p;
+    skipDigits();
+    return int(p - first);
+}
+
+// No floating-point format reaches an exponent of five digits. The parser
+// misreads such numbers: as 0 once the exponent passes what an int holds,
+// and on the way there its exponent overflows.
+const int c_maxExponentDigits = 4;
+
+// The first of a vertex line's three coordinates with an exponent out of
+// range; empty when there is none.
+QByteArray coordinateOutOfRange(const QByteArray& text, const ObjContent::Line& line)
+{
+    const char* p = text.constData() + line.start;
+    const char* const end = p + line.size;
+    for (int word = 0; word < 4; ++word) { // "v", x, y, z
+        while (p < end && isBlank(*p))
+            ++p;
+        const char* const first = p;
+        while (p < end && !isBlank(*p))
+            ++p;
+        if (word > 0 && exponentDigits(first, p) > c_maxExponentDigits)
+            return QByteArray(first, int(p - first));
+    }
+    return QByteArray();
+}
+
 void onVertex(void* data, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z, tinyobj::real_t)
 {
     ObjContent& c = contentOf(data);
+    QString where;
+    // Always there, unless the parser split the lines otherwise.
+    if (c.vertices.size() < c.vertexLines.size()) {
+        const ObjContent::Line& line = c.vertexLines[c.vertices.size()];
+        where = QStringLiteral("line %1: ").arg(line.number);
+        const QByteArray number = coordinateOutOfRange(c.text, line);
+        if (!number.isEmpty()) {
+            const QString shown = number.size() > 40 ? QString::fromUtf8(number.left(40)) + QStringLiteral("...")
+                                                     : QString::fromUtf8(number);
+            c.problem(where + QStringLiteral("the number \"%1\" has an exponent out of range").arg(shown));
+        }
+    }
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
-        c.problem(QStringLiteral("vertex %1 is not a finite position").arg(c.vertices.size() + 1));
+        c.problem(where + QStringLiteral("vertex %1 is not a finite position").arg(c.vertices.size() + 1));
     c.vertices.emplace_back(x, y, z);
 }
 
@@ -152,22 +233,31 @@ bool exportFailed(QString* error, const QString& file, const QString& what)
     return false;
 }
 
+// The file as the parser is given it, with where its vertex lines are
+// noted in `c`. Lines end as the parser ends them, at "\n", "\r\n" or "\r".
 // The parser takes a `g` line only when a blank follows the letter: a bare
 // `g`, which puts the faces after it back in the default group, gets one.
-QByteArray withBareGroupLinesSpaced(const QByteArray& bytes)
+QByteArray readiedForParser(ObjContent& c)
 {
+    const QByteArray& bytes = c.text;
     QByteArray out;
     out.reserve(bytes.size() + 16);
-    int start = 0;
-    while (start < bytes.size()) {
-        int end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
+    for (int start = 0, number = 1; start < bytes.size(); ++number) {
+        int end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        int next = end < bytes.size() ? end + 1 : end;
+        if (bytes.mid(end, 2) == "\r\n")
+            ++next;
         const QByteArray line = bytes.mid(start, end - start);
+        int first = 0;
+        while (first < line.size() && isBlank(line[first]))
+            ++first;
+        if (first + 1 < line.size() && line[first] == 'v' && isBlank(line[first + 1]))
+            c.vertexLines.push_back({number, start, end - start});
         out += line.trimmed() == "g" ? QByteArray("g ") : line;
-        if (end < bytes.size())
-            out += '\n';
-        start = end + 1;
+        out += bytes.mid(end, next - end);
+        start = next;
     }
     return out;
 }
@@ -252,19 +342,18 @@ QByteArray nameText(const QString& name)
 
 HxNode* HxObjFile::importFile(const QString& file, QString* error)
 {
-    QByteArray bytes;
+    ObjContent content;
     QString why;
-    if (!hxReadWholeFile(file, &bytes, &why))
+    if (!hxReadWholeFile(file, &content.text, &why))
         return setError(error, importError(file, why));
 
-    ObjContent content;
     tinyobj::callback_t callbacks;
     callbacks.vertex_cb = onVertex;
     callbacks.index_cb = onFace;
     callbacks.group_cb = onGroup;
     callbacks.object_cb = onObject;
     callbacks.usemtl_cb = onMaterial;
-    std::istringstream stream(withBareGroupLinesSpaced(bytes).toStdString());
+    std::istringstream stream(readiedForParser(content).toStdString());
     std::string warnings, errors;
     // No material reader: a path named inside the file is never opened.
     if (!tinyobj::LoadObjWithCallback(stream, callbacks, &content, nullptr, &warnings, &errors))

@@ -373,6 +373,8 @@ private slots:
     void objImportSplitsPolygons();
     void objImportRefused_data();
     void objImportRefused();
+    void objImportExtremeNumbers_data();
+    void objImportExtremeNumbers();
     void objExportThenImportKeepsGroups();
     void objExportRefused();
     void saveKeepsLinkAndPermissions();
@@ -762,6 +764,44 @@ void TestFiles::objImportRefused()
     QVERIFY2(error.contains(QDir::toNativeSeparators(file)), qPrintable(error));
     QVERIFY2(error.contains(expected), qPrintable(error));
     QCOMPARE(scene->getNumNodes(), 0);
+}
+
+void TestFiles::objImportExtremeNumbers_data()
+{
+    // `line` comes first, then a triangle and its face; `refusal` is empty
+    // for a file that loads, with `first` its first vertex.
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QVector3D>("first");
+    QTest::newRow("exponent past int") << QByteArray("v 0e2147483648 0 0") << "line 1: the number \"0e2147483648\" has an exponent out of range" << QVector3D();
+    QTest::newRow("exponent below int") << QByteArray("v 1 -1e-2147483649 0") << "line 1: the number \"-1e-2147483649\" has an exponent out of range" << QVector3D();
+    QTest::newRow("exponent far past int") << QByteArray("v 1 2 3e99999999999") << "line 1: the number \"3e99999999999\" has an exponent out of range" << QVector3D();
+    QTest::newRow("past single precision") << QByteArray("v 0 1e39 0") << "line 1: vertex 1 is not a finite position" << QVector3D();
+    QTest::newRow("later line, mixed line ends") << QByteArray("# numbers\r\n\r\nv 1 1 1\rv 1 1e39 1") << "line 4: vertex 2 is not a finite position" << QVector3D();
+    QTest::newRow("long exponent") << QByteArray("v 1e+") + QByteArray(60, '7') << "line 1: the number \"1e+7777777777777777777777777777777777777...\" has an exponent out of range" << QVector3D();
+    QTest::newRow("below single precision") << QByteArray("v 2e-50 1.5E+2 0") << QString() << QVector3D(0, 150, 0);
+    QTest::newRow("exponent with leading zeros") << QByteArray("v 1e00000000000002 0 -4") << QString() << QVector3D(100, 0, -4);
+    // Normals are not kept, but the parser reads them.
+    QTest::newRow("normal's exponent past int") << QByteArray("vn 0e2147483648 0 1") << QString() << QVector3D(0, 0, 0);
+}
+
+void TestFiles::objImportExtremeNumbers()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, refusal);
+    QFETCH(QVector3D, first);
+    const QString file = path(QStringLiteral("numbers.obj"));
+    QVERIFY(writeAll(file, line + "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+
+    QString error;
+    std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error));
+    if (!refusal.isEmpty()) {
+        QVERIFY(!node);
+        QVERIFY2(error.endsWith(refusal), qPrintable(error));
+        return;
+    }
+    QVERIFY2(node, qPrintable(error));
+    QCOMPARE(meshOf(node.get())->getVertex(0), first);
 }
 
 void TestFiles::objExportThenImportKeepsGroups()
