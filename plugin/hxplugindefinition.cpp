@@ -118,6 +118,11 @@ const bool s_registered = [] {
 
 } // namespace
 
+// The host reads the version with the same C++ compiler and layout; the C
+// name only keeps the symbol unmangled.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 HX_PLUGIN_ENTRY HxVersion getSDKVersion()
 {
     return HxVersion(c_sdkVersion[0], c_sdkVersion[1], c_sdkVersion[2], c_sdkVersion[3]);

@@ -18,6 +18,11 @@ HxTClassFactory<HxWrongVersionThing> s_factory(
 const bool s_added = (s_definition.addClassFactory(&s_factory), true);
 } // namespace
 
+// The host reads the version with the same C++ compiler and layout; the C
+// name only keeps the symbol unmangled.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 extern "C" __attribute__((visibility("default"))) HxVersion getSDKVersion()
 {
     return HxVersion(3, 0, 0, 0);
