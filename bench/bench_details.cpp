@@ -6,16 +6,14 @@
 
 #include "bench/hxbenchgrid.h"
 
-#include <hx/hxapp.h>
-#include <hx/hxappsettings.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -87,14 +85,3 @@ void BM_Rebuild(benchmark::State& state)
 BENCHMARK(BM_PlainPass)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rebuild)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    HxAppSettings::setStorageFile(dir.filePath(QStringLiteral("settings.ini")));
-    HxApp host;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -5,8 +5,6 @@
 
 #include "bench/hxbenchgrid.h"
 
-#include <hx/hxapp.h>
-#include <hx/hxappsettings.h>
 #include <hx/hxdrawstyle.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxnode.h>
@@ -14,10 +12,8 @@
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
 
-#include <QApplication>
-#include <QOffscreenSurface>
+
 #include <QOpenGLContext>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -69,8 +65,19 @@ void BM_ReadFacetRecords(benchmark::State& state)
 }
 
 // One draw with the caches already built: the facet pass alone.
+// The passes draw into the context the benchmarks' main made current.
+bool hasContext(benchmark::State& state)
+{
+    if (QOpenGLContext::currentContext())
+        return true;
+    state.SkipWithError("no OpenGL context: run under a display (xvfb-run)");
+    return false;
+}
+
 void BM_FacetPass(benchmark::State& state)
 {
+    if (!hasContext(state))
+        return;
     Fixture& fx = fixture();
     const HxDrawStyle style;
     fx.tool->draw(style, nullptr);
@@ -83,6 +90,8 @@ void BM_FacetPass(benchmark::State& state)
 // One draw after the highlight was invalidated: cache rebuild plus facet pass.
 void BM_RebuildAndFacetPass(benchmark::State& state)
 {
+    if (!hasContext(state))
+        return;
     Fixture& fx = fixture();
     const HxDrawStyle style;
     for (auto _ : state) {
@@ -98,29 +107,3 @@ BENCHMARK(BM_ReadFacetRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FacetPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildAndFacetPass)->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    HxAppSettings::setStorageFile(dir.filePath(QStringLiteral("settings.ini")));
-    HxApp host;
-
-    QSurfaceFormat format;
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    QOffscreenSurface surface;
-    surface.setFormat(format);
-    surface.create();
-    QOpenGLContext context;
-    context.setFormat(format);
-    if (!context.create() || !context.makeCurrent(&surface)) {
-        fprintf(stderr, "no OpenGL context: run under a display (xvfb-run)\n");
-        return 1;
-    }
-    glViewport(0, 0, 256, 256);
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    context.doneCurrent();
-    return 0;
-}

@@ -5,14 +5,10 @@
 
 #include "bench/hxbenchgrid.h"
 
-#include <hx/hxapp.h>
-#include <hx/hxappsettings.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxshape.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -83,14 +79,3 @@ void BM_RefreshCounts(benchmark::State& state)
 BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshCounts)->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    HxAppSettings::setStorageFile(dir.filePath(QStringLiteral("settings.ini")));
-    HxApp host;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -8,17 +8,13 @@
 
 #include "bench/hxbenchgrid.h"
 
-#include <hx/hxapp.h>
-#include <hx/hxappsettings.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
 
-#include <QApplication>
 #include <QHash>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -159,14 +155,3 @@ void BM_OpenScene(benchmark::State& state)
 BENCHMARK(BM_GroupsByName)->ArgsProduct({{4, 65536}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenScene)->Arg(4)->Arg(65536)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    HxAppSettings::setStorageFile(dir.filePath(QStringLiteral("settings.ini")));
-    HxApp host;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
