@@ -5,6 +5,9 @@
 #include <hx/hxapp.h>
 #include <hx/hxmainwindow.h>
 #include <hx/hxnode.h>
+#include <hx/hxscene.h>
+#include <hx/hxsceneassetdata.h>
+#include <hx/hxshape.h>
 #include <hx/hxviewportmgr.h>
 
 HxPolygonGroupEditorTool* hxFindActiveGeometryEditor()
@@ -20,4 +23,55 @@ HxNode* hxFindActionNode(const HxPolygonGroupEditorTool* tool)
     if (qobject_cast<HxBone*>(node))
         return node->getSkeleton();
     return node;
+}
+
+bool HxGeometrySubject::find()
+{
+    *this = HxGeometrySubject();
+    HxNode* found = hxScene ? hxScene->getPrimarySelection() : nullptr;
+    if (qobject_cast<HxBone*>(found) && found->getSkeleton())
+        found = found->getSkeleton();
+    node = found;
+    object = found ? found->getObject() : nullptr;
+    if (!object)
+        return false;
+    shape = qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(found));
+    if (!shape || shape->inherits("HxGeometryShellShape"))
+        return false;
+    mesh = HxSharedPtr<HxFacetMesh>(shape->getFacetMesh());
+    if (!mesh)
+        return false;
+    m_revision = mesh->getRevision();
+    return true;
+}
+
+bool HxGeometrySubject::isIntact() const
+{
+    return node && object && shape && mesh && shape->getFacetMesh() == mesh.get() && node->getObject() == object
+           && mesh->getRevision() == m_revision;
+}
+
+void hxMarkAssetModified(HxNode* node)
+{
+    if (!node)
+        return;
+    node->getSceneAsset()->modifyAsset();
+    HxSceneAssetData::clearSource(node);
+}
+
+QWidget* hxPromptParent()
+{
+    return hxApp ? hxApp->getDialogParent() : nullptr;
+}
+
+HxBusyCursorScope::HxBusyCursorScope() : m_app(hxApp)
+{
+    if (m_app)
+        m_app->setBusyCursor();
+}
+
+HxBusyCursorScope::~HxBusyCursorScope()
+{
+    if (m_app)
+        m_app->clearBusyCursor();
 }

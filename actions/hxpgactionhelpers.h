@@ -1,14 +1,17 @@
 #pragma once
 
 #include <hx/hxapp.h>
+#include <hx/hxfacetmesh.h>
 #include <hx/hxmainwindow.h>
+#include <hx/hxnode.h>
+#include <hx/hxobject.h>
+#include <hx/hxshape.h>
 
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
-
-class HxNode;
 class HxPolygonGroupEditorTool;
 class QWidget;
 
@@ -18,6 +21,45 @@ HxPolygonGroupEditorTool* hxFindActiveGeometryEditor();
 
 // The node an action works on: the tool's current node, or a bone's figure.
 HxNode* hxFindActionNode(const HxPolygonGroupEditorTool* tool);
+
+// What the geometry editing commands work on: the scene's primary selection
+// (a bone's figure), its object, its current facet shape and that shape's
+// mesh, held while in use.
+struct HxGeometrySubject
+{
+    QPointer<HxNode> node;
+    QPointer<HxObject> object;
+    QPointer<HxFacetShape> shape;
+    HxSharedPtr<HxFacetMesh> mesh;
+
+    // Fills the record; false when a piece is missing or the shape is a shell
+    // (shells are never edited here).
+    bool find();
+    // True while every piece is alive and the shape still has the mesh, unchanged since find().
+    bool isIntact() const;
+
+private:
+    quint64 m_revision = 0;
+};
+
+// After a destructive edit: the node differs from its asset file and no longer points to it.
+void hxMarkAssetModified(HxNode* node);
+
+// The parent of the commands' prompts (hxApp's dialog parent; none without an application).
+QWidget* hxPromptParent();
+
+// Shows the busy cursor while it lives.
+class HxBusyCursorScope
+{
+public:
+    HxBusyCursorScope();
+    ~HxBusyCursorScope();
+    HxBusyCursorScope(const HxBusyCursorScope&) = delete;
+    HxBusyCursorScope& operator=(const HxBusyCursorScope&) = delete;
+
+private:
+    QPointer<HxApp> m_app;
+};
 
 // Shows a selection error titled in the translation context of the calling class.
 template <class Caller>

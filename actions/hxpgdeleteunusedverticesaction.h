@@ -2,6 +2,8 @@
 
 #include <hx/hxaction.h>
 
+// Removes the vertices no facet uses from the base mesh of the selected
+// object, after asking; records no undo step.
 class HxPGDeleteUnusedVerticesAction : public HxAction
 {
     Q_OBJECT
@@ -10,4 +12,7 @@ public:
     ~HxPGDeleteUnusedVerticesAction() override;
 
     QString getActionGroup() const override;
+
+public slots:
+    void executeAction() override;
 };

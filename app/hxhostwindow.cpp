@@ -43,6 +43,7 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
     statusBar()->addWidget(m_status, 1);
     connect(hxApp, &HxApp::statusLineChanged, m_status, &QLabel::setText);
     connect(hxScene, &HxScene::primarySelectionChanged, this, &HxHostWindow::updateSubdivisionControl);
+    connect(hxScene, &HxScene::modifiedChanged, this, &HxHostWindow::sceneModifiedChanged);
 
     buildFileMenu();
     setSceneFile(QString());
@@ -60,7 +61,21 @@ HxHostWindow::~HxHostWindow()
 void HxHostWindow::setSceneFile(const QString& file)
 {
     m_sceneFile = file;
-    setWindowTitle(file.isEmpty() ? tr("hxhost") : tr("%1 - hxhost").arg(QFileInfo(file).fileName()));
+    updateTitle();
+}
+
+void HxHostWindow::updateTitle()
+{
+    const QString name = m_sceneFile.isEmpty() ? tr("Untitled") : QFileInfo(m_sceneFile).fileName();
+    const QString mark = hxScene && hxScene->isModified() ? QStringLiteral("*") : QString();
+    setWindowTitle(m_sceneFile.isEmpty() && mark.isEmpty() ? tr("hxhost") : tr("%1%2 - hxhost").arg(name, mark));
+}
+
+void HxHostWindow::sceneModifiedChanged(bool modified)
+{
+    updateTitle();
+    if (modified)
+        hxApp->statusLine(tr("The scene has changes that are not saved."));
 }
 
 void HxHostWindow::buildFileMenu()
@@ -201,6 +216,7 @@ bool HxHostWindow::saveScene(const QString& file)
             QMessageBox::warning(this, tr("Save Scene"), error);
         return false;
     }
+    HxSceneFile::adoptFile(*hxScene, file);
     setSceneFile(file);
     hxApp->statusLine(tr("Saved %1").arg(QDir::toNativeSeparators(file)));
     return true;

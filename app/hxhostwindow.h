@@ -22,6 +22,7 @@ public:
     // Creates the tools and actions the plug-ins define and builds menus and tool bars for them.
     void installPlugins(const HxPluginManager& plugins);
     // The file shown in the title and used by Save; empty for a new scene.
+    // The title ends the file name with "*" while the scene has changes not saved.
     QString getSceneFile() const { return m_sceneFile; }
     void setSceneFile(const QString& file);
 
@@ -33,6 +34,8 @@ private slots:
     void showToolSettings();
     void showContextMenu(const QPoint& pos);
     void updateSubdivisionControl();
+    void updateTitle();
+    void sceneModifiedChanged(bool modified);
     void open();
     void save();
     void saveAs();

@@ -6,6 +6,7 @@
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxscene.h>
+#include <hx/hxsceneassetdata.h>
 #include <hx/hxshape.h>
 
 #include <QDir>
@@ -369,6 +370,7 @@ HxNode* HxObjFile::importFile(const QString& file, QString* error)
     object->addShape(shape);
     auto* node = new HxNode(name);
     node->setObject(object);
+    HxSceneAssetData::setSource(node, QFileInfo(file).absoluteFilePath());
     return node;
 }
 

@@ -8,8 +8,10 @@
 
 #include <hx/hxnode.h>
 #include <hx/hxscene.h>
+#include <hx/hxsceneassetdata.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -97,5 +99,23 @@ bool HxSceneFile::load(HxScene& scene, const QString& file, QString* error)
     QString why;
     if (!hxReadWholeFile(file, &json, &why))
         return setError(error, loadError(source, why));
-    return fromJson(scene, json, source, error);
+    if (!fromJson(scene, json, source, error))
+        return false;
+    adoptFile(scene, file);
+    return true;
+}
+
+static void adoptNode(HxNode* node, const QString& file)
+{
+    HxSceneAssetData::setSource(node, file);
+    for (int i = 0; i < node->getNumNodeChildren(); ++i)
+        adoptNode(node->getNodeChild(i), file);
+}
+
+void HxSceneFile::adoptFile(HxScene& scene, const QString& file)
+{
+    const QString path = QFileInfo(file).absoluteFilePath();
+    for (int i = 0; i < scene.getNumNodes(); ++i)
+        adoptNode(scene.getNode(i), path);
+    scene.setModified(false);
 }

@@ -20,7 +20,8 @@ public:
     // saved; an existing file is then left as it was.
     static bool save(const HxScene& scene, const QString& file, QString* error);
     // Replaces the scene's nodes and primary selection by the file's (node
-    // selection flags go through HxNode::select, which reports to hxScene).
+    // selection flags go through HxNode::select, which reports to hxScene),
+    // then adopts the file.
     // False, with `error` naming the file and what is wrong, for a file that
     // cannot be read or is not a sound scene file of a known version.
     static bool load(HxScene& scene, const QString& file, QString* error);
@@ -31,6 +32,11 @@ public:
     // format lacks).
     static QByteArray toJson(const HxScene& scene, QString* error);
     // What load() does, from a document in memory; `source` names it in
-    // error texts.
+    // error texts. The nodes get no source file.
     static bool fromJson(HxScene& scene, const QByteArray& json, const QString& source, QString* error);
+
+    // The scene now matches `file` (just loaded or saved): every node takes
+    // it as its source (HxSceneAssetData) and the scene counts as unmodified.
+    // load() does this itself; whoever saves calls it.
+    static void adoptFile(HxScene& scene, const QString& file);
 };

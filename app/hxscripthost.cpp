@@ -39,8 +39,10 @@ bool HxScriptHost::load(const QString& file)
 bool HxScriptHost::save(const QString& file)
 {
     m_error.clear();
-    if (HxSceneFile::save(*hxScene, file, &m_error))
+    if (HxSceneFile::save(*hxScene, file, &m_error)) {
+        HxSceneFile::adoptFile(*hxScene, file);
         return true;
+    }
     fprintf(stderr, "%s\n", qPrintable(m_error));
     return false;
 }

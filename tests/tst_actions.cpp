@@ -116,7 +116,7 @@ void TestActions::actionTable_data()
     row("HxPGEditRigidityGroupsAction", "HxAction", "Rigidity Group Editor...",
         "Allows you to edit the Rigidity Groups of the selected object.", GA, false, false);
     row("HxPGDeleteSelectedFacetsAction", "HxPGDeleteFacetsAction", "Delete Selected Polygon(s)",
-        "Deletes all polygons/vertices currently hidden by the Geometry Editor tool.", GE, false, false,
+        "Deletes all polygons/vertices currently selected by the Geometry Editor tool.", GE, false, false,
         "HxPGDeleteSelectedFacetsAction");
     row("HxPGDeleteHiddenFacetsAction", "HxPGDeleteFacetsAction", "Delete Hidden Polygon(s)",
         "Deletes all polygons/vertices currently hidden by the Geometry Editor tool.", GE, false, false,

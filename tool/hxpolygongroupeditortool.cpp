@@ -6,6 +6,7 @@
 
 #include <hx/hxapp.h>
 #include <hx/hxappsettings.h>
+#include <hx/hxindexchangeset.h>
 #include <hx/hxmainwindow.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
@@ -178,6 +179,20 @@ void HxPolygonGroupEditorTool::invalidateHighlight()
     d->elementBits.clear();
     d->highlightDirty = true;
     drawnDataChanged();
+}
+
+void HxPolygonGroupEditorTool::remapTopology(const HxIndexChangeSet& changes)
+{
+    if (const HxIndexChangeMap* vertices = changes.getChangeMap(HxIndexChangeMap::VertexMap)) {
+        HxIntList kept;
+        for (int v : qAsConst(d->detailVertices)) {
+            const int n = vertices->getNewIndex(v);
+            if (n != HxIndexChangeMap::c_removed)
+                kept.append(n);
+        }
+        d->detailVertices = kept;
+    }
+    invalidateHighlight();
 }
 
 void HxPolygonGroupEditorTool::clearMapSets()

@@ -103,6 +103,10 @@ private slots:
     void activatePickNodeFollowSkeleton();
     void pickNode(HxNode* node);
 
+protected:
+    // The detail vertices follow a topology edit; the drawing caches are rebuilt.
+    void remapTopology(const HxIndexChangeSet& changes) override;
+
 private:
     // Empties the drawing caches, marks them for rebuild and requests a redraw.
     void invalidateHighlight();

@@ -20,6 +20,11 @@ Hx3DBrushTool::Hx3DBrushTool(const QString& name, bool showBrush)
 {
     // A map of another object is meaningless; subclasses rebuild it as they need.
     connect(this, &HxPolygonSelectionTool::currentObjectChanged, this, [this] { m_symmetryMap.clear(); });
+    // Vertices came or went: the pairs are found again from the positions.
+    connect(this, &HxPolygonSelectionTool::currentTopologyChanged, this, [this] {
+        if (m_symmetry)
+            doBuildSymmetryMap(getCurrentObject());
+    });
 }
 
 Hx3DBrushTool::~Hx3DBrushTool() = default;

@@ -71,6 +71,12 @@ void HxApp::clearBusyCursor()
         QApplication::restoreOverrideCursor();
 }
 
+void HxApp::unlockUndoStack()
+{
+    if (m_undoLocks > 0)
+        --m_undoLocks;
+}
+
 HxStyle* HxApp::getStyle() const
 {
     return m_style.data();

@@ -47,6 +47,8 @@ int HxFacetMesh::addFacet(int a, int b, int c, int d, int materialIndex, int fac
     f.m_baseFacetIndex = m_facets.size();
     m_facets.append(f);
     m_facetFlags.append(0);
+    m_edgesDerived = false;
+    m_membersDerived = false;
     finishEdit();
     return m_facets.size() - 1;
 }
@@ -61,10 +63,12 @@ int HxFacetMesh::findEdge(int v0, int v1) const
 void HxFacetMesh::updateDerivedData(bool topology)
 {
     HxVertexMesh::updateDerivedData(topology);
-    if (topology)
+    if (topology && !m_edgesDerived)
         rebuildEdges();
-    if (topology || m_groupRecordsChanged)
+    if ((topology && !m_membersDerived) || m_groupRecordsChanged)
         rebuildGroupMembers();
+    m_edgesDerived = false;
+    m_membersDerived = false;
 }
 
 HxSelectionGroup* HxFacetMesh::findFaceGroup(const QString& name) const
@@ -257,6 +261,14 @@ void HxFacetMesh::rebuildEdges()
     }
 }
 
+void HxFacetMesh::rebuildEdgeLookup()
+{
+    m_edgeLookup.clear();
+    m_edgeLookup.reserve(m_edges.size());
+    for (int e = 0; e < m_edges.size(); ++e)
+        m_edgeLookup.insert(edgeKey(m_edges[e].m_vertIndices[0], m_edges[e].m_vertIndices[1]), e);
+}
+
 float HxFacetMesh::getEdgeWeight(int first, int second) const
 {
     return m_edgeWeights.value(findEdge(first, second), 0.0f);
@@ -307,6 +319,7 @@ bool HxFacetMesh::setFacetVertices(int facet, int a, int b, int c, int d)
     }
     beginEdit(true);
     std::copy(corners, corners + 4, m_facets[facet].m_vertIndices);
+    m_edgesDerived = false;
     finishEdit();
     return true;
 }

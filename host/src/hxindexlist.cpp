@@ -38,6 +38,12 @@ bool HxIndexList::containsIndex(int index) const
 
 void HxIndexList::setIndices(QVector<int> indices)
 {
+    // Most lists arrive ascending already (renumbered or rebuilt in order).
+    if (std::adjacent_find(indices.cbegin(), indices.cend(), [](int a, int b) { return a >= b; }) == indices.cend()
+        && (indices.isEmpty() || indices.first() >= 0)) {
+        m_indices = std::move(indices);
+        return;
+    }
     indices.erase(std::remove_if(indices.begin(), indices.end(), [](int i) { return i < 0; }), indices.end());
     std::sort(indices.begin(), indices.end());
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());

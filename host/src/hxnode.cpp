@@ -2,8 +2,12 @@
 
 #include <hx/hxobject.h>
 #include <hx/hxscene.h>
+#include <hx/hxsceneassetdata.h>
 
-HxNode::HxNode(const QString& name, QObject* parent) : HxElement(name, parent) {}
+HxNode::HxNode(const QString& name, QObject* parent)
+    : HxElement(name, parent), m_asset(std::make_unique<HxSceneAsset>(this))
+{
+}
 
 // Children and the object go with QObject's own clean-up, which drops the
 // connections to this node first.

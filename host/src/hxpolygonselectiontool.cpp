@@ -62,8 +62,10 @@ void HxPolygonSelectionTool::refreshCurrent()
         m_shape.set(shape);
         if (shape) {
             connect(shape, &QObject::destroyed, this, &HxPolygonSelectionTool::refreshCurrent);
-            if (auto* facetShape = qobject_cast<HxFacetShape*>(shape))
+            if (auto* facetShape = qobject_cast<HxFacetShape*>(shape)) {
                 connect(facetShape, &HxFacetShape::geometryChanged, this, &HxPolygonSelectionTool::refreshCurrent);
+                connect(facetShape, &HxFacetShape::topologyRemapped, this, &HxPolygonSelectionTool::remapTopology);
+            }
         }
     }
 
@@ -83,6 +85,8 @@ void HxPolygonSelectionTool::refreshCurrent()
     else if (meshChanged)
         emit currentTopologyChanged();
 }
+
+void HxPolygonSelectionTool::remapTopology(const HxIndexChangeSet&) {}
 
 void HxPolygonSelectionTool::setSelectionGeometryType(int type)
 {

@@ -50,6 +50,14 @@ QListIterator<HxSkeleton*> HxScene::skeletonListIterator() const
     return QListIterator<HxSkeleton*>(figures);
 }
 
+void HxScene::setModified(bool modified)
+{
+    if (modified == m_modified)
+        return;
+    m_modified = modified;
+    emit modifiedChanged(modified);
+}
+
 HxNode* HxScene::getPrimarySelection() const
 {
     return m_primary.data();

@@ -3,6 +3,11 @@
 HxGeometry::HxGeometry(const QString& name) : HxBase(name) {}
 HxGeometry::~HxGeometry() = default;
 
+HxGeometry* HxGeometry::duplicate(int, const char*) const
+{
+    return nullptr;
+}
+
 HxVertexMesh::HxVertexMesh(const QString& name) : HxGeometry(name) {}
 HxVertexMesh::~HxVertexMesh() = default;
 
@@ -64,4 +69,46 @@ bool HxVertexMesh::setVertexWeight(int vertex, float weight)
     m_vertexWeights[vertex] = weight;
     finishEdit();
     return true;
+}
+
+HxGeometry* HxVertexMesh::duplicate(int options, const char* name) const
+{
+    auto* copy = new HxVertexMesh(name ? QString::fromUtf8(name) : getName());
+    copy->copyVerticesFrom(*this, !(options & DuplicateWithoutFlags));
+    return copy;
+}
+
+void HxVertexMesh::copyVerticesFrom(const HxVertexMesh& other, bool withFlags)
+{
+    beginEdit(true);
+    // Shared until either side writes.
+    m_positions = other.m_positions;
+    m_vertexWeights = other.m_vertexWeights;
+    if (withFlags)
+        m_vertexFlags = other.m_vertexFlags;
+    else
+        m_vertexFlags.fill(0, other.m_vertexFlags.size());
+    finishEdit();
+}
+
+void HxVertexMesh::compactVertices(const QVector<int>& map, int newCount)
+{
+    beginEdit(true);
+    QVector<float> positions(3 * newCount);
+    QVector<quint8> flags(newCount);
+    QVector<float> weights(newCount);
+    const float* p = m_positions.constData();
+    float* out = positions.data();
+    for (int v = 0; v < map.size(); ++v) {
+        const int n = map[v];
+        if (n < 0)
+            continue;
+        std::copy(p + 3 * v, p + 3 * v + 3, out + 3 * n);
+        flags[n] = m_vertexFlags[v];
+        weights[n] = m_vertexWeights[v];
+    }
+    m_positions = std::move(positions);
+    m_vertexFlags = std::move(flags);
+    m_vertexWeights = std::move(weights);
+    finishEdit();
 }

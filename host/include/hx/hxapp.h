@@ -39,6 +39,13 @@ public:
     bool showPrompts() const { return m_showPrompts; }
     void setShowPrompts(bool show) { m_showPrompts = show; }
 
+    // While the undo stack is locked (HxUndoStackLock) the host records no
+    // undo step. Locks are counted. The host keeps no undo stack yet: whatever
+    // records steps asks isUndoLocked() first.
+    void lockUndoStack() { ++m_undoLocks; }
+    void unlockUndoStack();
+    bool isUndoLocked() const { return m_undoLocks > 0; }
+
     // The host's style, or null when none was installed.
     HxStyle* getStyle() const;
     void setStyle(HxStyle* style);
@@ -59,6 +66,7 @@ private:
     QPointer<HxMainWindow> m_interface;
     QPointer<HxStyle> m_style;
     int m_busyDepth = 0;
+    int m_undoLocks = 0;
     bool m_showPrompts = true;
     bool m_closing = false;
 };

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+class HxIndexChangeSet;
+
 // One polygon: three or four corners, the fourth negative for a triangle.
 struct HxFacet
 {
@@ -131,6 +133,25 @@ public:
     // Puts one facet into a material group (loaders); false for a bad index.
     bool setFacetMaterialGroup(int facet, int group);
 
+    // Topology edits. Each records how element numbers changed into
+    // `changes` (when given): map types 0 vertices, 1 facets, 2 edges.
+    // Surviving facets and vertices keep their order; edges are derived
+    // again from the facets, and surviving edges keep their flags and weights.
+
+    // A new mesh with this one's vertices, facets, groups, flags and weights
+    // (see HxGeometry::duplicate).
+    HxGeometry* duplicate(int options, const char* name) const override;
+    // Removes the listed facets (any order, repeats ignored); with
+    // `removeInternalVertices`, also the vertices that only removed facets
+    // used (vertices no facet used before stay). 0 on success; non-zero, with
+    // nothing changed, for a count below 0 or an index out of range.
+    int removeFacetList(int count, const int* indices, HxIndexChangeSet* changes, bool removeInternalVertices);
+    // A new mesh without the vertices no facet uses (with `selectedOnly`,
+    // only those of them that are selected); this mesh is not changed. Null,
+    // with nothing recorded, when no vertex would go; null too with
+    // `countOnly`, which only records the changes.
+    HxSharedPtr<HxFacetMesh> removeUnusedVertices(bool selectedOnly, HxIndexChangeSet* changes, bool countOnly) const;
+
 public slots:
     int getNumFacets() const { return m_facets.size(); }
     int getNumEdges() const { return m_edges.size(); }
@@ -161,6 +182,9 @@ protected:
 
 private:
     void rebuildEdges();
+    void rebuildEdgeLookup();
+    // Renumbers vertices (map[v] < 0: removed) in the vertex arrays, facet corners and edges.
+    void renumberVertices(const QVector<int>& map, int newCount);
     // Rebuilds the member lists of both group kinds from the facet records.
     void rebuildGroupMembers();
     // Moves the selected visible facets to group `group` of the kind the member pointer names.
@@ -176,6 +200,10 @@ private:
     // Some facet's group indices changed since the member lists were last
     // rebuilt; an edit that only appends (empty) groups leaves the lists right.
     bool m_groupRecordsChanged = false;
+    // A topology edit brought the edges (the member lists) up to date itself;
+    // cleared by the next change of facets.
+    bool m_edgesDerived = false;
+    bool m_membersDerived = false;
 
     QHash<quint64, int> m_edgeLookup; // (low vertex, high vertex) -> edge
 };

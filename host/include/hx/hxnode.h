@@ -8,8 +8,11 @@
 
 #include <hx/hxselectionmap.h>
 
+#include <memory>
+
 class HxBone;
 class HxObject;
+class HxSceneAsset;
 class HxSkeleton;
 
 // A scene node: a tree of nodes, each with an optional object and a world
@@ -39,6 +42,9 @@ public:
     // Face group to node pairs; every node has one except bones, which use their figure's.
     virtual HxSelectionMap* getSelectionMap();
 
+    // The node's scene-asset interface: its source file and modified state (HxSceneAssetData).
+    HxSceneAsset* getSceneAsset() const { return m_asset.get(); }
+
 public slots:
     bool isSelected() const { return m_selected; }
     // Selects or deselects the node; a node selected becomes the scene's primary selection.
@@ -58,6 +64,7 @@ private:
     HxObject* m_object = nullptr;
     QVector3D m_wsPos;
     HxSelectionMap m_selectionMap;
+    std::unique_ptr<HxSceneAsset> m_asset;
     bool m_selected = false;
 };
 

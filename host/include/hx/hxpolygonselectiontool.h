@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class HxIndexChangeSet;
 class HxNode;
 class HxObject;
 class HxShape;
@@ -112,6 +113,12 @@ signals:
     void visiblityChanged();
     // The current shape's mesh gained or lost elements.
     void currentTopologyChanged();
+
+protected:
+    // Called when a topology edit is about to put a new mesh on the current
+    // shape (HxIndexChangeSet::setMeshAndRemap), before currentTopologyChanged():
+    // a tool that keeps element numbers renumbers them here. The base keeps none.
+    virtual void remapTopology(const HxIndexChangeSet& changes);
 
 private:
     // Re-derives object and shape from the node and follows their changes.

@@ -42,6 +42,11 @@ public:
     // without an uncaught exception (also when there are none).
     static bool executeNodePostCreateScript(HxNode* node, const QString& key, const QVariantList& args);
 
+    // Whether the scene differs from the file it was opened from or saved to
+    // (a node's HxSceneAsset::modifyAsset sets it); emits modifiedChanged on a change.
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified);
+
 public slots:
     HxNode* getPrimarySelection() const;
     // Makes `node` the primary selection; emits primarySelectionChanged on a change.
@@ -55,12 +60,14 @@ public slots:
 
 signals:
     void primarySelectionChanged(HxNode* node);
+    void modifiedChanged(bool modified);
 
 private:
     QList<HxNode*> m_nodes;
     QPointer<HxNode> m_primary;
     QMetaObject::Connection m_primaryWatch;
     QHash<QString, QStringList> m_postCreateScripts;
+    bool m_modified = false;
 };
 
 #define hxScene (HxScene::instance())

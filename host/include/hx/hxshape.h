@@ -16,6 +16,7 @@
 #include <memory>
 
 class HxGeometryRegion;
+class HxIndexChangeSet;
 
 // Named sets of surface names (for example the surfaces a preset applies to).
 class HX_CORE_EXPORT HxMaterialSelectionSets
@@ -193,6 +194,9 @@ public:
 
 signals:
     void geometryChanged();
+    // A topology edit is about to put a new mesh in place (HxIndexChangeSet::setMeshAndRemap):
+    // element numbers change as `changes` says. geometryChanged() follows.
+    void topologyRemapped(const HxIndexChangeSet& changes);
 
 protected:
     void materialCreated(const QString& name) override;

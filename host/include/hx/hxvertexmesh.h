@@ -11,8 +11,17 @@ class HX_CORE_EXPORT HxGeometry : public HxBase, public HxRefCountedItem
 {
     Q_OBJECT
 public:
+    // Options of duplicate().
+    enum DuplicateOption { DuplicateAll = 0, DuplicateWithoutFlags = 0x1 };
+
     explicit HxGeometry(const QString& name = QString());
     ~HxGeometry() override;
+
+    // A new geometry of the same kind with the same content, held by no one
+    // yet (null for a kind that cannot be copied). `options`:
+    // DuplicateWithoutFlags leaves every flag byte of the copy 0. `name` null
+    // keeps this geometry's name.
+    virtual HxGeometry* duplicate(int options, const char* name) const;
 };
 
 // Vertex positions (three floats each) with one flag byte per vertex; bit 0x01
@@ -53,6 +62,8 @@ public:
     int addVertex(const QVector3D& position);
     void setVertex(int index, const QVector3D& position);
 
+    HxGeometry* duplicate(int options, const char* name) const override;
+
 public slots:
     int getNumVertices() const { return m_vertexFlags.size(); }
     QVector3D getVertex(int index) const;
@@ -68,6 +79,12 @@ protected:
     // Called by the outermost finishEdit() before meshChanged(); `topology`
     // tells whether any bracket of the edit was opened with true.
     virtual void updateDerivedData(bool topology);
+    // True inside an edit that may add or remove elements: derived data may be stale until it closes.
+    bool isTopologyEditPending() const { return m_topologyEdit; }
+    // Copies the vertices (positions, flags unless `withFlags` is false, weights) of another mesh.
+    void copyVerticesFrom(const HxVertexMesh& other, bool withFlags);
+    // Keeps vertex i as vertex map[i], or drops it where map[i] < 0; `newCount` vertices remain.
+    void compactVertices(const QVector<int>& map, int newCount);
 
     QVector<float> m_positions;
     QVector<quint8> m_vertexFlags;
