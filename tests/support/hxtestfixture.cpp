@@ -167,3 +167,124 @@ void HxTestScene::addFittedFigure(HxScene* scene)
     jacket->getSelectionMap()->addPair(QStringLiteral("Sleeve"), jacketHip, true);
     scene->addNode(jacket);
 }
+
+void HxTestScene::addTopologyRecords()
+{
+    mesh->setEdgeWeight(4, 5, 0.5f);
+    mesh->setEdgeWeight(8, 4, 1.5f);
+    mesh->setEdgeWeight(10, 11, 3.0f);
+    mesh->setEdgeWeight(9, 12, 2.0f);
+    mesh->setVertexWeight(9, 1.0f);
+    mesh->setVertexWeight(12, 2.5f);
+    mesh->setVertexWeight(13, 4.0f);
+    mesh->getEdgeFlagsPtr()[mesh->findEdge(9, 12)] |= HxFacetMesh::c_edgeSelected;
+    mesh->getVertexFlagsPtr()[12] |= HxVertexMesh::c_vertexSelected;
+
+    shape->findFacetSelectionGroup(QStringLiteral("Back"), true)->setIndices({3, 5, 7});
+    shape->findEdgeSelectionGroup(QStringLiteral("Rim"), true)->setIndices({11, 12, 13, 19});
+
+    HxRigidityGroup* hands = shape->findRigidityGroup(QStringLiteral("Hands"));
+    const int rigid[] = {5, 2, 7};
+    const int reference[] = {3, 6};
+    hands->setRigidFacetIndexes(shape, rigid, 3);
+    hands->setReferenceFacetIndexes(shape, reference, 2);
+    auto* crown = new HxRigidityGroup(QStringLiteral("Crown"));
+    crown->setRigidVertexIndexes({13, 12, 8});
+    crown->setReferenceVertexIndexes({11, 13});
+    shape->addRigidityGroup(crown);
+
+    auto* grip = new HxRigidityGroup(QStringLiteral("Grip"));
+    const int held[] = {7, 4};
+    grip->setReferenceFacetIndexes(shape, held, 2);
+    propShape->addRigidityGroup(grip);
+}
+
+namespace {
+template <class List>
+QString joined(const List& list)
+{
+    QStringList parts;
+    for (const auto& i : list)
+        parts << QString::number(i);
+    return parts.join(QLatin1Char(' '));
+}
+
+void describeRegion(const HxGeometryRegion* region, QStringList& out)
+{
+    out << QStringLiteral("region %1: %2").arg(region->getLabel(), joined(region->getRegionFacetList()));
+    for (int i = 0; i < region->getNumChildRegions(); ++i)
+        describeRegion(region->getChildRegion(i), out);
+}
+} // namespace
+
+QStringList HxTestScene::describeRecords() const
+{
+    const HxFacetMesh* m = shape->getFacetMesh();
+    QStringList out;
+    QStringList facets;
+    QVector<int> hidden, selected;
+    for (int f = 0; f < m->getNumFacets(); ++f) {
+        const HxFacet& facet = m->getFacet(f);
+        facets << joined(QVector<int>(facet.m_vertIndices, facet.m_vertIndices + facet.getNumVertices()));
+        if (m->getFacetFlagsPtr()[f] & HxFacetMesh::c_facetHidden)
+            hidden << f;
+        if (m->getFacetFlagsPtr()[f] & HxFacetMesh::c_facetSelected)
+            selected << f;
+    }
+    out << QStringLiteral("facets: ") + facets.join(QStringLiteral(" | "));
+    out << QStringLiteral("vertices: %1, edges: %2").arg(m->getNumVertices()).arg(m->getNumEdges());
+    out << QStringLiteral("hidden facets: ") + joined(hidden);
+    out << QStringLiteral("selected facets: ") + joined(selected);
+    QStringList edges;
+    for (int e = 0; e < m->getNumEdges(); ++e) {
+        const HxEdge& edge = m->getEdge(e);
+        const float w = m->getEdgeWeight(edge.m_vertIndices[0], edge.m_vertIndices[1]);
+        if ((m->getEdgeFlagsPtr()[e] & HxFacetMesh::c_edgeSelected) || w != 0.0f) {
+            edges << QStringLiteral("%1 (%2,%3)%4%5")
+                         .arg(e)
+                         .arg(edge.m_vertIndices[0])
+                         .arg(edge.m_vertIndices[1])
+                         .arg(w != 0.0f ? QStringLiteral(" w%1").arg(double(w)) : QString())
+                         .arg(m->getEdgeFlagsPtr()[e] & HxFacetMesh::c_edgeSelected ? QStringLiteral(" sel")
+                                                                                    : QString());
+        }
+    }
+    out << QStringLiteral("edges: ") + edges.join(QStringLiteral(", "));
+    QStringList vertices;
+    for (int v = 0; v < m->getNumVertices(); ++v) {
+        const float w = m->getVertexWeight(v);
+        const bool sel = m->getVertexFlagsPtr()[v] & HxVertexMesh::c_vertexSelected;
+        if (w != 0.0f || sel)
+            vertices << QStringLiteral("%1%2%3")
+                            .arg(v)
+                            .arg(w != 0.0f ? QStringLiteral(" w%1").arg(double(w)) : QString())
+                            .arg(sel ? QStringLiteral(" sel") : QString());
+    }
+    out << QStringLiteral("vertices: ") + vertices.join(QStringLiteral(", "));
+    for (int g = 0; g < m->getNumFaceGroups(); ++g)
+        out << QStringLiteral("faceGroup %1: %2").arg(m->getFaceGroup(g)->getName(), joined(m->getFaceGroup(g)->getIndices()));
+    for (int g = 0; g < m->getNumMaterialGroups(); ++g)
+        out << QStringLiteral("surface %1: %2").arg(shape->getMaterial(g) ? shape->getMaterial(g)->getName() : QString(),
+                                                    joined(m->getMaterialGroup(g)->getIndices()));
+    if (const HxGeometryRegion* root = shape->getGeometryRegion())
+        describeRegion(root, out);
+    const char* const kinds[] = {"facets", "edges", "vertices"};
+    for (int kind = 0; kind < 3; ++kind) {
+        for (const HxSelectionGroupPtr& set : shape->getSelectionGroups(HxFacetShape::SelectionKind(kind)))
+            out << QStringLiteral("%1 set %2: %3").arg(QLatin1String(kinds[kind]), set->getName(), joined(set->getIndices()));
+    }
+    auto describeGroup = [&](const HxRigidityGroup* g) {
+        QString line = QStringLiteral("rigidity %1: vertices %2 / %3").arg(g->getName(), joined(g->getRigidVertexIndexes()),
+                                                                           joined(g->getReferenceVertexIndexes()));
+        if (g->getRigidFacetShapeIDs().contains(shape->getElementID()))
+            line += QStringLiteral(", facets %1").arg(joined(g->getRigidFacetIndexes(shape)));
+        if (g->getReferenceFacetShapeIDs().contains(shape->getElementID()))
+            line += QStringLiteral(", reference facets %1").arg(joined(g->getReferenceFacetIndexes(shape)));
+        out << line;
+    };
+    for (const HxRigidityGroup* g : shape->getRigidityGroups())
+        describeGroup(g);
+    for (const HxRigidityGroup* g : propShape->getRigidityGroups())
+        describeGroup(g);
+    return out;
+}

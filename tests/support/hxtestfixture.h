@@ -2,6 +2,7 @@
 
 #include <hx/hxmainwindow.h>
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVector>
 
@@ -71,6 +72,19 @@ struct HxTestScene
     //   rigidity group "Hands": participants {0, 3}, references {4, 7};
     //   the figure's selection map pairs "Top" with the chest.
     void addGroups();
+
+    // Adds, on top of addGroups(), the records a topology edit renumbers
+    // (edges named by their vertices; see the drawing for the numbers):
+    //   edge weights (4,5) 0.5, (8,4) 1.5, (10,11) 3, (9,12) 2; vertex weights 9: 1, 12: 2.5, 13: 4;
+    //   edge (9,12) = 17 and vertex 12 selected;
+    //   selection sets: facets "Back" {3, 5, 7}, edges "Rim" {11, 12, 13, 19};
+    //   "Hands" gets participant facets {5, 2, 7} and reference facets {3, 6};
+    //   rigidity group "Crown": participants {13, 12, 8}, references {11, 13};
+    //   the prop's rigidity group "Grip" lists the figure's facets {7, 4} as references.
+    void addTopologyRecords();
+    // Every element number the figure's shape keeps, one line per record
+    // ("faceGroup Top: 6 7"), for comparing whole states at once.
+    QStringList describeRecords() const;
 
     // Adds "Jacket", a figure fitted to the figure: its bone "jacketHip"
     // follows the hip. Its mesh is two quads at x 2..3, y 0..1 and 1..2; the
