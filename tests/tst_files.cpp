@@ -2,6 +2,7 @@
 // files, the documented example) and Wavefront OBJ import and export.
 #include "hxtestfixture.h"
 
+#include <actions/hxpgdeleteselectedfacetsaction.h>
 #include <app/hxobjfile.h>
 #include <app/hxscenefile.h>
 
@@ -11,6 +12,7 @@
 #include <hx/hxobject.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
+#include <hx/hxsceneassetdata.h>
 #include <hx/hxselectionmap.h>
 #include <hx/hxshape.h>
 
@@ -363,6 +365,7 @@ private slots:
 
     void sceneRoundTripKeepsEverything();
     void emptySceneReplacesOpenScene();
+    void deletedFacetsSurviveSaveAndOpen();
     void damagedSceneFileRefused_data();
     void damagedSceneFileRefused();
     void saveRefusesDataThatWouldNotLoad();
@@ -467,6 +470,45 @@ void TestFiles::sceneRoundTripKeepsEverything()
     QCOMPARE(readAll(second), readAll(first));
     QVERIFY2(HxSceneFile::load(*scene, second, &error), qPrintable(error));
     QCOMPARE(describe(scene), before);
+}
+
+void TestFiles::deletedFacetsSurviveSaveAndOpen()
+{
+    HxScene* scene = m_env->scene();
+    HxTestScene s = HxTestScene::build(scene);
+    s.addGroups();
+    s.addTopologyRecords();
+    const QString file = path(QStringLiteral("figure.hxs"));
+    QString error;
+    QVERIFY2(HxSceneFile::save(*scene, file, &error), qPrintable(error));
+    QVERIFY2(HxSceneFile::load(*scene, file, &error), qPrintable(error));
+    s.figure = qobject_cast<HxSkeleton*>(scene->findNode(QStringLiteral("Figure")));
+    QVERIFY(s.figure);
+    QCOMPARE(HxSceneAssetData::getSource(s.figure), QFileInfo(file).absoluteFilePath());
+    QVERIFY(!scene->isModified());
+
+    s.shape = qobject_cast<HxFacetShape*>(s.figure->getObject()->getCurrentShape());
+    s.propShape = qobject_cast<HxFacetShape*>(scene->findNode(QStringLiteral("Prop"))->getObject()->getCurrentShape());
+    s.mesh = s.shape->getFacetMesh();
+    s.select(0, {3, 7});
+    s.figure->select(true);
+    HxPGDeleteSelectedFacetsAction().executeAction(); // prompts are off
+    QCOMPARE(s.shape->getFacetMesh()->getNumFacets(), 6);
+    QVERIFY(HxSceneAssetData::getSource(s.figure).isEmpty());
+    QVERIFY(scene->isModified());
+    const QStringList deleted = s.describeRecords();
+
+    const QString saved = path(QStringLiteral("deleted.hxs"));
+    QVERIFY2(HxSceneFile::save(*scene, saved, &error), qPrintable(error));
+    QVERIFY2(HxSceneFile::load(*scene, saved, &error), qPrintable(error));
+    s.figure = qobject_cast<HxSkeleton*>(scene->findNode(QStringLiteral("Figure")));
+    s.shape = qobject_cast<HxFacetShape*>(s.figure->getObject()->getCurrentShape());
+    s.propShape = qobject_cast<HxFacetShape*>(scene->findNode(QStringLiteral("Prop"))->getObject()->getCurrentShape());
+    // The same groups, sets and lists hold the same elements: edges numbered
+    // afresh on loading agree with the numbers the deletion gave them.
+    QCOMPARE(s.describeRecords(), deleted);
+    QCOMPARE(HxSceneAssetData::getSource(s.figure), QFileInfo(saved).absoluteFilePath());
+    QVERIFY(!scene->isModified());
 }
 
 void TestFiles::emptySceneReplacesOpenScene()
