@@ -21,7 +21,10 @@
 #include <hx/hxviewportmgr.h>
 
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QTreeView>
 #include <QtTest>
 
@@ -41,6 +44,7 @@ class TestHostApp : public QObject
 
 private slots:
     void brushGroupSaveAndOpen();
+    void deletingFromTheMenuMarksTheSceneModified();
 };
 
 void TestHostApp::brushGroupSaveAndOpen()
@@ -112,6 +116,66 @@ void TestHostApp::brushGroupSaveAndOpen()
     QVERIFY(reopened && reopened != figure);
     auto* reopenedMesh = qobject_cast<HxFacetMesh*>(HxShape::getCurrentShapeForNode(reopened)->getGeometry());
     QCOMPARE(toVector(reopenedMesh->getFaceGroupFacets(QStringLiteral("Belly"))), brushed);
+}
+
+void TestHostApp::deletingFromTheMenuMarksTheSceneModified()
+{
+    HxTestEnvironment env;
+    HxHostWindow window;
+    HxPluginManager plugins;
+    QString error;
+    QVERIFY2(plugins.loadPlugin(QStringLiteral(HX_PLUGIN_FILE), &error), qPrintable(error));
+    window.installPlugins(plugins);
+    hxBuildSampleScene(hxScene);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sample.hxscene"));
+    QVERIFY(window.saveScene(file));
+    QVERIFY(window.openScene(file));
+    QCOMPARE(window.windowTitle(), QStringLiteral("sample.hxscene - hxhost"));
+    HxNode* figure = hxScene->findNode(QStringLiteral("Mannequin"));
+    figure->select(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The three commands sit in the "Geometry Editing" menu.
+    QMenu* editing = nullptr;
+    for (QAction* a : window.menuBar()->actions()) {
+        if (a->text() == QLatin1String("Geometry Editing"))
+            editing = a->menu();
+    }
+    QVERIFY(editing);
+    QMap<QString, QAction*> entries;
+    for (QAction* a : editing->actions())
+        entries.insert(a->text(), a);
+    for (const char* label : {"Delete Selected Polygon(s)", "Delete Hidden Polygon(s)", "Delete Unused Vertices"})
+        QVERIFY2(entries.contains(QLatin1String(label)), label);
+
+    auto* mesh = qobject_cast<HxFacetMesh*>(HxShape::getCurrentShapeForNode(figure)->getGeometry());
+    const int facets = mesh->getNumFacets();
+    mesh->clearSelection(0);
+    mesh->selectElements(0, {0, 1, 2}, true);
+    env.app()->setShowPrompts(true);
+    int asked = HxModalAnswer::whileRunning([&] { entries.value(QStringLiteral("Delete Selected Polygon(s)"))->trigger(); },
+                                            HxModalAnswer::press(QStringLiteral("Yes")));
+    QCOMPARE(asked, 1);
+    auto* now = qobject_cast<HxFacetMesh*>(HxShape::getCurrentShapeForNode(figure)->getGeometry());
+    QCOMPARE(now->getNumFacets(), facets - 3);
+    QCOMPARE(window.windowTitle(), QStringLiteral("sample.hxscene* - hxhost"));
+    const QLabel* status = window.statusBar()->findChild<QLabel*>();
+    QVERIFY(status);
+    QCOMPARE(status->text(), QStringLiteral("The scene has changes that are not saved."));
+
+    // The deletion left no vertex unused; the command says so.
+    QStringList seen;
+    asked = HxModalAnswer::whileRunning([&] { entries.value(QStringLiteral("Delete Unused Vertices"))->trigger(); },
+                                        [&](QWidget* w) {
+                                            seen << w->windowTitle();
+                                            HxModalAnswer::press(QStringLiteral("OK"))(w);
+                                        });
+    QCOMPARE(seen, QStringList{QStringLiteral("Selection Error")});
+
+    QVERIFY(window.saveScene(file));
+    QCOMPARE(window.windowTitle(), QStringLiteral("sample.hxscene - hxhost"));
 }
 
 QTEST_MAIN(TestHostApp)
