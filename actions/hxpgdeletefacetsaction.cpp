@@ -72,8 +72,8 @@ void HxPGDeleteFacetsAction::executeAction()
     HxIndexChangeSet changes;
     HxBusyCursorScope busy;
     copy->beginEdit(false);
-    copy->removeFacetList(facets.size(), facets.constData(), &changes, true);
+    const int removed = copy->removeFacetList(facets.size(), facets.constData(), &changes, true);
     copy->finishEdit();
-    changes.setMeshAndRemap(subject.node, subject.object, subject.shape, copy.get());
-    hxMarkAssetModified(subject.node);
+    if (removed == 0 && changes.setMeshAndRemap(subject.node, subject.object, subject.shape, copy.get()) == 0)
+        hxMarkAssetModified(subject.node);
 }

@@ -56,6 +56,6 @@ void HxPGDeleteUnusedVerticesAction::executeAction()
     }
 
     HxBusyCursorScope busy;
-    changes.setMeshAndRemap(subject.node, subject.object, subject.shape, newMesh.get());
-    hxMarkAssetModified(subject.node);
+    if (changes.setMeshAndRemap(subject.node, subject.object, subject.shape, newMesh.get()) == 0)
+        hxMarkAssetModified(subject.node);
 }

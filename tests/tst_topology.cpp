@@ -349,17 +349,7 @@ void TestTopology::removeUnusedVertices()
         QVERIFY(!mesh->removeUnusedVertices(false, &none, false));
         QVERIFY(none.isEmpty());
     }
-    // Vertices 3, 12 and 13 go out of use: their facets move to copies at 14, 15 and 16.
-    mesh->beginEdit(true);
-    const int apex13 = mesh->addVertex(mesh->getVertex(13));
-    const int apex12 = mesh->addVertex(mesh->getVertex(12));
-    const int corner3 = mesh->addVertex(mesh->getVertex(3));
-    mesh->setFacetVertices(6, 8, 9, apex12);
-    mesh->setFacetVertices(7, 10, 11, apex13);
-    mesh->setFacetVertices(2, 2, corner3, 7, 6);
-    mesh->addVertex(QVector3D(4, 4, 0));
-    mesh->addVertex(QVector3D(5, 5, 0));
-    mesh->finishEdit();
+    m_scene.leaveVerticesUnused();
     mesh->getVertexFlagsPtr()[13] |= HxVertexMesh::c_vertexSelected;
     mesh->getVertexFlagsPtr()[18] |= HxVertexMesh::c_vertexSelected;
     const QString edgesBefore = edgeText(mesh);

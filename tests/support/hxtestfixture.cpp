@@ -199,6 +199,20 @@ void HxTestScene::addTopologyRecords()
     propShape->addRigidityGroup(grip);
 }
 
+void HxTestScene::leaveVerticesUnused() const
+{
+    mesh->beginEdit(true);
+    const int apex13 = mesh->addVertex(mesh->getVertex(13));
+    const int apex12 = mesh->addVertex(mesh->getVertex(12));
+    const int corner3 = mesh->addVertex(mesh->getVertex(3));
+    mesh->setFacetVertices(6, 8, 9, apex12);
+    mesh->setFacetVertices(7, 10, 11, apex13);
+    mesh->setFacetVertices(2, 2, corner3, 7, 6);
+    mesh->addVertex(QVector3D(4, 4, 0));
+    mesh->addVertex(QVector3D(5, 5, 0));
+    mesh->finishEdit();
+}
+
 namespace {
 template <class List>
 QString joined(const List& list)

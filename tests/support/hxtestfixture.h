@@ -82,6 +82,10 @@ struct HxTestScene
     //   rigidity group "Crown": participants {13, 12, 8}, references {11, 13};
     //   the prop's rigidity group "Grip" lists the figure's facets {7, 4} as references.
     void addTopologyRecords();
+    // Leaves five vertices unused: 3, 12 and 13, whose facets move to copies
+    // at 14, 15 and 16 (q2 = 2, 16, 7, 6; t6 = 8, 9, 15; t7 = 10, 11, 14),
+    // and 17 and 18, added without facets.
+    void leaveVerticesUnused() const;
     // Every element number the figure's shape keeps, one line per record
     // ("faceGroup Top: 6 7"), for comparing whole states at once.
     QStringList describeRecords() const;
