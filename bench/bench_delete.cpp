@@ -72,6 +72,7 @@ Fixture& fixture()
 {
     static Fixture f = [] {
         Fixture fx;
+        hxApp->setShowPrompts(false); // the command runs without its question
         auto* mesh = new HxFacetMesh(QStringLiteral("grid"));
         fx.mesh = HxSharedPtr<HxFacetMesh>(mesh);
         for (int g = 1; g < c_faceGroups; ++g)
@@ -166,7 +167,6 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     HxAppSettings::setStorageFile(dir.filePath(QStringLiteral("settings.ini")));
     HxApp host;
-    host.setShowPrompts(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
