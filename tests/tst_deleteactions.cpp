@@ -20,6 +20,7 @@
 #include <hx/hxshape.h>
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QtTest>
 
 namespace {
@@ -149,6 +150,8 @@ private slots:
     void deleteFacets();
     void deleteUnusedVertices_data();
     void deleteUnusedVertices();
+    void subjectChangedWhileAsking_data();
+    void subjectChangedWhileAsking();
 
 private:
     // Runs the action, answering each dialog: a question with `answer`, anything else with OK.
@@ -448,6 +451,65 @@ void TestDeleteActions::deleteUnusedVertices()
     };
     QCOMPARE(m_scene.describeRecords(), expected);
     QCOMPARE(m_tool->getDetailVertices(), (HxIntList{0}));
+}
+
+void TestDeleteActions::subjectChangedWhileAsking_data()
+{
+    QTest::addColumn<bool>("vertices");
+    QTest::addColumn<bool>("deleteNode");
+    QTest::addRow("facets, mesh replaced") << false << false;
+    QTest::addRow("facets, node deleted") << false << true;
+    QTest::addRow("vertices, mesh replaced") << true << false;
+    QTest::addRow("vertices, node deleted") << true << true;
+}
+
+// The question runs an event loop: whatever changed the scene meanwhile, the
+// command does not install a mesh made from what was there before.
+void TestDeleteActions::subjectChangedWhileAsking()
+{
+    QFETCH(bool, vertices);
+    QFETCH(bool, deleteNode);
+
+    m_env->app()->setShowPrompts(true);
+    m_scene.select(0, {3, 7});
+    if (vertices)
+        m_scene.leaveVerticesUnused();
+    m_env->scene()->setPrimarySelection(m_scene.figure);
+    HxSharedPtr<HxFacetMesh> replacement(
+        qobject_cast<HxFacetMesh*>(m_scene.mesh->duplicate(HxGeometry::DuplicateAll, "replacement")));
+    QPointer<HxNode> figure = m_scene.figure;
+    std::unique_ptr<HxAction> action;
+    if (vertices)
+        action = std::make_unique<HxPGDeleteUnusedVerticesAction>();
+    else
+        action = std::make_unique<HxPGDeleteSelectedFacetsAction>();
+
+    QStringList titles;
+    HxModalAnswer::whileRunning([&] { action->executeAction(); },
+                                [&](QWidget* modal) {
+                                    titles << modal->windowTitle();
+                                    auto* box = qobject_cast<QMessageBox*>(modal);
+                                    if (box && box->button(QMessageBox::Yes)) {
+                                        if (deleteNode)
+                                            delete m_scene.figure;
+                                        else
+                                            m_scene.shape->setFacetMesh(replacement.get());
+                                        HxModalAnswer::press(QStringLiteral("Yes"))(modal);
+                                    } else {
+                                        HxModalAnswer::press(QStringLiteral("OK"))(modal);
+                                    }
+                                });
+    QCOMPARE(titles, (QStringList{action->text(), QStringLiteral("Selection Error")}));
+    QVERIFY(!m_env->app()->isUndoLocked());
+    QCOMPARE(m_env->app()->getBusyCursorDepth(), 0);
+    QVERIFY(!m_env->scene()->isModified());
+    if (deleteNode) {
+        QVERIFY(figure.isNull());
+        return;
+    }
+    QCOMPARE(m_scene.shape->getFacetMesh(), replacement.get());
+    QCOMPARE(replacement->getNumFacets(), 8);
+    QCOMPARE(HxSceneAssetData::getSource(m_scene.figure), QLatin1String(c_source));
 }
 
 QTEST_MAIN(TestDeleteActions)
