@@ -9,7 +9,6 @@
 #include "bench/hxbenchgrid.h"
 
 #include <hx/hxapp.h>
-#include <hx/hxappsettings.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxnode.h>
@@ -18,8 +17,6 @@
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -160,14 +157,3 @@ void BM_DeleteSelectedFacets(benchmark::State& state)
 BENCHMARK(BM_PlainCopyOfFacetRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteSelectedFacets)->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    HxAppSettings::setStorageFile(dir.filePath(QStringLiteral("settings.ini")));
-    HxApp host;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
