@@ -1,5 +1,6 @@
 #include <hx/hxaction.h>
 
+#include <hx/hxanonymouslog.h>
 #include <hx/hxapp.h>
 #include <hx/hxmainwindow.h>
 #include <hx/hxviewportmgr.h>
@@ -11,6 +12,8 @@ HxAction::HxAction(const QString& text, const QString& description)
     : QAction(text, nullptr), m_description(description)
 {
     connect(this, &QAction::triggered, this, [this](bool checked) {
+        if (HxAnonymousLog* log = hxAnonymousLog)
+            log->logEvent(QString::fromLatin1(metaObject()->className()));
         if (isCheckable())
             toggleAction(checked);
         else

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QStatusBar>
 
 static HxApp* s_app = nullptr;
 
@@ -87,7 +88,11 @@ void HxApp::setStyle(HxStyle* style)
     m_style = style;
 }
 
-void HxApp::statusLine(const QString& text)
+void HxApp::statusLine(const QString& text, bool immediate)
 {
     emit statusLineChanged(text);
+    if (!immediate || !m_interface || !m_interface->isVisible())
+        return;
+    if (auto* bar = m_interface->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
+        bar->repaint();
 }

@@ -1,7 +1,10 @@
 #include <hx/hxobject.h>
 
+#include <hx/hxapp.h>
+#include <hx/hxmainwindow.h>
 #include <hx/hxshape.h>
 #include <hx/hxsubdivision.h>
+#include <hx/hxviewportmgr.h>
 
 #include <algorithm>
 
@@ -46,15 +49,86 @@ HxGeometry* HxObject::getCurrentGeometry() const
     const HxShape* shape = getCurrentShape();
     HxGeometry* geometry = shape ? shape->getGeometry() : nullptr;
     auto* base = qobject_cast<HxFacetMesh*>(geometry);
-    if (m_level == 0 || !base)
+    if (!base)
         return geometry;
-    if (!m_display || m_displayBase != base || m_displayRevision != base->getRevision() || m_displayLevel != m_level) {
-        m_display = HxSharedPtr<HxFacetMesh>(hxBuildSubdividedMesh(*base, m_level));
+    const bool modified = std::any_of(m_modifiers.cbegin(), m_modifiers.cend(),
+                                      [](const HxModifier* m) { return m->isActive(); });
+    if (m_level == 0 && !modified)
+        return geometry;
+    if (!m_display || m_displayBase != base || m_displayRevision != base->getRevision() || m_displayLevel != m_level
+        || m_displayModifierRevision != m_modifierRevision) {
+        QVector<float> positions;
+        if (modified) {
+            // The stored mesh stays as it is: the modifiers move a copy of its positions.
+            const int count = base->getNumVertices();
+            positions = QVector<float>(base->getVerticesPtr(), base->getVerticesPtr() + 3 * count);
+            for (const HxModifier* m : m_modifiers)
+                m->apply(positions.data(), count);
+        }
+        const float* moved = modified ? positions.constData() : nullptr;
+        m_display = HxSharedPtr<HxFacetMesh>(m_level == 0 ? hxBuildMovedMesh(*base, moved)
+                                                          : hxBuildSubdividedMesh(*base, m_level, moved));
         m_displayBase = base;
         m_displayRevision = base->getRevision();
         m_displayLevel = m_level;
+        m_displayModifierRevision = m_modifierRevision;
     }
     return m_display ? m_display.get() : geometry;
+}
+
+bool HxObject::insertModifier(int index, HxModifier* modifier)
+{
+    if (!modifier || m_modifiers.contains(modifier))
+        return false;
+    if (HxObject* owner = modifier->getObject())
+        owner->dropModifier(modifier);
+    if (index < 0 || index > m_modifiers.size())
+        index = m_modifiers.size();
+    modifier->setParent(this);
+    m_modifiers.insert(index, modifier);
+    connect(modifier, &HxModifier::modifierChanged, this, &HxObject::modifiersChanged);
+    connect(modifier, &QObject::destroyed, this, [this](QObject* gone) { dropModifier(static_cast<HxModifier*>(gone)); });
+    emit modifierListChanged();
+    modifiersChanged();
+    return true;
+}
+
+bool HxObject::removeModifier(HxModifier* modifier)
+{
+    if (!m_modifiers.contains(modifier))
+        return false;
+    delete modifier; // leaves the list through destroyed()
+    return true;
+}
+
+bool HxObject::moveModifier(int from, int to)
+{
+    if (from < 0 || from >= m_modifiers.size() || to < 0 || to >= m_modifiers.size())
+        return false;
+    if (from == to)
+        return true;
+    m_modifiers.move(from, to);
+    emit modifierListChanged();
+    modifiersChanged();
+    return true;
+}
+
+void HxObject::dropModifier(HxModifier* modifier)
+{
+    if (!m_modifiers.removeOne(modifier))
+        return;
+    disconnect(modifier, nullptr, this, nullptr);
+    emit modifierListChanged();
+    modifiersChanged();
+}
+
+void HxObject::modifiersChanged()
+{
+    ++m_modifierRevision;
+    emit evaluatedGeometryChanged();
+    HxMainWindow* window = HxApp::getInterface();
+    if (HxViewportMgr* viewports = window ? window->getViewportMgr() : nullptr)
+        viewports->requestRedraw();
 }
 
 void HxObject::setSubDivisionLevel(int level)

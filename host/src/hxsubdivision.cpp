@@ -24,7 +24,7 @@ struct Point
 };
 } // namespace
 
-HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level)
+HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level, const float* positions)
 {
     if (level < 1 || level > c_maxSubdivisionLevel || base.getNumFacets() == 0)
         return nullptr;
@@ -85,7 +85,7 @@ HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level)
     refiner->RefineUniform(uniform);
 
     std::vector<Point> points(refiner->GetNumVerticesTotal());
-    const float* src = base.getVerticesPtr();
+    const float* src = positions ? positions : base.getVerticesPtr();
     for (int v = 0; v < numVerts; ++v)
         points[v] = {{src[3 * v], src[3 * v + 1], src[3 * v + 2]}};
     Far::PrimvarRefiner primvar(*refiner);
@@ -160,5 +160,35 @@ HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level)
         mesh->setEdgeSlotCode(mine, code);
     }
     mesh->setSubdivisionInfo(level, HX_SUBD_CATMULL_CLARK);
+    return mesh;
+}
+
+HxFacetMesh* hxBuildMovedMesh(const HxFacetMesh& base, const float* positions)
+{
+    const float* src = positions ? positions : base.getVerticesPtr();
+    auto* mesh = new HxFacetMesh(base.getName());
+    mesh->beginEdit(true);
+    for (int g = 1; g < base.getNumFaceGroups(); ++g)
+        mesh->createFaceGroup(base.getFaceGroup(g)->getName());
+    for (int g = 1; g < base.getNumMaterialGroups(); ++g)
+        mesh->createMaterialGroup(base.getMaterialGroup(g)->getName());
+    for (int v = 0; v < base.getNumVertices(); ++v) {
+        mesh->addVertex(QVector3D(src[3 * v], src[3 * v + 1], src[3 * v + 2]));
+        mesh->setVertexWeight(v, base.getVertexWeight(v));
+    }
+    for (int f = 0; f < base.getNumFacets(); ++f) {
+        const HxFacet& b = base.getFacet(f);
+        mesh->addFacet(b.m_vertIndices[0], b.m_vertIndices[1], b.m_vertIndices[2], b.m_vertIndices[3],
+                       b.m_materialIndex, b.m_faceGroupIndex);
+    }
+    mesh->finishEdit();
+    // Edges follow from the facets in the same order as the base's.
+    mesh->beginEdit(false);
+    for (int e = 0; e < base.getNumEdges(); ++e) {
+        const HxEdge& edge = base.getEdge(e);
+        if (const float w = base.getEdgeWeight(edge.m_vertIndices[0], edge.m_vertIndices[1]); w != 0.0f)
+            mesh->setEdgeWeight(edge.m_vertIndices[0], edge.m_vertIndices[1], w);
+    }
+    mesh->finishEdit();
     return mesh;
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class HxMainWindow;
+class HxProgress;
 class HxScene;
 class HxStyle;
 class QWidget;
@@ -55,11 +56,14 @@ public:
     void setClosing(bool closing) { m_closing = closing; }
 
 public slots:
-    // Shows a message in the status line.
-    void statusLine(const QString& text);
+    // Shows a message in the status line; `immediate` repaints it at once, for
+    // work that holds the event loop until it is done.
+    void statusLine(const QString& text, bool immediate = false);
 
 signals:
     void statusLineChanged(const QString& text);
+    // A progress report began; it emits its steps and finished() itself.
+    void progressStarted(HxProgress* progress);
 
 private:
     HxScene* m_scene;

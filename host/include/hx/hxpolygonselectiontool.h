@@ -32,9 +32,10 @@ public:
     // currentShapeChanged for what changed, in that order.
     virtual void setNode(HxNode* node);
 
-    int getSelectionGeometryType() const { return m_geometryType; }
+    // Both reachable from scripts.
+    Q_INVOKABLE int getSelectionGeometryType() const { return m_geometryType; }
     // Takes 0, 1 or 2; other values are ignored. Emits selectionGeometryTypeChanged on a change.
-    virtual void setSelectionGeometryType(int type);
+    Q_INVOKABLE virtual void setSelectionGeometryType(int type);
     // Names of the current shape's selection sets of that selection geometry
     // type; empty for another type or without a facet shape.
     QStringList getSelectionGroupList(int type) const;

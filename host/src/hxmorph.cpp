@@ -1,0 +1,227 @@
+#include <hx/hxmorph.h>
+
+#include <hx/hxproperty.h>
+
+#include <algorithm>
+
+HxMorph::HxMorph(const QString& name, QObject* parent)
+    : HxModifier(name, parent), m_value(new HxProperty(QStringLiteral("value"), -1.0, 1.0, this))
+{
+    // The dial is shown under the morph's label.
+    m_value->setLabel(getLabel());
+    connect(this, &HxElement::labelChanged, m_value, &HxElement::setLabel);
+    connect(this, &QObject::objectNameChanged, m_value, [this] { m_value->setLabel(getLabel()); });
+    connect(m_value, &HxProperty::valueChanged, this, &HxModifier::modifierChanged);
+}
+
+HxMorph::~HxMorph() = default;
+
+int HxMorph::findDelta(int vertex) const
+{
+    const auto it = std::lower_bound(m_vertices.cbegin(), m_vertices.cend(), vertex);
+    return it != m_vertices.cend() && *it == vertex ? int(it - m_vertices.cbegin()) : -1;
+}
+
+QVector3D HxMorph::getDelta(int vertex) const
+{
+    const int i = findDelta(vertex);
+    if (i < 0)
+        return QVector3D();
+    const float* o = m_offsets.constData() + 3 * i;
+    return QVector3D(o[0], o[1], o[2]);
+}
+
+bool HxMorph::setDelta(int vertex, const QVector3D& offset)
+{
+    if (vertex < 0)
+        return false;
+    const int at = int(std::lower_bound(m_vertices.cbegin(), m_vertices.cend(), vertex) - m_vertices.cbegin());
+    const bool present = at < m_vertices.size() && m_vertices[at] == vertex;
+    if (offset.isNull()) {
+        if (!present)
+            return true;
+        m_vertices.remove(at);
+        m_offsets.remove(3 * at, 3);
+    } else {
+        if (present && getDelta(vertex) == offset)
+            return true;
+        if (!present) {
+            m_vertices.insert(at, vertex);
+            m_offsets.insert(3 * at, 3, 0.0f);
+        }
+        float* o = m_offsets.data() + 3 * at;
+        o[0] = offset.x();
+        o[1] = offset.y();
+        o[2] = offset.z();
+    }
+    emitDeltasChanged();
+    return true;
+}
+
+bool HxMorph::setDeltas(QVector<int> vertices, QVector<float> offsets)
+{
+    if (offsets.size() != 3 * vertices.size())
+        return false;
+    for (int i = 0; i < vertices.size(); ++i) {
+        if (vertices[i] < 0 || (i > 0 && vertices[i] <= vertices[i - 1]))
+            return false;
+    }
+    m_vertices = std::move(vertices);
+    m_offsets = std::move(offsets);
+    emitDeltasChanged();
+    return true;
+}
+
+void HxMorph::clearDeltas()
+{
+    if (m_vertices.isEmpty())
+        return;
+    m_vertices.clear();
+    m_offsets.clear();
+    emitDeltasChanged();
+}
+
+int HxMorph::clearDeltasOnVertexSelection(int vertexCount, const quint8* vertexFlags, bool selected, bool notify)
+{
+    const int n = m_vertices.size();
+    if (n == 0)
+        return 0;
+    if (!vertexFlags)
+        vertexCount = 0;
+    // Vertices are ascending: those below `inRange` have a flag byte, the rest count as not selected.
+    const int* v = m_vertices.constData();
+    const int inRange = int(std::lower_bound(v, v + n, std::max(vertexCount, 0)) - v);
+    auto drops = [&](int i) {
+        const bool isSelected = i < inRange && (vertexFlags[v[i]] & c_vertexSelected);
+        return isSelected == selected;
+    };
+    // Find the first delta to drop before writing anything, so that a morph
+    // with none on the chosen vertices is not touched.
+    int first = 0;
+    while (first < n && !drops(first))
+        ++first;
+    if (first == n)
+        return 0;
+
+    int* vertices = m_vertices.data();
+    float* offsets = m_offsets.data();
+    v = vertices;
+    int kept = first;
+    // Every record is copied down and the write position advances only past
+    // kept ones: no branch on the selection, which is as good as random.
+    for (int i = first + 1; i < n; ++i) {
+        vertices[kept] = vertices[i];
+        offsets[3 * kept] = offsets[3 * i];
+        offsets[3 * kept + 1] = offsets[3 * i + 1];
+        offsets[3 * kept + 2] = offsets[3 * i + 2];
+        kept += drops(i) ? 0 : 1;
+    }
+    m_vertices.resize(kept);
+    m_offsets.resize(3 * kept);
+    if (notify)
+        emitDeltasChanged();
+    return n - kept;
+}
+
+void HxMorph::remapVertices(const QVector<int>& oldToNew)
+{
+    const int n = m_vertices.size();
+    if (n == 0)
+        return;
+    QVector<int> order; // positions of the surviving deltas
+    QVector<int> renumbered(n, -1);
+    order.reserve(n);
+    bool ascending = true;
+    for (int i = 0; i < n; ++i) {
+        const int old = m_vertices[i];
+        const int now = old < oldToNew.size() ? oldToNew[old] : -1;
+        if (now < 0)
+            continue;
+        if (!order.isEmpty() && now <= renumbered[order.last()])
+            ascending = false;
+        renumbered[i] = now;
+        order.append(i);
+    }
+    if (!ascending) {
+        // Stable: of two old vertices that became one, the lower comes first and is kept.
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return renumbered[a] < renumbered[b]; });
+    }
+    QVector<int> vertices;
+    QVector<float> offsets;
+    vertices.reserve(order.size());
+    offsets.reserve(3 * order.size());
+    for (int i : qAsConst(order)) {
+        if (!vertices.isEmpty() && vertices.last() == renumbered[i])
+            continue;
+        vertices.append(renumbered[i]);
+        offsets.append(m_offsets[3 * i]);
+        offsets.append(m_offsets[3 * i + 1]);
+        offsets.append(m_offsets[3 * i + 2]);
+    }
+    if (vertices == m_vertices && offsets.size() == m_offsets.size())
+        return;
+    m_vertices = std::move(vertices);
+    m_offsets = std::move(offsets);
+    emitDeltasChanged();
+}
+
+bool HxMorph::isActive() const
+{
+    return m_value->getValue() != 0.0 && !m_vertices.isEmpty();
+}
+
+void HxMorph::apply(float* positions, int count) const
+{
+    const float k = float(m_value->getValue());
+    if (k == 0.0f)
+        return;
+    const int* v = m_vertices.constData();
+    const float* o = m_offsets.constData();
+    for (int i = 0; i < m_vertices.size() && v[i] < count; ++i) {
+        float* p = positions + 3 * v[i];
+        p[0] += k * o[3 * i];
+        p[1] += k * o[3 * i + 1];
+        p[2] += k * o[3 * i + 2];
+    }
+}
+
+double HxMorph::getValue() const
+{
+    return m_value->getValue();
+}
+
+void HxMorph::setValue(double value)
+{
+    m_value->setValue(value);
+}
+
+bool HxMorph::isFavorite() const
+{
+    return m_value->isFavorite();
+}
+
+void HxMorph::setFavorite(bool favorite)
+{
+    m_value->setFavorite(favorite);
+}
+
+QVariantList HxMorph::getDeltaVertices() const
+{
+    QVariantList out;
+    out.reserve(m_vertices.size());
+    for (int v : m_vertices)
+        out << v;
+    return out;
+}
+
+QVariantList HxMorph::getDeltaOfVertex(int vertex) const
+{
+    const QVector3D d = getDelta(vertex);
+    return {double(d.x()), double(d.y()), double(d.z())};
+}
+
+void HxMorph::emitDeltasChanged()
+{
+    emit deltasChanged();
+    emit modifierChanged();
+}
