@@ -2,6 +2,8 @@
 
 #include <hx/hxaction.h>
 
+// Removes the selected vertices from every favourite morph of the object the
+// active polygon selection tool edits.
 class HxPGClearDeltasFromSelectedAction : public HxAction
 {
     Q_OBJECT
@@ -10,4 +12,7 @@ public:
     ~HxPGClearDeltasFromSelectedAction() override;
 
     QString getActionGroup() const override;
+
+public slots:
+    void executeAction() override;
 };

@@ -1,5 +1,16 @@
 #include "actions/hxpgsetsubdweightaction.h"
 
+#include "actions/hxpgactionhelpers.h"
+#include "tool/hxpolygongroupeditortool.h"
+
+#include <hx/hxapp.h>
+#include <hx/hxfacetmesh.h>
+#include <hx/hxshape.h>
+
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+
 HxPGSetSubDWeightAction::HxPGSetSubDWeightAction()
     : HxPolygonGroupEditorAction(tr("Set Subdivision Weight..."), tr("Sets the subdivision weight for the selected edges/vertices."))
 {
@@ -10,4 +21,73 @@ HxPGSetSubDWeightAction::~HxPGSetSubDWeightAction() = default;
 QString HxPGSetSubDWeightAction::getActionGroup() const
 {
     return QStringLiteral("Geometry Editing");
+}
+
+void HxPGSetSubDWeightAction::executeAction()
+{
+    QPointer<HxPolygonGroupEditorTool> tool = hxFindActiveGeometryEditor();
+    if (!tool)
+        return;
+    const QString title = QStringLiteral("Selection Error");
+    const QString text = tr("This action requires the %1 to have type \"Edge Selection\" or \"Vertex Selection\" and to "
+                            "be acting on geometry that has selected edges or vertices.")
+                             .arg(tool->getName());
+    auto fail = [&title, &text] { QMessageBox::warning(hxApp->getInterface(), title, text, QMessageBox::Ok); };
+
+    auto* shape = qobject_cast<HxFacetShape*>(tool->getCurrentShape());
+    // Held while the dialog is open.
+    const HxSharedPtr<HxFacetMesh> mesh(shape ? shape->getFacetMesh() : nullptr);
+    if (!mesh)
+        return fail();
+
+    const int type = tool->getSelectionGeometryType();
+    float weight = 0.0f;
+    if (type == HxPolygonSelectionTool::EDGE_SELECTION) {
+        const quint8* flags = mesh->getEdgeFlagsPtr();
+        int e = 0;
+        while (e < mesh->getNumEdges() && !(flags[e] & HxFacetMesh::c_edgeSelected))
+            ++e;
+        if (e == mesh->getNumEdges())
+            return fail();
+        const HxEdge& edge = mesh->getEdge(e);
+        weight = mesh->getEdgeWeight(edge.m_vertIndices[0], edge.m_vertIndices[1]);
+    } else if (type == HxPolygonSelectionTool::VERTEX_SELECTION) {
+        const quint8* flags = mesh->getVertexFlagsPtr();
+        int v = 0;
+        while (v < mesh->getNumVertices() && !(flags[v] & HxVertexMesh::c_vertexSelected))
+            ++v;
+        if (v == mesh->getNumVertices())
+            return fail();
+        weight = mesh->getVertexWeight(v);
+    } else {
+        return fail();
+    }
+    if (weight < 0.0f)
+        return fail();
+
+    bool ok = false;
+    const double value = QInputDialog::getDouble(hxApp->getInterface(), tr("Set Weight"), tr("Weight :"), weight, 0.0,
+                                                 HxFacetMesh::getInfiniteSharpValueWeightValue(), 4, &ok);
+    // The tool may have gone while the dialog was open.
+    if (!ok || !tool)
+        return;
+
+    mesh->beginEdit(true);
+    const int typeNow = tool->getSelectionGeometryType();
+    if (typeNow == HxPolygonSelectionTool::EDGE_SELECTION) {
+        const quint8* flags = mesh->getEdgeFlagsPtr();
+        for (int e = 0; e < mesh->getNumEdges(); ++e) {
+            if (flags[e] & HxFacetMesh::c_edgeSelected) {
+                const HxEdge& edge = mesh->getEdge(e);
+                mesh->setEdgeWeight(edge.m_vertIndices[0], edge.m_vertIndices[1], float(value));
+            }
+        }
+    } else if (typeNow == HxPolygonSelectionTool::VERTEX_SELECTION) {
+        const quint8* flags = mesh->getVertexFlagsPtr();
+        for (int v = 0; v < mesh->getNumVertices(); ++v) {
+            if (flags[v] & HxVertexMesh::c_vertexSelected)
+                mesh->setVertexWeight(v, float(value));
+        }
+    }
+    mesh->finishEdit();
 }
