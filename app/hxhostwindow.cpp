@@ -1,6 +1,8 @@
 #include "app/hxhostwindow.h"
 
+#include "app/hxmorphpanel.h"
 #include "app/hxobjfile.h"
+#include "app/hxprogressdialog.h"
 #include "app/hxscenefile.h"
 
 #include <hx/hx3dviewport.h>
@@ -39,14 +41,24 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
     addDockWidget(Qt::RightDockWidgetArea, m_toolDock);
     connect(getViewportMgr(), &HxViewportMgr::activeToolChanged, this, &HxHostWindow::showToolSettings);
 
+    auto* morphDock = new QDockWidget(tr("Morphs"), this);
+    morphDock->setObjectName(QStringLiteral("HxHostMorphDock"));
+    morphDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    m_morphPanel = new HxMorphPanel;
+    morphDock->setWidget(m_morphPanel);
+    addDockWidget(Qt::RightDockWidgetArea, morphDock);
+
     m_status = new QLabel(this);
     statusBar()->addWidget(m_status, 1);
     connect(hxApp, &HxApp::statusLineChanged, m_status, &QLabel::setText);
     connect(hxScene, &HxScene::primarySelectionChanged, this, &HxHostWindow::updateSubdivisionControl);
     connect(hxScene, &HxScene::modifiedChanged, this, &HxHostWindow::sceneModifiedChanged);
+    connect(hxScene, &HxScene::primarySelectionChanged, this, &HxHostWindow::updateMorphPanel);
+    HxProgressDialog::showReportsOver(this);
 
     buildFileMenu();
     setSceneFile(QString());
+    updateMorphPanel();
     resize(1280, 800);
 }
 
@@ -154,6 +166,12 @@ void HxHostWindow::updateSubdivisionControl()
     m_subdivision->setEnabled(object);
     m_subdivision->setValue(object ? object->getSubDivisionLevel() : 0);
     m_viewport->update();
+}
+
+void HxHostWindow::updateMorphPanel()
+{
+    HxNode* node = hxScene->getPrimarySelection();
+    m_morphPanel->setObject(node ? node->getObject() : nullptr);
 }
 
 void HxHostWindow::showToolSettings()

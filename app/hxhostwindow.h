@@ -3,14 +3,16 @@
 #include <hx/hxmainwindow.h>
 
 class Hx3DViewport;
+class HxMorphPanel;
 class HxPluginManager;
 class QDockWidget;
 class QLabel;
 class QSpinBox;
 
 // hxhost's main window: the viewport in the middle, the active tool's
-// settings in a dock, menus and a tool bar made from the actions the action
-// manager holds, a status line, and a subdivision level for the selected object.
+// settings in a dock and the selected object's morphs in another, menus and a
+// tool bar made from the actions the action manager holds, a status line with
+// a progress dialog for long work, and a subdivision level for the selected object.
 class HxHostWindow : public HxMainWindow
 {
     Q_OBJECT
@@ -19,6 +21,7 @@ public:
     ~HxHostWindow() override;
 
     Hx3DViewport* getViewport() const { return m_viewport; }
+    HxMorphPanel* getMorphPanel() const { return m_morphPanel; }
     // Creates the tools and actions the plug-ins define and builds menus and tool bars for them.
     void installPlugins(const HxPluginManager& plugins);
     // The file shown in the title and used by Save; empty for a new scene.
@@ -36,6 +39,7 @@ private slots:
     void updateSubdivisionControl();
     void updateTitle();
     void sceneModifiedChanged(bool modified);
+    void updateMorphPanel();
     void open();
     void save();
     void saveAs();
@@ -48,6 +52,7 @@ private:
 
     Hx3DViewport* m_viewport;
     QDockWidget* m_toolDock;
+    HxMorphPanel* m_morphPanel;
     QSpinBox* m_subdivision = nullptr;
     QLabel* m_status;
     QString m_sceneFile;

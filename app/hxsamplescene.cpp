@@ -2,13 +2,17 @@
 
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
+#include <hx/hxmorph.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
+#include <hx/hxproperty.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
 
 #include <QtMath>
+
+#include <algorithm>
 
 namespace {
 constexpr int c_around = 48;
@@ -40,6 +44,27 @@ int addTube(HxFacetMesh* mesh, int rings, float y0, float y1, float (*radius)(fl
     return first;
 }
 
+// A morph moving the vertices first..last (inclusive) by `offset(position)`.
+template <class Offset>
+HxMorph* addMorph(HxObject* object, const HxFacetMesh* mesh, const QString& name, const QString& label, int first,
+                  int last, Offset offset)
+{
+    auto* morph = new HxMorph(name);
+    morph->setLabel(label);
+    QVector<int> vertices;
+    QVector<float> offsets;
+    for (int v = first; v <= last; ++v) {
+        const QVector3D d = offset(mesh->getVertex(v));
+        if (d.isNull())
+            continue;
+        vertices << v;
+        offsets << d.x() << d.y() << d.z();
+    }
+    morph->setDeltas(vertices, offsets);
+    object->addModifier(morph);
+    return morph;
+}
+
 // Closes a ring with a fan of triangles around a new centre vertex.
 void addCap(HxFacetMesh* mesh, int ringFirst, float y, bool up, int faceGroup, int material)
 {
@@ -69,8 +94,8 @@ HxSkeleton* hxBuildSampleScene(HxScene* scene)
     QVector<int> legFacets, torsoFacets, headFacets;
     const int legRing = addTube(mesh, 16, 0.0f, 0.9f, [](float) { return 0.32f; }, legs, 0, &legFacets);
     addCap(mesh, legRing, 0.0f, false, legs, 0);
-    addTube(mesh, 16, 0.9f, 1.8f, [](float t) { return 0.32f + 0.1f * std::sin(float(M_PI) * t); }, torso, shirt,
-            &torsoFacets);
+    const int torsoRing = addTube(mesh, 16, 0.9f, 1.8f, [](float t) { return 0.32f + 0.1f * std::sin(float(M_PI) * t); },
+                                  torso, shirt, &torsoFacets);
     // The torso's last ring and the head's first are separate vertices: a seam the tools can show.
     const int headRing = addTube(mesh, 16, 1.85f, 2.45f,
                                  [](float t) { return 0.05f + 0.22f * std::sin(float(M_PI) * (0.1f + 0.85f * t)); },
@@ -136,6 +161,26 @@ HxSkeleton* hxBuildSampleScene(HxScene* scene)
     shape->addRigidityGroup(rigid);
 
     shape->setMaterialType(QStringLiteral("Skin"), QStringLiteral("skin"));
+
+    // Morphs: two favourites, the belly dialled in so that the figure shows it, and one that is not a favourite.
+    const int torsoLast = torsoRing + 17 * c_around - 1;
+    auto along = [](float y, float y0, float y1) { return std::sin(float(M_PI) * std::clamp((y - y0) / (y1 - y0), 0.0f, 1.0f)); };
+    HxMorph* belly = addMorph(object, mesh, QStringLiteral("Belly"), QStringLiteral("Belly"), torsoRing, torsoLast,
+                              [&](const QVector3D& p) {
+                                  const float front = std::max(p.z(), 0.0f) / 0.42f;
+                                  return QVector3D(0, 0, 0.22f * front * front * along(p.y(), 0.95f, 1.5f));
+                              });
+    belly->getValueControl()->setFavorite(true);
+    belly->getValueControl()->setValue(0.6);
+    const QVector3D headCentre(0, 2.15f, 0);
+    HxMorph* headSize = addMorph(object, mesh, QStringLiteral("HeadSize"), QStringLiteral("Head Size"), headRing,
+                                 mesh->getNumVertices() - 1, [&](const QVector3D& p) {
+                                     return p.y() < 1.84f ? QVector3D() : (p - headCentre) * 0.3f;
+                                 });
+    headSize->getValueControl()->setFavorite(true);
+    addMorph(object, mesh, QStringLiteral("Waist"), QStringLiteral("Narrow Waist"), torsoRing, torsoLast,
+             [&](const QVector3D& p) { return QVector3D(-p.x(), 0, -p.z()) * 0.35f * along(p.y(), 0.9f, 1.5f); });
+
     scene->addNode(figure);
     return figure;
 }

@@ -5,6 +5,8 @@
 #include "hxtestfixture.h"
 
 #include "app/hxhostwindow.h"
+#include "app/hxmorphpanel.h"
+#include "app/hxprogressdialog.h"
 #include "app/hxsamplescene.h"
 #include "app/hxscenefile.h"
 
@@ -13,7 +15,11 @@
 #include <hx/hxapp.h>
 #include <hx/hxcamera.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxmorph.h>
 #include <hx/hxnode.h>
+#include <hx/hxobject.h>
+#include <hx/hxprogress.h>
+#include <hx/hxproperty.h>
 #include <hx/hxpluginmanager.h>
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
@@ -21,10 +27,15 @@
 #include <hx/hxviewportmgr.h>
 
 #include <QContextMenuEvent>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSlider>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
 
@@ -36,6 +47,34 @@ QVector<int> toVector(const QVariantList& list)
         out << v.toInt();
     return out;
 }
+
+// The panel's widget of that object name in the row of the named morph.
+template <class W>
+W* rowWidget(const HxMorphPanel* panel, const char* objectName, const QString& morph)
+{
+    for (W* w : panel->findChildren<W*>(QLatin1String(objectName))) {
+        if (w->property("morph").toString() == morph)
+            return w;
+    }
+    return nullptr;
+}
+
+QStringList rowLabels(const HxMorphPanel* panel)
+{
+    QStringList out;
+    for (const QLabel* label : panel->findChildren<QLabel*>(QStringLiteral("HxMorphPanelLbl")))
+        out << label->text();
+    return out;
+}
+
+QProgressDialog* shownProgress(const QWidget* window)
+{
+    for (QProgressDialog* dialog : window->findChildren<QProgressDialog*>()) {
+        if (dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
 } // namespace
 
 class TestHostApp : public QObject
@@ -45,6 +84,8 @@ class TestHostApp : public QObject
 private slots:
     void brushGroupSaveAndOpen();
     void deletingFromTheMenuMarksTheSceneModified();
+    void morphPanelDialsTheSelectedFigure();
+    void progressDialogOnlyForLongWork();
 };
 
 void TestHostApp::brushGroupSaveAndOpen()
@@ -176,6 +217,139 @@ void TestHostApp::deletingFromTheMenuMarksTheSceneModified()
 
     QVERIFY(window.saveScene(file));
     QCOMPARE(window.windowTitle(), QStringLiteral("sample.hxscene - hxhost"));
+}
+
+void TestHostApp::morphPanelDialsTheSelectedFigure()
+{
+    HxTestEnvironment env;
+    HxHostWindow window;
+    HxSkeleton* figure = hxBuildSampleScene(hxScene);
+    figure->select(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    HxMorphPanel* panel = window.getMorphPanel();
+    QVERIFY(panel->isVisible());
+    HxObject* object = figure->getObject();
+    QCOMPARE(panel->getObject(), object);
+
+    // The sample figure's morphs in order: two favourites, the first dialled in.
+    QCOMPARE(rowLabels(panel), QStringList({"Belly", "Head Size", "Narrow Waist"}));
+    QVector<bool> favorites;
+    QVector<double> values;
+    for (const char* name : {"Belly", "HeadSize", "Waist"}) {
+        auto* star = rowWidget<QToolButton>(panel, "HxMorphPanelFavoriteBtn", QLatin1String(name));
+        auto* number = rowWidget<QDoubleSpinBox>(panel, "HxMorphPanelValueSbx", QLatin1String(name));
+        QVERIFY(star && number && star->isVisible());
+        favorites << star->isChecked();
+        values << number->value();
+    }
+    QCOMPARE(favorites, QVector<bool>({true, true, false}));
+    QCOMPARE(values, QVector<double>({0.6, 0.0, 0.0}));
+
+    // Dialling reshapes the figure at once: the crown rises with the head.
+    auto* headSize = qobject_cast<HxMorph*>(object->getModifier(1));
+    const auto* base = qobject_cast<HxFacetMesh*>(HxShape::getCurrentShapeForNode(figure)->getGeometry());
+    const int crown = base->getNumVertices() - 2;
+    auto crownHeight = [object, crown] { return qobject_cast<HxFacetMesh*>(object->getCurrentGeometry())->getVertex(crown).y(); };
+    QCOMPARE(crownHeight(), base->getVertex(crown).y());
+    QSignalSpy redraws(window.getViewportMgr(), &HxViewportMgr::redraw);
+    auto* slider = rowWidget<QSlider>(panel, "HxMorphPanelSlider", QStringLiteral("HeadSize"));
+    auto* number = rowWidget<QDoubleSpinBox>(panel, "HxMorphPanelValueSbx", QStringLiteral("HeadSize"));
+    QVERIFY(slider && number);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_End);
+    QCOMPARE(headSize->getValue(), 1.0);
+    QCOMPARE(number->value(), 1.0);
+    QVERIFY(crownHeight() > base->getVertex(crown).y() + 0.05f);
+    QVERIFY(redraws.count() > 0);
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("0.25"));
+    QTest::keyClick(number, Qt::Key_Return);
+    QCOMPARE(headSize->getValue(), 0.25);
+    QCOMPARE(slider->value(), 250);
+    // A change made elsewhere shows in the row.
+    headSize->setValue(-0.5);
+    QCOMPARE(slider->value(), -500);
+    QCOMPARE(number->value(), -0.5);
+    QCOMPARE(base->getVertex(crown).y(), 2.45f); // the stored mesh stays
+
+    // The star marks a favourite, both ways.
+    auto* waist = qobject_cast<HxMorph*>(object->getModifier(2));
+    auto* star = rowWidget<QToolButton>(panel, "HxMorphPanelFavoriteBtn", QStringLiteral("Waist"));
+    QTest::mouseClick(star, Qt::LeftButton);
+    QVERIFY(waist->isFavorite());
+    waist->setFavorite(false);
+    QVERIFY(!star->isChecked());
+
+    // Rows follow the modifier list.
+    auto* added = new HxMorph(QStringLiteral("Smile"));
+    object->insertModifier(0, added);
+    QTRY_COMPARE(rowLabels(panel), QStringList({"Smile", "Belly", "Head Size", "Narrow Waist"}));
+    delete waist;
+    QTRY_COMPARE(rowLabels(panel), QStringList({"Smile", "Belly", "Head Size"}));
+
+    hxScene->selectAllNodes(false);
+    hxScene->setPrimarySelection(nullptr);
+    QCOMPARE(panel->getObject(), static_cast<HxObject*>(nullptr));
+    QCOMPARE(rowLabels(panel), QStringList());
+    QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("HxMorphPanelEmptyLbl"))->text(),
+             QStringLiteral("Select an object to dial its morphs."));
+}
+
+void TestHostApp::progressDialogOnlyForLongWork()
+{
+    HxTestEnvironment env;
+    HxHostWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QLabel* status = window.statusBar()->findChild<QLabel*>();
+    QVERIFY(status);
+
+    // Short work shows nothing but the status line.
+    {
+        HxProgress quick(QStringLiteral("Quick work"), 3, false, true);
+        for (int i = 0; i < 3; ++i) {
+            quick.step(1);
+            QVERIFY(!shownProgress(&window));
+        }
+        QCOMPARE(status->text(), QStringLiteral("Quick work"));
+    }
+    QVERIFY(!shownProgress(&window));
+
+    // Work that lasts: the dialog comes up after a moment, with Cancel when the work can stop.
+    {
+        HxProgress slow(QStringLiteral("Slow work"), 2, true, true);
+        slow.step(1);
+        QVERIFY(!shownProgress(&window));
+        QTest::qWait(HxProgressDialog::c_delayMs + 300);
+        QProgressDialog* dialog = shownProgress(&window);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->labelText(), QStringLiteral("Slow work"));
+        QCOMPARE(dialog->maximum(), 2);
+        QCOMPARE(dialog->value(), 1);
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        auto* cancel = dialog->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(slow.wasCancelled());
+    }
+    QVERIFY(!shownProgress(&window));
+
+    // Not delayed: at once, and without Cancel for work that cannot stop.
+    {
+        HxProgress now(QStringLiteral("Now"), 1, false, false);
+        QProgressDialog* dialog = shownProgress(&window);
+        QVERIFY(dialog);
+        QVERIFY(!dialog->findChild<QPushButton*>());
+    }
+    QVERIFY(!shownProgress(&window));
+
+    // A hidden window (a script runs) shows none.
+    window.hide();
+    const int dialogs = window.findChildren<QProgressDialog*>().size();
+    HxProgress hidden(QStringLiteral("Headless"), 1, false, false);
+    QCOMPARE(window.findChildren<QProgressDialog*>().size(), dialogs);
+    QCOMPARE(status->text(), QStringLiteral("Headless"));
 }
 
 QTEST_MAIN(TestHostApp)
