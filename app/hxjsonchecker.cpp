@@ -129,6 +129,16 @@ float HxJsonChecker::real(const QJsonValue& v) const
     return float(d);
 }
 
+double HxJsonChecker::number(const QJsonValue& v, double min, double max) const
+{
+    if (!v.isDouble())
+        fail(QStringLiteral("expected a number"));
+    const double d = v.toDouble();
+    if (!(d >= min && d <= max))
+        fail(QStringLiteral("%1 is out of range (%2 to %3)").arg(d, 0, 'g', 17).arg(min).arg(max));
+    return d;
+}
+
 QJsonArray HxJsonChecker::array(const QJsonValue& v, int size) const
 {
     if (!v.isArray())
@@ -191,6 +201,12 @@ bool HxJsonChecker::booleanOf(const QJsonObject& o, const char* key)
 {
     At at(*this, key);
     return boolean(o.value(QLatin1String(key)));
+}
+
+double HxJsonChecker::numberOf(const QJsonObject& o, const char* key, double min, double max)
+{
+    At at(*this, key);
+    return number(o.value(QLatin1String(key)), min, max);
 }
 
 int HxJsonChecker::indexOf(const QJsonObject& o, const char* key, int count, const QString& things)

@@ -73,6 +73,8 @@ public:
     int index(const QJsonValue& v, int count, const QString& things) const;
     // A finite single-precision number.
     float real(const QJsonValue& v) const;
+    // A number from `min` to `max`, kept at double precision.
+    double number(const QJsonValue& v, double min, double max) const;
     // An array, of `size` entries unless it is negative.
     QJsonArray array(const QJsonValue& v, int size = -1) const;
     QVector3D vector(const QJsonValue& v);
@@ -84,6 +86,7 @@ public:
     QJsonArray arrayOf(const QJsonObject& o, const char* key);
     int integerOf(const QJsonObject& o, const char* key, int min, int max);
     bool booleanOf(const QJsonObject& o, const char* key);
+    double numberOf(const QJsonObject& o, const char* key, double min, double max);
     int indexOf(const QJsonObject& o, const char* key, int count, const QString& things);
     QVector<int> indicesOf(const QJsonObject& o, const char* key, int count, const QString& things);
 

@@ -13,7 +13,9 @@ class HxSceneFile
 {
 public:
     static const char* const c_formatName;
-    static constexpr int c_version = 1;
+    // The version written; files of every version from c_oldestVersion on are read.
+    static constexpr int c_version = 2;
+    static constexpr int c_oldestVersion = 1;
 
     // Writes the scene to `file` atomically. False, with `error` naming the
     // file and the reason, when the scene cannot be written or the file not

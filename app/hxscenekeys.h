@@ -9,6 +9,9 @@ constexpr const char* c_bone = "bone";
 constexpr const char* c_rigidFollow = "rigidFollow";
 constexpr const char* c_node = "node";
 
+// Modifier types.
+constexpr const char* c_morph = "morph";
+
 // Selection set kinds, in the order of HxFacetShape::SelectionKind.
 constexpr const char* c_selectionKinds[3] = {"facets", "edges", "vertices"};
 

@@ -5,8 +5,10 @@
 
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
+#include <hx/hxmorph.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
+#include <hx/hxproperty.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxselectionmap.h>
 #include <hx/hxshape.h>
@@ -37,9 +39,12 @@ void HxSceneReader::read(const QJsonObject& document)
         At at(*this, "version");
         if (!document.contains(QLatin1String("version")))
             fail(QStringLiteral("missing"));
-        const int version = integer(document.value(QLatin1String("version")), INT_MIN, INT_MAX);
-        if (version != HxSceneFile::c_version)
-            fail(QStringLiteral("version %1 is not supported; this build reads version %2").arg(version).arg(HxSceneFile::c_version));
+        m_version = integer(document.value(QLatin1String("version")), INT_MIN, INT_MAX);
+        if (m_version < HxSceneFile::c_oldestVersion || m_version > HxSceneFile::c_version)
+            fail(QStringLiteral("version %1 is not supported; this build reads versions %2 to %3")
+                     .arg(m_version)
+                     .arg(HxSceneFile::c_oldestVersion)
+                     .arg(HxSceneFile::c_version));
     }
     const QJsonObject o = object(document, {"format", "version", "meshes", "nodes"}, {"primarySelection"});
 
@@ -277,7 +282,9 @@ void HxSceneReader::readSelectionMap(const QJsonObject& o, HxNode* node)
 
 void HxSceneReader::readObject(const QJsonValue& v, HxNode* node, int nodeId)
 {
-    const QJsonObject o = object(v, {"name", "subdivisionLevel", "shapes"}, {"currentShape"});
+    // Version 1 knew no modifiers; from version 2 on every object lists its own.
+    const QJsonObject o = m_version < 2 ? object(v, {"name", "subdivisionLevel", "shapes"}, {"currentShape"})
+                                        : object(v, {"name", "subdivisionLevel", "shapes", "modifiers"}, {"currentShape"});
     auto* obj = new HxObject(textOf(o, "name"));
     node->setObject(obj);
     obj->setSubDivisionLevel(integerOf(o, "subdivisionLevel", 0, c_maxSubdivisionLevel));
@@ -287,15 +294,64 @@ void HxSceneReader::readObject(const QJsonValue& v, HxNode* node, int nodeId)
         readShape(shapes.at(i), obj);
     }
     m_objects.insert(nodeId, obj);
-    At at(*this, "currentShape");
-    if (shapes.isEmpty()) {
-        if (o.contains(QLatin1String("currentShape")))
-            fail(QStringLiteral("an object without shapes has no current shape"));
-        return;
+    {
+        At at(*this, "currentShape");
+        if (shapes.isEmpty()) {
+            if (o.contains(QLatin1String("currentShape")))
+                fail(QStringLiteral("an object without shapes has no current shape"));
+        } else {
+            if (!o.contains(QLatin1String("currentShape")))
+                fail(QStringLiteral("missing"));
+            obj->setCurrentShape(index(o.value(QLatin1String("currentShape")), shapes.size(), QStringLiteral("shapes")));
+        }
     }
-    if (!o.contains(QLatin1String("currentShape")))
-        fail(QStringLiteral("missing"));
-    obj->setCurrentShape(index(o.value(QLatin1String("currentShape")), shapes.size(), QStringLiteral("shapes")));
+    if (o.contains(QLatin1String("modifiers"))) {
+        const HxShape* current = obj->getCurrentShape();
+        const auto* mesh = current ? qobject_cast<const HxFacetMesh*>(current->getGeometry()) : nullptr;
+        readModifiers(o, obj, mesh ? mesh->getNumVertices() : 0);
+    }
+}
+
+// Morph deltas number the vertices of the mesh the object shows: its current shape's.
+void HxSceneReader::readModifiers(const QJsonObject& o, HxObject* obj, int numVertices)
+{
+    const QString things = QStringLiteral("vertices in the object's current mesh");
+    const QJsonArray modifiers = arrayOf(o, "modifiers");
+    for (int i = 0; i < modifiers.size(); ++i) {
+        At at(*this, "modifiers", i);
+        const QJsonObject m = object(modifiers.at(i), {"type", "name", "label", "value", "favorite", "deltas"});
+        const QString type = textOf(m, "type");
+        if (type != QLatin1String(c_morph)) {
+            At at(*this, "type");
+            fail(QStringLiteral("\"%1\" is not a modifier type (morph)").arg(type));
+        }
+        auto* morph = new HxMorph(textOf(m, "name"));
+        obj->addModifier(morph); // owned from here on
+        readLabel(m, morph);
+        HxProperty* value = morph->getValueControl();
+        value->setValue(numberOf(m, "value", value->getMinValue(), value->getMaxValue()));
+        value->setFavorite(booleanOf(m, "favorite"));
+
+        const QJsonArray deltas = arrayOf(m, "deltas");
+        QVector<int> vertices;
+        QVector<float> offsets;
+        vertices.reserve(deltas.size());
+        offsets.reserve(3 * deltas.size());
+        for (int d = 0; d < deltas.size(); ++d) {
+            At at(*this, "deltas", d);
+            const QJsonArray entry = array(deltas.at(d), 4);
+            const int vertex = indexAt(entry, 0, numVertices, things);
+            if (!vertices.isEmpty() && vertex <= vertices.last()) {
+                At at(*this, 0);
+                fail(QStringLiteral("vertex %1 comes after vertex %2: deltas are listed by ascending vertex, each once")
+                         .arg(vertex)
+                         .arg(vertices.last()));
+            }
+            vertices << vertex;
+            offsets << realAt(entry, 1) << realAt(entry, 2) << realAt(entry, 3);
+        }
+        morph->setDeltas(std::move(vertices), std::move(offsets));
+    }
 }
 
 void HxSceneReader::readShape(const QJsonValue& v, HxObject* obj)

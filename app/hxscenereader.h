@@ -53,6 +53,8 @@ private:
     void readSelectionMap(const QJsonObject& o, HxNode* node);
     void readObject(const QJsonValue& v, HxNode* node, int nodeId);
     void readShape(const QJsonValue& v, HxObject* obj);
+    // `numVertices`: how many vertices the object's current shape's mesh has.
+    void readModifiers(const QJsonObject& o, HxObject* obj, int numVertices);
     void readSurfaces(const QJsonObject& o, HxFacetShape* shape);
     // `counts`: how many facets, edges and vertices the shape's mesh has.
     void readSelectionSets(const QJsonObject& o, HxFacetShape* shape, const std::array<int, 3>& counts);
@@ -87,6 +89,7 @@ private:
         QJsonObject entry;
     };
 
+    int m_version = 0;
     std::vector<HxSharedPtr<HxFacetMesh>> m_meshes;
     QVector<bool> m_meshUsed;
     QHash<int, HxNode*> m_nodes;

@@ -7,8 +7,10 @@
 
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
+#include <hx/hxmorph.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
+#include <hx/hxproperty.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
 #include <hx/hxselectionmap.h>
@@ -158,7 +160,34 @@ QJsonObject HxSceneWriter::object(const HxObject* obj, const HxNode* n)
     o.insert(QStringLiteral("shapes"), shapes);
     if (current >= 0)
         o.insert(QStringLiteral("currentShape"), current);
+    QJsonArray modifiers;
+    for (HxModifierIterator it = obj->modifierIterator(); it.hasNext();)
+        modifiers.append(modifier(it.next(), n));
+    o.insert(QStringLiteral("modifiers"), modifiers);
     return o;
+}
+
+QJsonObject HxSceneWriter::modifier(const HxModifier* m, const HxNode* n) const
+{
+    const auto* morph = qobject_cast<const HxMorph*>(m);
+    if (!morph)
+        throw HxJsonFailure{QStringLiteral("node \"%1\"").arg(n->getName()),
+                            QStringLiteral("modifier \"%1\" is not a morph").arg(m->getName())};
+    QJsonArray deltas;
+    const int* vertices = morph->getDeltaVerticesPtr();
+    const float* offsets = morph->getDeltaOffsetsPtr();
+    for (int i = 0; i < morph->getNumDeltas(); ++i) {
+        deltas.append(QJsonArray{vertices[i], HxJsonPrinter::shortestFloat(offsets[3 * i]),
+                                 HxJsonPrinter::shortestFloat(offsets[3 * i + 1]),
+                                 HxJsonPrinter::shortestFloat(offsets[3 * i + 2])});
+    }
+    const HxProperty* value = morph->getValueControl();
+    return QJsonObject{{QStringLiteral("type"), QLatin1String(c_morph)},
+                       {QStringLiteral("name"), morph->getName()},
+                       {QStringLiteral("label"), morph->getLabel()},
+                       {QStringLiteral("value"), value->getValue()},
+                       {QStringLiteral("favorite"), value->isFavorite()},
+                       {QStringLiteral("deltas"), deltas}};
 }
 
 QJsonObject HxSceneWriter::shape(HxFacetShape* sh)

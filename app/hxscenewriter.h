@@ -8,6 +8,7 @@
 class HxFacetMesh;
 class HxFacetShape;
 class HxGeometryRegion;
+class HxModifier;
 class HxNode;
 class HxObject;
 class HxRigidityGroup;
@@ -30,6 +31,7 @@ private:
     QJsonObject node(HxNode* n);
     QJsonObject object(const HxObject* obj, const HxNode* n);
     QJsonObject shape(HxFacetShape* sh);
+    QJsonObject modifier(const HxModifier* m, const HxNode* n) const;
     QJsonObject rigidityGroup(const HxRigidityGroup* g) const;
     QJsonObject region(const HxGeometryRegion* r) const;
     QJsonObject mesh(const HxFacetMesh* m) const;

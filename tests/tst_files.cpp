@@ -8,8 +8,10 @@
 
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
+#include <hx/hxmorph.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
+#include <hx/hxproperty.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
 #include <hx/hxsceneassetdata.h>
@@ -116,6 +118,20 @@ QStringList describe(const HxScene* scene)
                    .arg(path, object->getName())
                    .arg(object->getSubDivisionLevel())
                    .arg(current);
+        for (int m = 0; m < object->getNumModifiers(); ++m) {
+            const auto* morph = qobject_cast<const HxMorph*>(object->getModifier(m));
+            QStringList deltas;
+            for (int i = 0; morph && i < morph->getNumDeltas(); ++i) {
+                const float* o = morph->getDeltaOffsetsPtr() + 3 * i;
+                deltas << QStringLiteral("%1:%2,%3,%4").arg(morph->getDeltaVerticesPtr()[i]).arg(number(o[0]), number(o[1]), number(o[2]));
+            }
+            out << QStringLiteral("%1 modifier %2 %3 label=%4 value=%5 favorite=%6 deltas=%7")
+                       .arg(path, QLatin1String(object->getModifier(m)->metaObject()->className()), object->getModifier(m)->getName(),
+                            object->getModifier(m)->getLabel())
+                       .arg(morph ? QString::number(morph->getValue(), 'g', 17) : QString())
+                       .arg(morph && morph->isFavorite())
+                       .arg(deltas.join(QLatin1Char(';')));
+        }
         for (int s = 0; s < object->getNumShapes(); ++s) {
             auto* shape = qobject_cast<HxFacetShape*>(object->getShape(s));
             const QString at = path + QStringLiteral("#%1").arg(s);
@@ -243,6 +259,23 @@ HxTestScene buildRichScene(HxScene* scene)
     hands->setRigidFacetIndexes(s.shape, rigid, 3);
     hands->setReferenceFacetIndexes(s.propShape, reference, 1);
 
+    // Morphs: a labelled favourite with deltas, one without deltas at the bottom of
+    // its range, and one on the prop. The figure's deltas number the current shape's mesh.
+    auto* smile = new HxMorph(QStringLiteral("Smile"));
+    smile->setLabel(QStringLiteral("Smile Lines"));
+    smile->setDelta(0, QVector3D(0.0f, 0.0f, 0.1f));
+    smile->setDelta(13, QVector3D(0.25f, -1.0f / 3.0f, 7e-8f));
+    smile->setValue(0.6);
+    smile->setFavorite(true);
+    s.object->addModifier(smile);
+    auto* brow = new HxMorph(QStringLiteral("Brow"));
+    brow->setValue(-1.0);
+    s.object->addModifier(brow);
+    auto* dent = new HxMorph(QStringLiteral("Dent"));
+    dent->setDelta(2, QVector3D(0.0f, 0.0f, -0.5f));
+    dent->setValue(1.0);
+    s.prop->getObject()->addModifier(dent);
+
     s.figure->getSelectionMap()->addPair(QStringLiteral("Skin"), nullptr, false);
     s.prop->getSelectionMap()->addPair(QStringLiteral("Body"), s.figure, true);
 
@@ -295,6 +328,24 @@ QJsonValue replaced(const QJsonValue& in, QStringList path, const QJsonValue& va
         o.remove(head);
     else
         o[head] = replaced(o.value(head), path, value);
+    return o;
+}
+
+// The value with every object's `modifiers` entry removed, as version 1 wrote documents.
+QJsonValue withoutModifiers(const QJsonValue& in)
+{
+    if (in.isArray()) {
+        QJsonArray a;
+        for (const QJsonValue& v : in.toArray())
+            a.append(withoutModifiers(v));
+        return a;
+    }
+    if (!in.isObject())
+        return in;
+    QJsonObject o = in.toObject();
+    o.remove(QStringLiteral("modifiers"));
+    for (auto it = o.begin(); it != o.end(); ++it)
+        it.value() = withoutModifiers(it.value());
     return o;
 }
 
@@ -370,6 +421,8 @@ private slots:
     void damagedSceneFileRefused();
     void saveRefusesDataThatWouldNotLoad();
     void documentedExampleLoads();
+    void versionOneFileReadWithoutModifiers();
+    void saveRefusesMorphDeltaPastTheMesh();
 
     void objImportGroupsSurfacesAndMissingNormals();
     void objImportSplitsPolygons_data();
@@ -539,7 +592,9 @@ void TestFiles::damagedSceneFileRefused_data()
     QTest::newRow("foreign JSON") << "#raw" << QByteArray(R"({"name": "x", "nodes": []})") << "format: missing";
     QTest::newRow("missing file") << "#missing" << QByteArray() << "does not exist";
     QTest::newRow("other format") << "format" << QByteArray(R"("gltf")") << "this is not a scene file";
-    QTest::newRow("unknown version") << "version" << QByteArray("2") << "version 2 is not supported";
+    QTest::newRow("unknown version") << "version" << QByteArray("3")
+                                     << "version: version 3 is not supported; this build reads versions 1 to 2";
+    QTest::newRow("version before the first") << "version" << QByteArray("0") << "version 0 is not supported";
     QTest::newRow("version as text") << "version" << QByteArray(R"("1")") << "version: expected a whole number";
     QTest::newRow("nodes missing") << "nodes" << QByteArray("-") << "nodes: missing";
     QTest::newRow("unknown entry") << "nodes/0/colour" << QByteArray("1") << "nodes[0].colour: not a known entry";
@@ -588,6 +643,31 @@ void TestFiles::damagedSceneFileRefused_data()
     QTest::newRow("follow target on a plain node") << "nodes/1/followTarget" << QByteArray("1") << "only figures have a follow target";
     QTest::newRow("pair dangling") << "nodes/0/selectionMap/0/node" << QByteArray("42") << "selectionMap[0].node: there is no node with id 42";
     QTest::newRow("bone with a map") << "nodes/0/children/0/selectionMap" << QByteArray("[]") << "a bone has no selection map";
+    const QString morph = QStringLiteral("nodes/0/object/modifiers/0/");
+    QTest::newRow("modifiers missing") << "nodes/0/object/modifiers" << QByteArray("-") << "nodes[0].object.modifiers: missing";
+    QTest::newRow("modifier type") << morph + "type" << QByteArray(R"("bend")")
+                                   << "nodes[0].object.modifiers[0].type: \"bend\" is not a modifier type (morph)";
+    QTest::newRow("unknown morph entry") << morph + "weight" << QByteArray("1") << "modifiers[0].weight: not a known entry";
+    QTest::newRow("morph label missing") << morph + "label" << QByteArray("-") << "modifiers[0].label: missing";
+    QTest::newRow("morph value past its range") << morph + "value" << QByteArray("1.5")
+                                                << "modifiers[0].value: 1.5 is out of range (-1 to 1)";
+    QTest::newRow("morph value not a number") << morph + "value" << QByteArray(R"("high")") << "modifiers[0].value: expected a number";
+    QTest::newRow("favourite not bool") << morph + "favorite" << QByteArray("1") << "modifiers[0].favorite: expected true or false";
+    QTest::newRow("deltas not a list") << morph + "deltas" << QByteArray("{}") << "modifiers[0].deltas: expected an array";
+    QTest::newRow("delta vertex out of range")
+        << morph + "deltas/1/0" << QByteArray("14")
+        << "modifiers[0].deltas[1][0]: index 14 is out of range: there are 14 vertices in the object's current mesh";
+    QTest::newRow("delta vertex fractional") << morph + "deltas/0/0" << QByteArray("0.5") << "deltas[0][0]: expected a whole number";
+    QTest::newRow("deltas out of order") << morph + "deltas" << QByteArray("[[5, 0, 0, 1], [3, 0, 0, 1]]")
+                                         << "deltas[1][0]: vertex 3 comes after vertex 5: deltas are listed by ascending vertex";
+    QTest::newRow("delta listed twice") << morph + "deltas" << QByteArray("[[5, 0, 0, 1], [5, 0, 1, 0]]")
+                                        << "deltas[1][0]: vertex 5 comes after vertex 5";
+    QTest::newRow("delta short") << morph + "deltas/0" << QByteArray("[1, 0, 0]") << "modifiers[0].deltas[0]: expected 4 entries, not 3";
+    QTest::newRow("delta offset past float") << morph + "deltas/0/3" << QByteArray("1e39") << "modifiers[0].deltas[0][3]";
+    QTest::newRow("delta offset not a number") << morph + "deltas/0/2" << QByteArray("null") << "modifiers[0].deltas[0][2]: expected a number";
+    // The prop's mesh has three vertices.
+    QTest::newRow("delta past the prop's mesh") << "nodes/1/object/modifiers/0/deltas/0/0" << QByteArray("3")
+                                                << "nodes[1].object.modifiers[0].deltas[0][0]: index 3 is out of range: there are 3 vertices";
     QTest::newRow("primary dangling") << "primarySelection" << QByteArray("8") << "primarySelection: there is no node with id 8";
 }
 
@@ -680,6 +760,58 @@ void TestFiles::documentedExampleLoads()
     QCOMPARE(mesh->getFaceGroupNames(), QStringList({QStringLiteral("default"), QStringLiteral("Head")}));
     // The example is in the writer's own layout.
     QCOMPARE(QString::fromUtf8(HxSceneFile::toJson(*scene, &error)), QString::fromUtf8(example));
+}
+
+void TestFiles::versionOneFileReadWithoutModifiers()
+{
+    HxScene* scene = m_env->scene();
+    buildRichScene(scene);
+    QString error;
+    QJsonObject document = QJsonDocument::fromJson(HxSceneFile::toJson(*scene, &error)).object();
+    QVERIFY2(!document.isEmpty(), qPrintable(error));
+    document = withoutModifiers(document).toObject();
+    document.insert(QStringLiteral("version"), 1);
+    const QByteArray oldFile = QJsonDocument(document).toJson();
+
+    // What it holds: the scene without its morphs.
+    forEachNode(scene, [](HxNode* n) {
+        if (HxObject* object = n->HxNode::getObject()) {
+            while (object->getNumModifiers() > 0)
+                object->removeModifier(object->getModifier(0));
+        }
+    });
+    const QStringList expected = describe(scene);
+    scene->clear();
+    QVERIFY2(HxSceneFile::fromJson(*scene, oldFile, QStringLiteral("old"), &error), qPrintable(error));
+    QCOMPARE(describe(scene), expected);
+    // Saved again, it is a version 2 file.
+    QCOMPARE(QJsonDocument::fromJson(HxSceneFile::toJson(*scene, &error)).object().value(QStringLiteral("version")).toInt(), 2);
+
+    // Version 1 knew no modifiers: an entry of that name is refused like any unknown one.
+    QJsonObject withEntry = document;
+    withEntry = replaced(withEntry, {QStringLiteral("nodes"), QStringLiteral("0"), QStringLiteral("object"), QStringLiteral("modifiers")},
+                         QJsonArray()).toObject();
+    QVERIFY(!HxSceneFile::fromJson(*scene, QJsonDocument(withEntry).toJson(), QStringLiteral("old"), &error));
+    QVERIFY2(error.contains(QStringLiteral("nodes[0].object.modifiers: not a known entry")), qPrintable(error));
+    QCOMPARE(describe(scene), expected);
+}
+
+void TestFiles::saveRefusesMorphDeltaPastTheMesh()
+{
+    HxScene* scene = m_env->scene();
+    HxTestScene s = buildRichScene(scene);
+    const QString file = path(QStringLiteral("scene.hxs"));
+    QString error;
+    QVERIFY2(HxSceneFile::save(*scene, file, &error), qPrintable(error));
+    const QByteArray saved = readAll(file);
+
+    // hxcore does not tie a morph's deltas to a mesh; the file must not keep one past it.
+    auto* smile = qobject_cast<HxMorph*>(s.object->getModifier(0));
+    QVERIFY(smile);
+    smile->setDelta(14, QVector3D(1.0f, 0.0f, 0.0f));
+    QVERIFY(!HxSceneFile::save(*scene, file, &error));
+    QVERIFY2(error.contains(QStringLiteral("nodes[0].object.modifiers[0].deltas[2][0]: index 14 is out of range")), qPrintable(error));
+    QCOMPARE(readAll(file), saved);
 }
 
 void TestFiles::objImportGroupsSurfacesAndMissingNormals()
