@@ -7,7 +7,9 @@
 #include <hx/hxapp.h>
 #include <hx/hxclassfactory.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxmorph.h>
 #include <hx/hxnode.h>
+#include <hx/hxobject.h>
 #include <hx/hxpluginmanager.h>
 #include <hx/hxpolygonselectiontool.h>
 #include <hx/hxscene.h>
@@ -64,6 +66,29 @@ QObject* HxScriptHost::mesh(const QString& nodeName) const
 {
     const HxShape* shape = HxShape::getCurrentShapeForNode(hxScene->findNode(nodeName));
     return shape ? qobject_cast<HxFacetMesh*>(shape->getGeometry()) : nullptr;
+}
+
+QVariantList HxScriptHost::morphs(const QString& nodeName) const
+{
+    QVariantList out;
+    HxNode* node = hxScene->findNode(nodeName);
+    HxObject* object = node ? node->getObject() : nullptr;
+    if (!object)
+        return out;
+    for (HxModifierIterator it = object->modifierIterator(); it.hasNext();) {
+        if (auto* m = qobject_cast<HxMorph*>(it.next()))
+            out << QVariant::fromValue<QObject*>(m);
+    }
+    return out;
+}
+
+QObject* HxScriptHost::morph(const QString& nodeName, const QString& morphName) const
+{
+    for (const QVariant& m : morphs(nodeName)) {
+        if (m.value<QObject*>()->objectName() == morphName)
+            return m.value<QObject*>();
+    }
+    return nullptr;
 }
 
 QObject* HxScriptHost::tool() const

@@ -28,6 +28,10 @@ public slots:
     bool selectNode(const QString& name);
     // The facet mesh of the named node's current shape, or null.
     QObject* mesh(const QString& nodeName) const;
+    // The morphs of the named node's object, in the order they apply; empty without one.
+    QVariantList morphs(const QString& nodeName) const;
+    // The morph of that name on the named node's object, or null.
+    QObject* morph(const QString& nodeName, const QString& morphName) const;
     // The active viewport tool.
     QObject* tool() const;
     // Writes a line to standard output.

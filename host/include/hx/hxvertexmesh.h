@@ -53,8 +53,8 @@ public:
     quint8* getVertexFlagsPtr() { return m_vertexFlags.data(); }
     const quint8* getVertexFlagsPtr() const { return m_vertexFlags.constData(); }
 
-    // Subdivision weight of a vertex (corner sharpness), 0 for a bad index.
-    float getVertexWeight(int vertex) const { return m_vertexWeights.value(vertex, 0.0f); }
+    // Subdivision weight of a vertex (corner sharpness), 0 for a bad index. Scripts may call it.
+    Q_INVOKABLE float getVertexWeight(int vertex) const { return m_vertexWeights.value(vertex, 0.0f); }
     // False for a bad index.
     bool setVertexWeight(int vertex, float weight);
 
