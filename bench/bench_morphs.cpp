@@ -58,6 +58,9 @@ Fixture& fixture()
 {
     static Fixture f = [] {
         Fixture fx;
+        // The command works through the main window's viewport manager; the
+        // window is never shown, and lives as long as the process.
+        new HxMainWindow;
         fx.mesh = new HxFacetMesh;
         hxFillGrid(fx.mesh, c_side, 1.0f, [](int, int) { return std::pair<int, int>(0, 0); });
         const int n = fx.mesh->getNumVertices();
@@ -171,7 +174,6 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     HxAppSettings::setStorageFile(dir.filePath(QStringLiteral("settings.ini")));
     HxApp host;
-    HxMainWindow window;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
