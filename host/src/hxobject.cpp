@@ -81,13 +81,14 @@ bool HxObject::insertModifier(int index, HxModifier* modifier)
     if (!modifier || m_modifiers.contains(modifier))
         return false;
     if (HxObject* owner = modifier->getObject())
-        owner->dropModifier(modifier);
+        owner->dropModifier(modifier, true);
     if (index < 0 || index > m_modifiers.size())
         index = m_modifiers.size();
     modifier->setParent(this);
     m_modifiers.insert(index, modifier);
     connect(modifier, &HxModifier::modifierChanged, this, &HxObject::modifiersChanged);
-    connect(modifier, &QObject::destroyed, this, [this](QObject* gone) { dropModifier(static_cast<HxModifier*>(gone)); });
+    // Compared as the pointer it was: by destroyed() the modifier is no HxModifier any more.
+    connect(modifier, &QObject::destroyed, this, [this, modifier] { dropModifier(modifier, false); });
     emit modifierListChanged();
     modifiersChanged();
     return true;
@@ -113,11 +114,12 @@ bool HxObject::moveModifier(int from, int to)
     return true;
 }
 
-void HxObject::dropModifier(HxModifier* modifier)
+void HxObject::dropModifier(HxModifier* modifier, bool alive)
 {
     if (!m_modifiers.removeOne(modifier))
         return;
-    disconnect(modifier, nullptr, this, nullptr);
+    if (alive)
+        disconnect(modifier, nullptr, this, nullptr);
     emit modifierListChanged();
     modifiersChanged();
 }

@@ -62,8 +62,8 @@ signals:
     void evaluatedGeometryChanged();
 
 private:
-    // Takes a modifier off the list without deleting it.
-    void dropModifier(HxModifier* modifier);
+    // Takes a modifier off the list without deleting it; `alive` false when it is being destroyed.
+    void dropModifier(HxModifier* modifier, bool alive);
     void modifiersChanged();
 
     QList<HxShape*> m_shapes;
