@@ -422,7 +422,6 @@ private slots:
     void saveRefusesDataThatWouldNotLoad();
     void documentedExampleLoads();
     void versionOneFileReadWithoutModifiers();
-    void saveRefusesMorphDeltaPastTheMesh();
 
     void objImportGroupsSurfacesAndMissingNormals();
     void objImportSplitsPolygons_data();
@@ -733,8 +732,18 @@ void TestFiles::saveRefusesDataThatWouldNotLoad()
     QVERIFY2(error.contains(QStringLiteral("selectionSets.facets[0].indices[2]: index 8 is out of range")), qPrintable(error));
     QCOMPARE(readAll(file), saved);
 
-    const QString nowhere = path(QStringLiteral("no/such/folder/scene.hxs"));
     s.shape->findFacetSelectionGroup(QStringLiteral("Front"))->removeIndex(8);
+
+    // Nor does it tie a morph's deltas to a mesh.
+    auto* smile = qobject_cast<HxMorph*>(s.object->getModifier(0));
+    QVERIFY(smile);
+    smile->setDelta(14, QVector3D(1.0f, 0.0f, 0.0f));
+    QVERIFY(!HxSceneFile::save(*scene, file, &error));
+    QVERIFY2(error.contains(QStringLiteral("nodes[0].object.modifiers[0].deltas[2][0]: index 14 is out of range")), qPrintable(error));
+    QCOMPARE(readAll(file), saved);
+    smile->setDelta(14, QVector3D());
+
+    const QString nowhere = path(QStringLiteral("no/such/folder/scene.hxs"));
     QVERIFY(!HxSceneFile::save(*scene, nowhere, &error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(nowhere)), qPrintable(error));
     QVERIFY(!QFile::exists(nowhere));
@@ -794,24 +803,6 @@ void TestFiles::versionOneFileReadWithoutModifiers()
     QVERIFY(!HxSceneFile::fromJson(*scene, QJsonDocument(withEntry).toJson(), QStringLiteral("old"), &error));
     QVERIFY2(error.contains(QStringLiteral("nodes[0].object.modifiers: not a known entry")), qPrintable(error));
     QCOMPARE(describe(scene), expected);
-}
-
-void TestFiles::saveRefusesMorphDeltaPastTheMesh()
-{
-    HxScene* scene = m_env->scene();
-    HxTestScene s = buildRichScene(scene);
-    const QString file = path(QStringLiteral("scene.hxs"));
-    QString error;
-    QVERIFY2(HxSceneFile::save(*scene, file, &error), qPrintable(error));
-    const QByteArray saved = readAll(file);
-
-    // hxcore does not tie a morph's deltas to a mesh; the file must not keep one past it.
-    auto* smile = qobject_cast<HxMorph*>(s.object->getModifier(0));
-    QVERIFY(smile);
-    smile->setDelta(14, QVector3D(1.0f, 0.0f, 0.0f));
-    QVERIFY(!HxSceneFile::save(*scene, file, &error));
-    QVERIFY2(error.contains(QStringLiteral("nodes[0].object.modifiers[0].deltas[2][0]: index 14 is out of range")), qPrintable(error));
-    QCOMPARE(readAll(file), saved);
 }
 
 void TestFiles::objImportGroupsSurfacesAndMissingNormals()

@@ -22,6 +22,19 @@ struct Point
         p[2] += w * src.p[2];
     }
 };
+
+// A mesh named as `base` with its groups, by index so that facet records keep
+// their base groups, with an edit opened for the caller to fill and finish.
+HxFacetMesh* newMeshWithGroupsOf(const HxFacetMesh& base)
+{
+    auto* mesh = new HxFacetMesh(base.getName());
+    mesh->beginEdit(true);
+    for (int g = 1; g < base.getNumFaceGroups(); ++g)
+        mesh->createFaceGroup(base.getFaceGroup(g)->getName());
+    for (int g = 1; g < base.getNumMaterialGroups(); ++g)
+        mesh->createMaterialGroup(base.getMaterialGroup(g)->getName());
+    return mesh;
+}
 } // namespace
 
 HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level, const float* positions)
@@ -124,13 +137,7 @@ HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level, const flo
     }
 
     const Far::TopologyLevel& last = refiner->GetLevel(level);
-    auto* mesh = new HxFacetMesh(base.getName());
-    mesh->beginEdit(true);
-    // Groups by index, so that facet records keep their base groups.
-    for (int g = 1; g < base.getNumFaceGroups(); ++g)
-        mesh->createFaceGroup(base.getFaceGroup(g)->getName());
-    for (int g = 1; g < base.getNumMaterialGroups(); ++g)
-        mesh->createMaterialGroup(base.getMaterialGroup(g)->getName());
+    HxFacetMesh* mesh = newMeshWithGroupsOf(base);
     const int firstLast = refiner->GetNumVerticesTotal() - last.GetNumVertices();
     for (int v = 0; v < last.GetNumVertices(); ++v) {
         const float* p = points[firstLast + v].p;
@@ -166,12 +173,7 @@ HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level, const flo
 HxFacetMesh* hxBuildMovedMesh(const HxFacetMesh& base, const float* positions)
 {
     const float* src = positions ? positions : base.getVerticesPtr();
-    auto* mesh = new HxFacetMesh(base.getName());
-    mesh->beginEdit(true);
-    for (int g = 1; g < base.getNumFaceGroups(); ++g)
-        mesh->createFaceGroup(base.getFaceGroup(g)->getName());
-    for (int g = 1; g < base.getNumMaterialGroups(); ++g)
-        mesh->createMaterialGroup(base.getMaterialGroup(g)->getName());
+    HxFacetMesh* mesh = newMeshWithGroupsOf(base);
     for (int v = 0; v < base.getNumVertices(); ++v) {
         mesh->addVertex(QVector3D(src[3 * v], src[3 * v + 1], src[3 * v + 2]));
         mesh->setVertexWeight(v, base.getVertexWeight(v));
