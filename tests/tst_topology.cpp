@@ -8,6 +8,7 @@
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxindexchangeset.h>
+#include <hx/hxmorph.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxrigiditygroup.h>
@@ -388,6 +389,10 @@ void TestTopology::setMeshAndRemapRenumbersEveryRecord()
     m_scene.object->setSubDivisionLevel(1);
     m_scene.hideFacets({4});
     m_scene.select(0, {2, 6});
+    // A morph of the figure moves vertices 0 and 12, which go, and 5 and 13, which stay.
+    auto* lift = new HxMorph(QStringLiteral("Lift"));
+    QVERIFY(lift->setDeltas({0, 5, 12, 13}, {0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4}));
+    QVERIFY(m_scene.object->addModifier(lift));
     HxSharedPtr<HxFacetMesh> copy = copyOf(m_scene.mesh);
     HxIndexChangeSet changes;
     const int facets[] = {0, 6};
@@ -424,6 +429,9 @@ void TestTopology::setMeshAndRemapRenumbersEveryRecord()
         QStringLiteral("rigidity Grip: vertices  / , reference facets 5 3"),
     };
     QCOMPARE(m_scene.describeRecords(), expected);
+    QCOMPARE(lift->getDeltaVertices(), (QVariantList{4, 11}));
+    QCOMPARE(lift->getDelta(4), QVector3D(0, 0, 2));
+    QCOMPARE(lift->getDelta(11), QVector3D(0, 0, 4));
     // The leaf map and the display mesh follow the new mesh.
     const quint8* leaves = m_scene.shape->getFacetToLeafMap();
     QVERIFY(leaves);

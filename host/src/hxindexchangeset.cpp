@@ -2,6 +2,8 @@
 
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
+#include <hx/hxmodifier.h>
+#include <hx/hxmorph.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxrigiditygroup.h>
@@ -182,8 +184,13 @@ int HxIndexChangeSet::setMeshAndRemap(HxNode* node, HxObject* object, HxFacetSha
     if (facets && shape->getGeometryRegion())
         remapRegions(shape->getGeometryRegion(), *facets);
     remapRigidityGroups(shape, vertices, facets);
-    // Morph deltas are kept per vertex: once objects carry morphs, they are
-    // renumbered here with `vertices`, with the other records.
+    // Morph deltas count the vertices of the object's current shape.
+    if (vertices && object && object->getCurrentShape() == shape) {
+        for (HxModifierIterator it = object->modifierIterator(); it.hasNext();) {
+            if (auto* morph = qobject_cast<HxMorph*>(it.next()))
+                morph->remapVertices(vertices->getOldToNew());
+        }
+    }
 
     // The tools renumber what they keep before the new mesh tells them the topology changed.
     emit shape->topologyRemapped(*this);

@@ -34,6 +34,7 @@ public:
     // The new index of an old element; c_removed when it was removed or the index is out of range.
     int getNewIndex(int oldIndex) const { return oldIndex >= 0 && oldIndex < m_map.size() ? m_map[oldIndex] : c_removed; }
     const int* getMapPtr() const { return m_map.constData(); }
+    const QVector<int>& getOldToNew() const { return m_map; }
     // True when old element i is new element i for every i and nothing was removed.
     bool isIdentity() const;
 
