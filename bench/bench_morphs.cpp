@@ -9,7 +9,6 @@
 #include "bench/hxbenchgrid.h"
 
 #include <hx/hxapp.h>
-#include <hx/hxappsettings.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxmainwindow.h>
 #include <hx/hxmorph.h>
@@ -20,8 +19,6 @@
 #include <hx/hxshape.h>
 #include <hx/hxviewportmgr.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -164,17 +161,3 @@ void BM_ClearSelectedDeltasFromFavorites(benchmark::State& state)
 
 BENCHMARK(BM_ClearSelectedDeltasFromFavorites)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // No display is needed: nothing is shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    HxAppSettings::setStorageFile(dir.filePath(QStringLiteral("settings.ini")));
-    HxApp host;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
