@@ -5,7 +5,7 @@
 #include <hx/hxsceneassetdata.h>
 
 HxNode::HxNode(const QString& name, QObject* parent)
-    : HxElement(name, parent), m_asset(std::make_unique<HxSceneAsset>(this))
+    : HxElement(name, parent), m_asset(std::make_unique<HxSceneAsset>())
 {
 }
 

@@ -11,8 +11,6 @@ class HxNode;
 class HX_CORE_EXPORT HxSceneAsset
 {
 public:
-    explicit HxSceneAsset(HxNode* node) : m_node(node) {}
-
     // The node now differs from what was loaded: marks it, and the scene it
     // is in (hxScene), as modified.
     void modifyAsset();
@@ -22,7 +20,6 @@ public:
 
 private:
     friend class HxSceneAssetData;
-    HxNode* m_node;
     QString m_source;
     bool m_modified = false;
 };
