@@ -3,6 +3,7 @@
 #include <hx/hxapp.h>
 #include <hx/hxcamera.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxfigure.h>
 #include <hx/hxmainwindow.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
@@ -13,6 +14,7 @@
 #include <hx/hxviewtool.h>
 #include <hx/hxweightcolortable.h>
 
+#include <QLineF>
 #include <QMouseEvent>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
@@ -26,7 +28,7 @@ namespace {
 // Nodes that show geometry of their own: bones show their figure's.
 void collectDrawable(HxNode* node, QList<HxNode*>& out)
 {
-    if (!qobject_cast<HxBone*>(node) && node->HxNode::getObject())
+    if (!qobject_cast<HxBone*>(node) && node->HxNode::getObject() && node->isVisible())
         out.append(node);
     for (int i = 0; i < node->getNumNodeChildren(); ++i)
         collectDrawable(node->getNodeChild(i), out);
@@ -42,18 +44,75 @@ QList<HxNode*> drawableNodes()
     return nodes;
 }
 
+void collectMarkers(HxNode* node, QList<HxRigidFollowNode*>& out)
+{
+    if (auto* follower = qobject_cast<HxRigidFollowNode*>(node); follower && follower->isVisible())
+        out.append(follower);
+    for (int i = 0; i < node->getNumNodeChildren(); ++i)
+        collectMarkers(node->getNodeChild(i), out);
+}
+
+// Rigid follow nodes, drawn as a small axis marker at their position.
+QList<HxRigidFollowNode*> markerNodes()
+{
+    QList<HxRigidFollowNode*> nodes;
+    if (HxScene* scene = hxScene) {
+        for (int i = 0; i < scene->getNumNodes(); ++i)
+            collectMarkers(scene->getNode(i), nodes);
+    }
+    return nodes;
+}
+
+constexpr float c_markerSize = 0.1f;
+constexpr float c_markerPickPixels = 6.0f;
+
 const HxFacetMesh* baseMeshOf(const HxObject* object)
 {
     const HxShape* shape = object->getCurrentShape();
     return shape ? qobject_cast<const HxFacetMesh*>(shape->getGeometry()) : nullptr;
 }
 
-bool facetHidden(const HxFacetMesh* drawn, const HxFacetMesh* base, int f)
+// A node's geometry as shown: the display mesh, the base mesh it came from,
+// and the base facets that figures fitted to it hide (auto-hide), one flag each.
+struct Shown
 {
-    const int b = drawn->getFacet(f).m_baseFacetIndex;
-    if (base && b >= 0 && b < base->getNumFacets())
-        return base->getFacetFlagsPtr()[b] & HxFacetMesh::c_facetHidden;
-    return drawn->getFacetFlagsPtr()[f] & HxFacetMesh::c_facetHidden;
+    HxNode* node = nullptr;
+    const HxFacetMesh* drawn = nullptr;
+    const HxFacetMesh* base = nullptr;
+    QVector<bool> autoHidden;
+};
+
+QList<Shown> shownNodes()
+{
+    QList<Shown> shown;
+    for (HxNode* node : drawableNodes()) {
+        const HxObject* object = node->HxNode::getObject();
+        Shown s;
+        s.node = node;
+        s.drawn = qobject_cast<const HxFacetMesh*>(object->getCurrentGeometry());
+        if (!s.drawn)
+            continue;
+        s.base = baseMeshOf(object);
+        if (auto* figure = qobject_cast<HxSkeleton*>(node); figure && s.base) {
+            const QVector<int> hidden = HxFigure::getAutoHiddenFacets(figure);
+            if (!hidden.isEmpty()) {
+                s.autoHidden.fill(false, s.base->getNumFacets());
+                for (int f : hidden)
+                    s.autoHidden[f] = true;
+            }
+        }
+        shown.append(s);
+    }
+    return shown;
+}
+
+// Hidden facets (flag 0x02 of the base facet), and those auto-hidden, are not drawn.
+bool facetHidden(const Shown& s, int f)
+{
+    const int b = s.drawn->getFacet(f).m_baseFacetIndex;
+    if (s.base && b >= 0 && b < s.base->getNumFacets())
+        return (s.base->getFacetFlagsPtr()[b] & HxFacetMesh::c_facetHidden) || (!s.autoHidden.isEmpty() && s.autoHidden[b]);
+    return s.drawn->getFacetFlagsPtr()[f] & HxFacetMesh::c_facetHidden;
 }
 
 QVector3D vertexOf(const HxFacetMesh* mesh, int v)
@@ -79,6 +138,50 @@ float rayTriangle(const QVector3D& o, const QVector3D& d, const QVector3D& a, co
     if (v < 0 || u + v > 1)
         return -1;
     return QVector3D::dotProduct(e2, q) / det;
+}
+
+void drawMarkers()
+{
+    const QList<HxRigidFollowNode*> markers = markerNodes();
+    if (markers.isEmpty())
+        return;
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    glDisable(GL_LIGHTING);
+    glLineWidth(2.0f);
+    glBegin(GL_LINES);
+    for (const HxRigidFollowNode* marker : markers) {
+        const QVector3D at = marker->getWSPos();
+        for (int axis = 0; axis < 3; ++axis) {
+            QVector3D tip = at;
+            tip[axis] += c_markerSize;
+            glColor3f(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f);
+            glVertex3f(at.x(), at.y(), at.z());
+            glVertex3f(tip.x(), tip.y(), tip.z());
+        }
+    }
+    glEnd();
+    glPopAttrib();
+}
+
+void drawMesh(const Shown& s)
+{
+    const HxFacetMesh* drawn = s.drawn;
+    glBegin(GL_TRIANGLES);
+    for (int f = 0; f < drawn->getNumFacets(); ++f) {
+        if (facetHidden(s, f))
+            continue;
+        const HxFacet& facet = drawn->getFacet(f);
+        const QVector3D a = vertexOf(drawn, facet.m_vertIndices[0]);
+        const QVector3D b = vertexOf(drawn, facet.m_vertIndices[1]);
+        const QVector3D c = vertexOf(drawn, facet.m_vertIndices[2]);
+        const QVector3D n = QVector3D::normal(a, b, c);
+        glNormal3f(n.x(), n.y(), n.z());
+        for (int t = 0; t + 2 < facet.getNumVertices(); ++t) {
+            for (int k : {0, t + 1, t + 2})
+                glVertex3fv(drawn->getVerticesPtr() + 3 * facet.m_vertIndices[k]);
+        }
+    }
+    glEnd();
 }
 } // namespace
 
@@ -145,14 +248,10 @@ HxNode* Hx3DViewport::pickOnNode(const QPoint& point) const
     HxNode* best = nullptr;
     int bestFacet = -1;
     float bestT = std::numeric_limits<float>::max();
-    for (HxNode* node : drawableNodes()) {
-        const HxObject* object = node->HxNode::getObject();
-        const auto* drawn = qobject_cast<const HxFacetMesh*>(object->getCurrentGeometry());
-        if (!drawn)
-            continue;
-        const HxFacetMesh* base = baseMeshOf(object);
+    for (const Shown& s : shownNodes()) {
+        const HxFacetMesh* drawn = s.drawn;
         for (int f = 0; f < drawn->getNumFacets(); ++f) {
-            if (facetHidden(drawn, base, f))
+            if (facetHidden(s, f))
                 continue;
             const HxFacet& facet = drawn->getFacet(f);
             for (int t = 0; t + 2 < facet.getNumVertices(); ++t) {
@@ -161,10 +260,23 @@ HxNode* Hx3DViewport::pickOnNode(const QPoint& point) const
                                               vertexOf(drawn, facet.m_vertIndices[t + 2]));
                 if (hit > 0 && hit < bestT) {
                     bestT = hit;
-                    best = node;
+                    best = s.node;
                     bestFacet = facet.m_baseFacetIndex;
                 }
             }
+        }
+    }
+    // A marker sits on the facets it follows: it wins over a surface as near as its own size.
+    for (HxRigidFollowNode* marker : markerNodes()) {
+        const QVector3D at = marker->getWSPos();
+        QPointF screen;
+        if (!worldToScreen(at, &screen) || QLineF(screen, QPointF(point)).length() > c_markerPickPixels)
+            continue;
+        const float t = QVector3D::dotProduct(at - nearPoint, dir);
+        if (t > 0 && t < bestT + c_markerSize) {
+            bestT = t;
+            best = marker;
+            bestFacet = -1;
         }
     }
     // On a figure, the face group under the cursor names the bone through the figure's selection map.
@@ -254,32 +366,10 @@ void Hx3DViewport::drawScene()
         glEnable(GL_COLOR_MATERIAL);
     }
     glColor3f(0.72f, 0.72f, 0.70f);
-    for (HxNode* node : drawableNodes()) {
-        const HxObject* object = node->HxNode::getObject();
-        if (const auto* drawn = qobject_cast<const HxFacetMesh*>(object->getCurrentGeometry()))
-            drawMesh(drawn, baseMeshOf(object));
-    }
+    for (const Shown& s : shownNodes())
+        drawMesh(s);
     glPopAttrib();
-}
-
-void Hx3DViewport::drawMesh(const HxFacetMesh* drawn, const HxFacetMesh* base)
-{
-    glBegin(GL_TRIANGLES);
-    for (int f = 0; f < drawn->getNumFacets(); ++f) {
-        if (facetHidden(drawn, base, f))
-            continue;
-        const HxFacet& facet = drawn->getFacet(f);
-        const QVector3D a = vertexOf(drawn, facet.m_vertIndices[0]);
-        const QVector3D b = vertexOf(drawn, facet.m_vertIndices[1]);
-        const QVector3D c = vertexOf(drawn, facet.m_vertIndices[2]);
-        const QVector3D n = QVector3D::normal(a, b, c);
-        glNormal3f(n.x(), n.y(), n.z());
-        for (int t = 0; t + 2 < facet.getNumVertices(); ++t) {
-            for (int k : {0, t + 1, t + 2})
-                glVertex3fv(drawn->getVerticesPtr() + 3 * facet.m_vertIndices[k]);
-        }
-    }
-    glEnd();
+    drawMarkers();
 }
 
 void Hx3DViewport::drawWeights(const HxColorGradient& gradient)
@@ -293,18 +383,17 @@ void Hx3DViewport::drawWeights(const HxColorGradient& gradient)
     glDisable(GL_LIGHTING);
     glLineWidth(3.0f);
     glPointSize(7.0f);
-    for (HxNode* node : drawableNodes()) {
-        const HxObject* object = node->HxNode::getObject();
-        const auto* drawn = qobject_cast<const HxFacetMesh*>(object->getCurrentGeometry());
-        const HxFacetMesh* base = baseMeshOf(object);
-        if (!drawn || !base)
+    for (const Shown& s : shownNodes()) {
+        const HxFacetMesh* drawn = s.drawn;
+        const HxFacetMesh* base = s.base;
+        if (!base)
             continue;
         // A refined edge shows the weight of the base edge it lies on: its
         // slot names that edge within the base facet its facet came from.
         glBegin(GL_LINES);
         for (int e = 0; e < drawn->getNumEdges(); ++e) {
             const HxEdge& edge = drawn->getEdge(e);
-            if (edge.m_facetIndex < 0 || facetHidden(drawn, base, edge.m_facetIndex))
+            if (edge.m_facetIndex < 0 || facetHidden(s, edge.m_facetIndex))
                 continue;
             int a = edge.m_vertIndices[0], b = edge.m_vertIndices[1];
             if (drawn != base) {

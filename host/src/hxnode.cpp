@@ -1,8 +1,25 @@
 #include <hx/hxnode.h>
 
+#include <hx/hxapp.h>
+#include <hx/hxbox3.h>
+#include <hx/hxfacetmesh.h>
+#include <hx/hxmainwindow.h>
 #include <hx/hxobject.h>
+#include <hx/hxproperty.h>
+#include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
 #include <hx/hxsceneassetdata.h>
+#include <hx/hxshape.h>
+#include <hx/hxviewportmgr.h>
+
+namespace {
+void requestRedraw()
+{
+    HxMainWindow* window = HxApp::getInterface();
+    if (HxViewportMgr* viewports = window ? window->getViewportMgr() : nullptr)
+        viewports->requestRedraw();
+}
+} // namespace
 
 HxNode::HxNode(const QString& name, QObject* parent)
     : HxElement(name, parent), m_asset(std::make_unique<HxSceneAsset>())
@@ -13,7 +30,7 @@ HxNode::HxNode(const QString& name, QObject* parent)
 // connections to this node first.
 HxNode::~HxNode() = default;
 
-void HxNode::addNodeChild(HxNode* child)
+void HxNode::addNodeChild(HxNode* child, bool keepWorldPosition)
 {
     if (!child || child == this || m_children.contains(child))
         return;
@@ -25,11 +42,35 @@ void HxNode::addNodeChild(HxNode* child)
         old->m_children.removeAll(child);
         disconnect(child, nullptr, old, nullptr);
     }
+    const QVector3D local = child->getLocalPos();
     child->setParent(this);
     child->m_parentNode = this;
     m_children.append(child);
     // By the time destroyed() arrives the child is no longer an HxNode: compare addresses only.
     connect(child, &QObject::destroyed, this, [this, child] { m_children.removeAll(child); });
+    if (!keepWorldPosition)
+        child->setLocalPos(local);
+}
+
+QVector3D HxNode::getLocalPos() const
+{
+    const HxNode* parent = getNodeParent();
+    return parent ? getWSPos() - parent->getWSPos() : getWSPos();
+}
+
+void HxNode::setLocalPos(const QVector3D& pos)
+{
+    const HxNode* parent = getNodeParent();
+    setWSPos(parent ? parent->getWSPos() + pos : pos);
+}
+
+void HxNode::setVisible(bool visible)
+{
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    emit visibilityChanged(visible);
+    requestRedraw();
 }
 
 HxObject* HxNode::getObject() const
@@ -100,6 +141,44 @@ HxNode* HxNode::findNodeChild(const QString& name, bool recurse) const
 HxSkeleton::HxSkeleton(const QString& name, QObject* parent) : HxNode(name, parent) {}
 HxSkeleton::~HxSkeleton() = default;
 
+bool HxSkeleton::setFollowTarget(HxSkeleton* target)
+{
+    for (const HxSkeleton* f = target; f; f = f->getFollowTarget()) {
+        if (f == this)
+            return false;
+    }
+    if (target == m_followTarget)
+        return true;
+    if (HxSkeleton* old = m_followTarget)
+        old->m_followers.removeAll(QPointer<HxSkeleton>(this));
+    m_followTarget = target;
+    if (target)
+        target->m_followers.append(this);
+    emit followTargetChanged(target);
+    requestRedraw();
+    return true;
+}
+
+QList<HxSkeleton*> HxSkeleton::liveFollowers() const
+{
+    QList<HxSkeleton*> out;
+    for (const QPointer<HxSkeleton>& f : m_followers) {
+        if (f && f->getFollowTarget() == this)
+            out.append(f.data());
+    }
+    return out;
+}
+
+int HxSkeleton::getNumFollowSkeletons() const
+{
+    return liveFollowers().size();
+}
+
+HxSkeleton* HxSkeleton::getFollowSkeleton(int i) const
+{
+    return liveFollowers().value(i);
+}
+
 HxSkeleton* HxSkeleton::getSkeleton() const
 {
     return const_cast<HxSkeleton*>(this);
@@ -154,5 +233,129 @@ HxSelectionMap* HxBone::getSelectionMap()
     return nullptr;
 }
 
-HxRigidFollowNode::HxRigidFollowNode(const QString& name, QObject* parent) : HxNode(name, parent) {}
-HxRigidFollowNode::~HxRigidFollowNode() = default;
+bool HxBone::setFollowBone(HxBone* bone)
+{
+    for (const HxBone* b = bone; b; b = b->getFollowBone()) {
+        if (b == this)
+            return false;
+    }
+    m_followBone = bone;
+    return true;
+}
+
+HxRigidFollowNode::HxRigidFollowNode(const QString& name, QObject* parent)
+    : HxNode(name, parent), m_group(new HxRigidityGroup(QStringLiteral("RigidFollow"))),
+      m_target(new HxNodeProperty(QStringLiteral("FollowTarget"), this))
+{
+    m_group->setParent(this);
+    m_target->setLabel(tr("Follow Target"));
+    connect(m_group, &HxRigidityGroup::referenceFacetsAboutToChange, this, &HxRigidFollowNode::aboutToChange);
+    connect(m_group, &HxRigidityGroup::referenceFacetsChanged, this, [this](const HxShape* shape) {
+        const auto* mesh = shape ? qobject_cast<const HxFacetMesh*>(shape->getGeometry()) : nullptr;
+        m_facetCount = mesh ? mesh->getNumFacets() : 0;
+        changed();
+    });
+    connect(m_target, &HxNodeProperty::valueAboutToChange, this, &HxRigidFollowNode::aboutToChange);
+    connect(m_target, &HxNodeProperty::valueChanged, this, &HxRigidFollowNode::changed);
+}
+
+HxRigidFollowNode::~HxRigidFollowNode()
+{
+    disconnect(m_group, nullptr, this, nullptr);
+    disconnect(m_target, nullptr, this, nullptr);
+}
+
+HxNode* HxRigidFollowNode::getFollowTarget() const
+{
+    return m_target->getValue();
+}
+
+void HxRigidFollowNode::setVertexCount(int count)
+{
+    if (count == m_vertexCount)
+        return;
+    aboutToChange();
+    m_vertexCount = count;
+    changed();
+}
+
+void HxRigidFollowNode::setFacetCount(int count)
+{
+    if (count == m_facetCount)
+        return;
+    aboutToChange();
+    m_facetCount = count;
+    changed();
+}
+
+void HxRigidFollowNode::aboutToChange()
+{
+    m_placed = getWSPos();
+}
+
+void HxRigidFollowNode::changed()
+{
+    HxNode::setWSPos(m_placed);
+    m_mismatchSaid = false;
+    m_anchored = referenceCentre(&m_anchorCentre, false);
+    requestRedraw();
+}
+
+bool HxRigidFollowNode::isFollowing() const
+{
+    QVector3D centre;
+    return m_anchored && referenceCentre(&centre, false);
+}
+
+bool HxRigidFollowNode::referenceCentre(QVector3D* centre, bool report) const
+{
+    const HxNode* target = getFollowTarget();
+    const HxObject* object = target ? target->getObject() : nullptr;
+    const HxShape* shape = object ? object->getCurrentShape() : nullptr;
+    const auto* base = shape ? qobject_cast<const HxFacetMesh*>(shape->getGeometry()) : nullptr;
+    const QVector<int> facets = base ? m_group->getReferenceFacetIndexes(shape) : QVector<int>();
+    if (facets.isEmpty())
+        return false;
+    if (base->getNumVertices() != m_vertexCount || base->getNumFacets() != m_facetCount) {
+        if (report && !m_mismatchSaid && hxApp) {
+            m_mismatchSaid = true;
+            hxApp->statusLine(tr("\"%1\" no longer follows \"%2\": its reference was taken when \"%2\" had %3 facets "
+                                 "and %4 vertices; it now has %5 and %6.")
+                                  .arg(getLabel(), target->getLabel())
+                                  .arg(m_facetCount)
+                                  .arg(m_vertexCount)
+                                  .arg(base->getNumFacets())
+                                  .arg(base->getNumVertices()));
+        }
+        return false;
+    }
+    // Vertex i of the shown mesh is the image of base vertex i, at any subdivision level.
+    const auto* shown = qobject_cast<const HxFacetMesh*>(object->getCurrentGeometry());
+    if (!shown || shown->getNumVertices() < base->getNumVertices())
+        shown = base;
+    HxBox3 box;
+    for (int f : facets) {
+        if (f < 0 || f >= base->getNumFacets())
+            return false;
+        const HxFacet& facet = base->getFacet(f);
+        for (int k = 0; k < facet.getNumVertices(); ++k)
+            box.include(shown->getVertex(facet.m_vertIndices[k]));
+    }
+    *centre = box.getCenter();
+    return true;
+}
+
+QVector3D HxRigidFollowNode::getWSPos() const
+{
+    QVector3D centre;
+    if (m_anchored && referenceCentre(&centre, true))
+        return HxNode::getWSPos() + (centre - m_anchorCentre);
+    return HxNode::getWSPos();
+}
+
+void HxRigidFollowNode::setWSPos(const QVector3D& pos)
+{
+    aboutToChange();
+    m_placed = pos;
+    changed();
+}

@@ -1,5 +1,7 @@
 #include <hx/hxproperty.h>
 
+#include <hx/hxnode.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,4 +30,21 @@ void HxProperty::setFavorite(bool favorite)
         return;
     m_favorite = favorite;
     emit favoriteChanged(favorite);
+}
+
+HxNodeProperty::HxNodeProperty(const QString& name, QObject* parent) : HxElement(name, parent) {}
+HxNodeProperty::~HxNodeProperty() = default;
+
+HxNode* HxNodeProperty::getValue() const
+{
+    return m_value.data();
+}
+
+void HxNodeProperty::setValue(HxNode* node)
+{
+    if (node == m_value)
+        return;
+    emit valueAboutToChange();
+    m_value = node;
+    emit valueChanged(node);
 }

@@ -42,5 +42,7 @@ QSet<int> HxRigidityGroup::getReferenceFacetIndexesSet(const HxShape* shape) con
 
 void HxRigidityGroup::setReferenceFacetIndexes(const HxShape* shape, const int* indices, int count)
 {
+    emit referenceFacetsAboutToChange(shape);
     m_referenceFacets.insert(keyOf(shape), QVector<int>(indices, indices + std::max(count, 0)));
+    emit referenceFacetsChanged(shape);
 }

@@ -3,6 +3,7 @@
 #include <hx/hxnode.h>
 
 #include <QScriptEngine>
+#include <QSet>
 
 static HxScene* s_scene = nullptr;
 
@@ -32,6 +33,28 @@ void HxScene::addNode(HxNode* node)
     m_nodes.append(node);
     // By the time destroyed() arrives the object is no longer an HxNode: compare addresses only.
     connect(node, &QObject::destroyed, this, [this, node] { m_nodes.removeAll(node); });
+}
+
+static void collectLabels(const HxNode* node, const HxNode* except, QSet<QString>& out)
+{
+    if (node != except)
+        out.insert(node->getLabel());
+    for (int i = 0; i < node->getNumNodeChildren(); ++i)
+        collectLabels(node->getNodeChild(i), except, out);
+}
+
+QString HxScene::getUniqueTopLevelLabel(const QString& label, const HxNode* node) const
+{
+    QSet<QString> taken;
+    for (const HxNode* n : m_nodes)
+        collectLabels(n, node, taken);
+    if (!taken.contains(label))
+        return label;
+    for (int i = 2;; ++i) {
+        const QString candidate = QStringLiteral("%1 %2").arg(label).arg(i);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
 }
 
 static void collectSkeletons(const HxNode* node, QList<HxSkeleton*>& out)

@@ -15,9 +15,11 @@ class HxNode;
 class HxViewTool;
 class HxViewportMgr;
 
-// A 3D view of the scene: shades every object's display mesh (hidden facets
-// left out), colours weighted edges and vertices when the active tool offers
-// a weight gradient, then lets the tool draw over it.
+// A 3D view of the scene: shades the display mesh of every visible node
+// (hidden facets left out, and the facets figures fitted to it hide: see
+// HxFigure), marks each visible rigid follow node with a small axis cross,
+// colours weighted edges and vertices when the active tool offers a weight
+// gradient, then lets the tool draw over it.
 // OpenGL compatibility profile, immediate mode.
 class HX_CORE_EXPORT Hx3DViewport : public QOpenGLWidget
 {
@@ -37,7 +39,8 @@ public:
     QMatrix4x4 getViewProjection() const;
     // The node whose displayed geometry lies under the point, nearest first:
     // on a figure, the node its selection map pairs with the face group under
-    // the point (a bone), else the figure; null when nothing is hit.
+    // the point (a bone), else the figure; a rigid follow node whose marker is
+    // within a few pixels of the point; null when nothing is hit.
     HxNode* pickOnNode(const QPoint& point) const;
     // The last mouse position over the viewport; (-1, -1) when outside.
     QPoint getCursorPos() const { return m_cursor; }
@@ -62,7 +65,6 @@ protected:
 private:
     HxViewTool* activeTool() const;
     void drawScene();
-    void drawMesh(const HxFacetMesh* drawn, const HxFacetMesh* base);
     // Edges and vertices of non-zero subdivision weight, in the gradient's colour for their weight.
     void drawWeights(const HxColorGradient& gradient);
 

@@ -2,6 +2,10 @@
 
 #include <hx/hxbase.h>
 
+#include <QPointer>
+
+class HxNode;
+
 // A number a person dials (a morph's value): a label, a value kept within a
 // range, and a favourite mark that lets commands work on the dials a person
 // picked out.
@@ -34,4 +38,26 @@ private:
     double m_max;
     double m_value;
     bool m_favorite = false;
+};
+
+// A property whose value is a node (a rigid follow node's follow target). It
+// holds the node guarded: a node deleted elsewhere leaves it null.
+class HX_CORE_EXPORT HxNodeProperty : public HxElement
+{
+    Q_OBJECT
+public:
+    explicit HxNodeProperty(const QString& name = QString(), QObject* parent = nullptr);
+    ~HxNodeProperty() override;
+
+public slots:
+    HxNode* getValue() const;
+    // Emits valueAboutToChange, then valueChanged, on a change.
+    void setValue(HxNode* node);
+
+signals:
+    void valueAboutToChange();
+    void valueChanged(HxNode* node);
+
+private:
+    QPointer<HxNode> m_value;
 };

@@ -28,10 +28,16 @@ public:
     void setRigidFacetIndexes(const HxShape* shape, const int* indices, int count);
     QVector<int> getReferenceFacetIndexes(const HxShape* shape) const;
     QSet<int> getReferenceFacetIndexesSet(const HxShape* shape) const;
+    // Emits referenceFacetsAboutToChange, then referenceFacetsChanged.
     void setReferenceFacetIndexes(const HxShape* shape, const int* indices, int count);
     // Element ids of the shapes that have a participant (reference) facet list written, in no order.
     QList<quint64> getRigidFacetShapeIDs() const { return m_rigidFacets.keys(); }
     QList<quint64> getReferenceFacetShapeIDs() const { return m_referenceFacets.keys(); }
+
+signals:
+    // Around every write of a shape's reference facets, for whoever places things by them.
+    void referenceFacetsAboutToChange(const HxShape* shape);
+    void referenceFacetsChanged(const HxShape* shape);
 
 private:
     QVector<int> m_rigidVertices;

@@ -28,6 +28,10 @@ public:
     void addNode(HxNode* node);
     int getNumNodes() const { return m_nodes.size(); }
     HxNode* getNode(int i) const { return m_nodes.value(i); }
+    // `label` when no node of the scene other than `node` carries it (at any
+    // depth); otherwise the label followed by a space and the first number
+    // from 2 that makes it so ("Hat 2").
+    QString getUniqueTopLevelLabel(const QString& label, const HxNode* node) const;
     // Every figure of the scene, depth first in scene order.
     QListIterator<HxSkeleton*> skeletonListIterator() const;
 
