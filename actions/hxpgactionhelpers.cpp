@@ -3,6 +3,7 @@
 #include "tool/hxpolygongroupeditortool.h"
 
 #include <hx/hxapp.h>
+#include <hx/hxbox3.h>
 #include <hx/hxmainwindow.h>
 #include <hx/hxnode.h>
 #include <hx/hxscene.h>
@@ -49,6 +50,28 @@ bool HxGeometrySubject::isIntact() const
 {
     return node && object && shape && mesh && shape->getFacetMesh() == mesh.get() && node->getObject() == object
            && mesh->getRevision() == m_revision;
+}
+
+QVector<int> hxCollectSelectedFacets(const HxFacetMesh& mesh, HxBox3* corners)
+{
+    const int n = mesh.getNumFacets();
+    const quint8* flags = mesh.getFacetFlagsPtr();
+    QVector<int> selected;
+    selected.reserve(n);
+    for (int f = 0; f < n; ++f) {
+        if (!(flags[f] & HxFacetMesh::c_facetSelected))
+            continue;
+        selected.append(f);
+        if (corners) {
+            const HxFacet& facet = mesh.getFacet(f);
+            for (int k = 0; k < 3; ++k)
+                corners->include(mesh.getVertex(facet.m_vertIndices[k]));
+            if (facet.m_vertIndices[3] >= 0)
+                corners->include(mesh.getVertex(facet.m_vertIndices[3]));
+        }
+    }
+    selected.squeeze();
+    return selected;
 }
 
 void hxMarkAssetModified(HxNode* node)

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 
+class HxBox3;
 class HxPolygonGroupEditorTool;
 class QWidget;
 
@@ -41,6 +42,13 @@ struct HxGeometrySubject
 private:
     quint64 m_revision = 0;
 };
+
+// The selected facets of `mesh` (flag bit 0x04), ascending, found in one pass
+// over its facet flag bytes into a vector reserved for every facet and shrunk
+// to its size after. `corners`, when given, grows in the same pass to include
+// the stored position of each corner of each selected facet (three for a
+// triangle, four for a quad).
+QVector<int> hxCollectSelectedFacets(const HxFacetMesh& mesh, HxBox3* corners = nullptr);
 
 // After a destructive edit: the node differs from its asset file and no longer points to it.
 void hxMarkAssetModified(HxNode* node);

@@ -10,6 +10,7 @@ public:
     ~HxPGECreateRigidFollowNodeFromSelectionAction() override;
 
     QString getActionGroup() const override;
+    void executeAction() override;
     QString getDefaultMenuPath() const override;
     QString getDefaultToolBar() const override;
     QKeySequence getDefaultAccel() const override;

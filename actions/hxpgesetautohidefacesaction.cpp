@@ -1,5 +1,8 @@
 #include "actions/hxpgesetautohidefacesaction.h"
 
+#include "actions/hxassignselectedfacestofollower.h"
+#include "actions/hxpgactionhelpers.h"
+
 HxPGESetAutoHideFacesAction::HxPGESetAutoHideFacesAction()
     : HxPolygonGroupEditorAction(tr("Set Auto-Hide Faces for Attachment..."), tr("Sets which faces in the target (rootstock) figure to hide when the chosen attaching (scion) figure is a fit to it (and activated)."))
 {
@@ -10,4 +13,9 @@ HxPGESetAutoHideFacesAction::~HxPGESetAutoHideFacesAction() = default;
 QString HxPGESetAutoHideFacesAction::getActionGroup() const
 {
     return QStringLiteral("Geometry Assignment");
+}
+
+void HxPGESetAutoHideFacesAction::executeAction()
+{
+    assignSelectedFacesToFollower(hxFindActiveGeometryEditor(), false);
 }

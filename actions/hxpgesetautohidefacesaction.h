@@ -10,4 +10,5 @@ public:
     ~HxPGESetAutoHideFacesAction() override;
 
     QString getActionGroup() const override;
+    void executeAction() override;
 };

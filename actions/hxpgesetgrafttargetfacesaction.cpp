@@ -1,5 +1,8 @@
 #include "actions/hxpgesetgrafttargetfacesaction.h"
 
+#include "actions/hxassignselectedfacestofollower.h"
+#include "actions/hxpgactionhelpers.h"
+
 HxPGESetGraftTargetFacesAction::HxPGESetGraftTargetFacesAction()
     : HxPolygonGroupEditorAction(tr("Set Graft Faces for Attachment..."), tr("Sets which faces in the target (stock) figure to graft to when the chosen attaching (scion) figure is fit to it."))
 {
@@ -10,4 +13,9 @@ HxPGESetGraftTargetFacesAction::~HxPGESetGraftTargetFacesAction() = default;
 QString HxPGESetGraftTargetFacesAction::getActionGroup() const
 {
     return QStringLiteral("Geometry Assignment");
+}
+
+void HxPGESetGraftTargetFacesAction::executeAction()
+{
+    assignSelectedFacesToFollower(hxFindActiveGeometryEditor(), true);
 }

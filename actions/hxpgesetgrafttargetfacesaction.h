@@ -10,4 +10,5 @@ public:
     ~HxPGESetGraftTargetFacesAction() override;
 
     QString getActionGroup() const override;
+    void executeAction() override;
 };

@@ -10,4 +10,5 @@ public:
     ~HxPGESetRigidFollowReferenceAction() override;
 
     QString getActionGroup() const override;
+    void executeAction() override;
 };

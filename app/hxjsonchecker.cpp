@@ -51,8 +51,8 @@ void HxJsonChecker::fail(const QString& what) const
     throw HxJsonFailure{where(), what};
 }
 
-QJsonObject HxJsonChecker::object(const QJsonValue& v, std::initializer_list<const char*> required,
-                                  std::initializer_list<const char*> optional)
+QJsonObject HxJsonChecker::object(const QJsonValue& v, const QVector<const char*>& required,
+                                  const QVector<const char*>& optional)
 {
     if (!v.isObject())
         fail(QStringLiteral("expected an object"));

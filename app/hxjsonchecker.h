@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QVector>
 
-#include <initializer_list>
 
 class QVector3D;
 
@@ -62,8 +61,8 @@ public:
     [[noreturn]] void fail(const QString& what) const;
 
     // An object with every `required` key and no key that is neither required nor `optional`.
-    QJsonObject object(const QJsonValue& v, std::initializer_list<const char*> required,
-                       std::initializer_list<const char*> optional = {});
+    QJsonObject object(const QJsonValue& v, const QVector<const char*>& required,
+                       const QVector<const char*>& optional = {});
     // An object whose keys are names (a surface's, a set's) rather than entries of the format.
     QJsonObject map(const QJsonValue& v) const;
     QString text(const QJsonValue& v) const;

@@ -14,7 +14,7 @@ class HxSceneFile
 public:
     static const char* const c_formatName;
     // The version written; files of every version from c_oldestVersion on are read.
-    static constexpr int c_version = 2;
+    static constexpr int c_version = 3;
     static constexpr int c_oldestVersion = 1;
 
     // Writes the scene to `file` atomically. False, with `error` naming the

@@ -11,6 +11,8 @@ constexpr const char* c_node = "node";
 
 // Modifier types.
 constexpr const char* c_morph = "morph";
+constexpr const char* c_skinBinding = "skinBinding";
+constexpr const char* c_conditionalGraft = "conditionalGraft";
 
 // Selection set kinds, in the order of HxFacetShape::SelectionKind.
 constexpr const char* c_selectionKinds[3] = {"facets", "edges", "vertices"};

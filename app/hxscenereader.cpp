@@ -4,6 +4,8 @@
 #include "hxscenekeys.h"
 
 #include <hx/hxfacetmesh.h>
+#include <hx/hxfigure.h>
+#include <hx/hxfitting.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxmorph.h>
 #include <hx/hxnode.h>
@@ -193,15 +195,25 @@ void HxSceneReader::readWeights(const QJsonObject& o, HxFacetMesh* mesh)
 
 void HxSceneReader::readNode(const QJsonValue& v, HxNode* parent)
 {
-    const QJsonObject o = object(v, {"id", "type", "name", "label", "position", "selected", "children"},
-                                 {"followTarget", "followBone", "object", "selectionMap"});
+    // The entries a node may have depend on its type and the version.
+    const QString peeked = v.toObject().value(QLatin1String("type")).toString();
+    QVector<const char*> required{"id", "type", "name", "label", "position", "selected", "children"};
+    QVector<const char*> optional{"followTarget", "followBone", "object", "selectionMap"};
+    if (m_version >= 3) {
+        optional << "visible";
+        if (peeked == QLatin1String(c_figure))
+            optional << "fitting";
+        else if (peeked == QLatin1String(c_rigidFollow))
+            required << "vertexCount" << "facetCount" << "reference";
+    }
+    const QJsonObject o = object(v, required, optional);
     const QString type = textOf(o, "type");
     const QString name = textOf(o, "name");
     HxNode* node;
     if (type == QLatin1String(c_node)) {
         node = new HxNode(name);
     } else if (type == QLatin1String(c_figure)) {
-        node = new HxSkeleton(name);
+        node = new HxFigure(name);
     } else if (type == QLatin1String(c_bone)) {
         node = new HxBone(name);
     } else if (type == QLatin1String(c_rigidFollow)) {
@@ -229,15 +241,26 @@ void HxSceneReader::readNode(const QJsonValue& v, HxNode* parent)
     }
     if (booleanOf(o, "selected"))
         selected << node;
+    if (o.contains(QLatin1String("visible")))
+        node->setVisible(booleanOf(o, "visible"));
 
     auto* figure = qobject_cast<HxSkeleton*>(node);
     auto* bone = qobject_cast<HxBone*>(node);
+    auto* follower = qobject_cast<HxRigidFollowNode*>(node);
     if (o.contains(QLatin1String("followTarget"))) {
         At at(*this, "followTarget");
-        if (!figure)
-            fail(QStringLiteral("only figures have a follow target"));
+        if (!figure && !(follower && m_version >= 3))
+            fail(m_version >= 3 ? QStringLiteral("only figures and rigid follow nodes have a follow target")
+                                : QStringLiteral("only figures have a follow target"));
         m_references.push_back({path(), node, integer(o.value(QLatin1String("followTarget")), 1, INT_MAX)});
     }
+    if (o.contains(QLatin1String("fitting"))) {
+        HxFittingData data;
+        readFitting(o, "fitting", &data);
+        static_cast<HxFigure*>(node)->setFittingData(data);
+    }
+    if (follower && m_version >= 3)
+        readRigidFollow(o, follower);
     if (o.contains(QLatin1String("followBone"))) {
         At at(*this, "followBone");
         if (!bone)
@@ -280,6 +303,48 @@ void HxSceneReader::readSelectionMap(const QJsonObject& o, HxNode* node)
     }
 }
 
+QVector<int> HxSceneReader::ascendingIndicesOf(const QJsonObject& o, const char* key, int count, const QString& things)
+{
+    const QVector<int> list = indicesOf(o, key, count, things);
+    for (int i = 1; i < list.size(); ++i) {
+        if (list[i] <= list[i - 1]) {
+            At at(*this, key, i);
+            fail(QStringLiteral("%1 comes after %2: the list is ascending, each index once").arg(list[i]).arg(list[i - 1]));
+        }
+    }
+    return list;
+}
+
+// The counts are the target's when the numbers were taken; they need not be
+// the target's counts now (the data is then ignored), but the numbers must lie within them.
+void HxSceneReader::readFitting(const QJsonObject& o, const char* key, HxFittingData* data)
+{
+    At at(*this, key);
+    const QJsonObject f = object(o.value(QLatin1String(key)), {"targetFacets", "targetVertices", "hiddenFacets",
+                                                               "weldTargetFacets", "weldTargetVertices", "weldPoints"});
+    const int facets = integerOf(f, "targetFacets", 0, INT_MAX);
+    const int vertices = integerOf(f, "targetVertices", 0, INT_MAX);
+    data->setFollowTargetFaceCount(facets);
+    data->setFollowTargetVertexCount(vertices);
+    data->setFollowTargetHiddenFaces(ascendingIndicesOf(f, "hiddenFacets", facets, QStringLiteral("facets in the target then")));
+    const int weldFacets = integerOf(f, "weldTargetFacets", 0, INT_MAX);
+    const int weldVertices = integerOf(f, "weldTargetVertices", 0, INT_MAX);
+    data->setWeldPoints(ascendingIndicesOf(f, "weldPoints", weldVertices, QStringLiteral("vertices in the target then")),
+                        weldFacets, weldVertices);
+}
+
+void HxSceneReader::readRigidFollow(const QJsonObject& o, HxRigidFollowNode* node)
+{
+    m_followCounts.push_back({node, integerOf(o, "vertexCount", 0, INT_MAX), integerOf(o, "facetCount", 0, INT_MAX)});
+    const QJsonArray entries = arrayOf(o, "reference");
+    for (int e = 0; e < entries.size(); ++e) {
+        At at(*this, "reference", e);
+        const QJsonObject entry = object(entries.at(e), {"node", "shape", "referenceFacets"});
+        m_shapeFacets.push_back({path(), node->getGroup(), integerOf(entry, "node", 1, INT_MAX),
+                                 integerOf(entry, "shape", 0, INT_MAX), entry});
+    }
+}
+
 void HxSceneReader::readObject(const QJsonValue& v, HxNode* node, int nodeId)
 {
     // Version 1 knew no modifiers; from version 2 on every object lists its own.
@@ -319,12 +384,47 @@ void HxSceneReader::readModifiers(const QJsonObject& o, HxObject* obj, int numVe
     const QJsonArray modifiers = arrayOf(o, "modifiers");
     for (int i = 0; i < modifiers.size(); ++i) {
         At at(*this, "modifiers", i);
-        const QJsonObject m = object(modifiers.at(i), {"type", "name", "label", "value", "favorite", "deltas"});
-        const QString type = textOf(m, "type");
-        if (type != QLatin1String(c_morph)) {
-            At at(*this, "type");
-            fail(QStringLiteral("\"%1\" is not a modifier type (morph)").arg(type));
+        // The entries a modifier has depend on its type; types past the morph came with version 3.
+        const QJsonValue typeValue = modifiers.at(i).toObject().value(QLatin1String("type"));
+        const QString peeked = typeValue.toString();
+        const bool fitting = m_version >= 3;
+        if (fitting && peeked == QLatin1String(c_skinBinding)) {
+            const QJsonObject m = object(modifiers.at(i), {"type", "name", "label"});
+            auto* binding = new HxSkinBinding(textOf(m, "name"));
+            obj->addModifier(binding);
+            readLabel(m, binding);
+            continue;
         }
+        if (fitting && peeked == QLatin1String(c_conditionalGraft)) {
+            const QJsonObject m = object(modifiers.at(i), {"type", "name", "label", "enable", "fitting", "selfCull"});
+            auto* graft = new HxConditionalGraftModifier(textOf(m, "name"));
+            obj->addModifier(graft);
+            readLabel(m, graft);
+            {
+                At at(*this, "enable");
+                const QJsonObject e = object(m.value(QLatin1String("enable")), {"name", "label", "value"});
+                HxProperty* enable = graft->getEnableControl();
+                enable->setName(textOf(e, "name"));
+                readLabel(e, enable);
+                enable->setValue(numberOf(e, "value", enable->getMinValue(), enable->getMaxValue()));
+            }
+            HxFittingData data;
+            readFitting(m, "fitting", &data);
+            graft->setFittingData(data);
+            At at(*this, "selfCull");
+            const QJsonObject cull = object(m.value(QLatin1String("selfCull")), {"targetFacets", "facets"});
+            const int facets = integerOf(cull, "targetFacets", 0, INT_MAX);
+            graft->setSelfCullTargetFacetCount(facets);
+            graft->setSelfCullFaces(ascendingIndicesOf(cull, "facets", facets, QStringLiteral("facets in the figure then")));
+            continue;
+        }
+        if (typeValue.isString() && peeked != QLatin1String(c_morph)) {
+            At at(*this, "type");
+            fail(fitting ? QStringLiteral("\"%1\" is not a modifier type (morph, skinBinding, conditionalGraft)").arg(peeked)
+                         : QStringLiteral("\"%1\" is not a modifier type (morph)").arg(peeked));
+        }
+        const QJsonObject m = object(modifiers.at(i), {"type", "name", "label", "value", "favorite", "deltas"});
+        textOf(m, "type");
         auto* morph = new HxMorph(textOf(m, "name"));
         obj->addModifier(morph); // owned from here on
         readLabel(m, morph);
@@ -504,16 +604,26 @@ void HxSceneReader::resolveReferences()
     for (const NodeReference& ref : m_references) {
         Back back(*this, ref.path);
         HxNode* target = nodeById(ref.id);
-        if (auto* figure = qobject_cast<HxSkeleton*>(ref.node)) {
+        if (auto* follower = qobject_cast<HxRigidFollowNode*>(ref.node)) {
+            if (target == follower)
+                fail(QStringLiteral("a rigid follow node does not follow itself"));
+            follower->getFollowTargetControl()->setValue(target);
+        } else if (auto* figure = qobject_cast<HxSkeleton*>(ref.node)) {
             auto* targetFigure = qobject_cast<HxSkeleton*>(target);
             if (!targetFigure)
                 fail(QStringLiteral("node %1 is not a figure").arg(ref.id));
-            figure->setFollowTarget(targetFigure);
+            if (targetFigure == figure)
+                fail(QStringLiteral("a figure does not follow itself"));
+            if (!figure->setFollowTarget(targetFigure))
+                fail(QStringLiteral("node %1 follows this figure, directly or through others: following it would make a loop").arg(ref.id));
         } else {
             auto* targetBone = qobject_cast<HxBone*>(target);
             if (!targetBone)
                 fail(QStringLiteral("node %1 is not a bone").arg(ref.id));
-            static_cast<HxBone*>(ref.node)->setFollowBone(targetBone);
+            if (targetBone == ref.node)
+                fail(QStringLiteral("a bone does not follow itself"));
+            if (!static_cast<HxBone*>(ref.node)->setFollowBone(targetBone))
+                fail(QStringLiteral("node %1 follows this bone, directly or through others: following it would make a loop").arg(ref.id));
         }
     }
     for (const PairReference& ref : m_pairs) {
@@ -550,5 +660,9 @@ void HxSceneReader::resolveReferences()
             const QVector<int> list = indicesOf(ref.entry, "referenceFacets", numFacets, things);
             ref.group->setReferenceFacetIndexes(shape, list.constData(), list.size());
         }
+    }
+    for (const FollowCounts& counts : m_followCounts) {
+        counts.node->setVertexCount(counts.vertexCount);
+        counts.node->setFacetCount(counts.facetCount);
     }
 }

@@ -14,9 +14,11 @@
 class HxElement;
 class HxFacetMesh;
 class HxFacetShape;
+class HxFittingData;
 class HxGeometryRegion;
 class HxNode;
 class HxObject;
+class HxRigidFollowNode;
 class HxRigidityGroup;
 class HxSelectionMap;
 
@@ -50,6 +52,11 @@ private:
     void readWeights(const QJsonObject& o, HxFacetMesh* mesh);
 
     void readNode(const QJsonValue& v, HxNode* parent);
+    // A figure's or a conditional graft's record of its target's mesh, at `key` of `o`.
+    void readFitting(const QJsonObject& o, const char* key, HxFittingData* data);
+    void readRigidFollow(const QJsonObject& o, HxRigidFollowNode* node);
+    // Indices below `count`, ascending and each once.
+    QVector<int> ascendingIndicesOf(const QJsonObject& o, const char* key, int count, const QString& things);
     void readSelectionMap(const QJsonObject& o, HxNode* node);
     void readObject(const QJsonValue& v, HxNode* node, int nodeId);
     void readShape(const QJsonValue& v, HxObject* obj);
@@ -69,7 +76,7 @@ private:
     struct NodeReference
     {
         Path path;
-        HxNode* node; // a figure's follow target or a bone's follow bone
+        HxNode* node; // the node following: a figure, a bone or a rigid follow node
         int id;
     };
     struct PairReference
@@ -97,4 +104,13 @@ private:
     std::vector<NodeReference> m_references;
     std::vector<PairReference> m_pairs;
     std::vector<ShapeFacets> m_shapeFacets;
+    // A rigid follow node's counts, set once its reference facets are in place
+    // (writing them records the mesh's facet count).
+    struct FollowCounts
+    {
+        HxRigidFollowNode* node;
+        int vertexCount;
+        int facetCount;
+    };
+    std::vector<FollowCounts> m_followCounts;
 };

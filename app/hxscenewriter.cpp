@@ -6,6 +6,8 @@
 #include "hxscenekeys.h"
 
 #include <hx/hxfacetmesh.h>
+#include <hx/hxfigure.h>
+#include <hx/hxfitting.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxmorph.h>
 #include <hx/hxnode.h>
@@ -44,6 +46,16 @@ QJsonArray jsonBytes(const quint8* bytes, int count)
     for (int i = 0; i < count; ++i)
         a.append(int(bytes[i]));
     return a;
+}
+
+QJsonObject fitting(const HxFittingData& data)
+{
+    return QJsonObject{{QStringLiteral("targetFacets"), data.getFollowTargetFaceCount()},
+                       {QStringLiteral("targetVertices"), data.getFollowTargetVertexCount()},
+                       {QStringLiteral("hiddenFacets"), jsonIndices(data.getFollowTargetHiddenFaces())},
+                       {QStringLiteral("weldTargetFacets"), data.getWeldPointsFaceCount()},
+                       {QStringLiteral("weldTargetVertices"), data.getWeldPointsVertexCount()},
+                       {QStringLiteral("weldPoints"), jsonIndices(data.getWeldPoints())}};
 }
 
 QString nodeType(const HxNode* node)
@@ -110,12 +122,22 @@ QJsonObject HxSceneWriter::node(HxNode* n)
     o.insert(QStringLiteral("label"), n->getLabel());
     o.insert(QStringLiteral("position"), jsonVector(n->getWSPos()));
     o.insert(QStringLiteral("selected"), n->isSelected());
+    if (!n->isVisible())
+        o.insert(QStringLiteral("visible"), false);
     if (auto* bone = qobject_cast<HxBone*>(n)) {
         if (const QJsonValue target = nodeRef(bone->getFollowBone()); !target.isNull())
             o.insert(QStringLiteral("followBone"), target);
     } else if (auto* figure = qobject_cast<HxSkeleton*>(n)) {
         if (const QJsonValue target = nodeRef(figure->getFollowTarget()); !target.isNull())
             o.insert(QStringLiteral("followTarget"), target);
+        if (auto* fitted = qobject_cast<HxFigure*>(n); fitted && !fitted->getFittingData().isEmpty())
+            o.insert(QStringLiteral("fitting"), fitting(fitted->getFittingData()));
+    } else if (auto* follower = qobject_cast<HxRigidFollowNode*>(n)) {
+        if (const QJsonValue target = nodeRef(follower->getFollowTarget()); !target.isNull())
+            o.insert(QStringLiteral("followTarget"), target);
+        o.insert(QStringLiteral("vertexCount"), follower->getVertexCount());
+        o.insert(QStringLiteral("facetCount"), follower->getFacetCount());
+        o.insert(QStringLiteral("reference"), shapeFacets(follower->getGroup(), false));
     }
     // The node's own object: a bone answers its figure's through getObject().
     if (HxObject* obj = n->HxNode::getObject())
@@ -169,10 +191,28 @@ QJsonObject HxSceneWriter::object(const HxObject* obj, const HxNode* n)
 
 QJsonObject HxSceneWriter::modifier(const HxModifier* m, const HxNode* n) const
 {
+    if (qobject_cast<const HxSkinBinding*>(m)) {
+        return QJsonObject{{QStringLiteral("type"), QLatin1String(c_skinBinding)},
+                           {QStringLiteral("name"), m->getName()},
+                           {QStringLiteral("label"), m->getLabel()}};
+    }
+    if (const auto* graft = qobject_cast<const HxConditionalGraftModifier*>(m)) {
+        const HxProperty* enable = graft->getEnableControl();
+        return QJsonObject{
+            {QStringLiteral("type"), QLatin1String(c_conditionalGraft)},
+            {QStringLiteral("name"), graft->getName()},
+            {QStringLiteral("label"), graft->getLabel()},
+            {QStringLiteral("enable"), QJsonObject{{QStringLiteral("name"), enable->getName()},
+                                                   {QStringLiteral("label"), enable->getLabel()},
+                                                   {QStringLiteral("value"), enable->getValue()}}},
+            {QStringLiteral("fitting"), fitting(graft->getFittingData())},
+            {QStringLiteral("selfCull"), QJsonObject{{QStringLiteral("targetFacets"), graft->getSelfCullTargetFacetCount()},
+                                                     {QStringLiteral("facets"), jsonIndices(graft->getSelfCullFaces())}}}};
+    }
     const auto* morph = qobject_cast<const HxMorph*>(m);
     if (!morph)
         throw HxJsonFailure{QStringLiteral("node \"%1\"").arg(n->getName()),
-                            QStringLiteral("modifier \"%1\" is not a morph").arg(m->getName())};
+                            QStringLiteral("modifier \"%1\" is of a kind the format lacks").arg(m->getName())};
     QJsonArray deltas;
     const int* vertices = morph->getDeltaVerticesPtr();
     const float* offsets = morph->getDeltaOffsetsPtr();
@@ -258,8 +298,14 @@ QJsonObject HxSceneWriter::rigidityGroup(const HxRigidityGroup* g) const
     o.insert(QStringLiteral("name"), g->getName());
     o.insert(QStringLiteral("participantVertices"), jsonIndices(g->getRigidVertexIndexes()));
     o.insert(QStringLiteral("referenceVertices"), jsonIndices(g->getReferenceVertexIndexes()));
+    o.insert(QStringLiteral("shapeFacets"), shapeFacets(g, true));
+    return o;
+}
+
+QJsonArray HxSceneWriter::shapeFacets(const HxRigidityGroup* g, bool participants) const
+{
     // Lists kept for shapes outside the scene (since deleted) cannot be referred to and are left out.
-    const QList<quint64> rigidIds = g->getRigidFacetShapeIDs();
+    const QList<quint64> rigidIds = participants ? g->getRigidFacetShapeIDs() : QList<quint64>();
     const QList<quint64> referenceIds = g->getReferenceFacetShapeIDs();
     QMap<QPair<int, int>, const HxShape*> shapes; // by node id, shape index: a fixed order
     for (quint64 id : rigidIds + referenceIds) {
@@ -278,8 +324,7 @@ QJsonObject HxSceneWriter::rigidityGroup(const HxRigidityGroup* g) const
             e.insert(QStringLiteral("referenceFacets"), jsonIndices(g->getReferenceFacetIndexes(it.value())));
         entries.append(e);
     }
-    o.insert(QStringLiteral("shapeFacets"), entries);
-    return o;
+    return entries;
 }
 
 QJsonObject HxSceneWriter::region(const HxGeometryRegion* r) const

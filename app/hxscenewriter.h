@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -33,6 +34,8 @@ private:
     QJsonObject shape(HxFacetShape* sh);
     QJsonObject modifier(const HxModifier* m, const HxNode* n) const;
     QJsonObject rigidityGroup(const HxRigidityGroup* g) const;
+    // The group's facet lists per shape of the scene, by node id and shape index; participants only when asked.
+    QJsonArray shapeFacets(const HxRigidityGroup* g, bool participants) const;
     QJsonObject region(const HxGeometryRegion* r) const;
     QJsonObject mesh(const HxFacetMesh* m) const;
 

@@ -7,6 +7,7 @@
 #include <app/hxscenefile.h>
 
 #include <hx/hxfacetmesh.h>
+#include <hx/hxfitting.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxmorph.h>
 #include <hx/hxnode.h>
@@ -61,6 +62,16 @@ QString indices(const QVector<int>& list)
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
+QString describeFitting(const HxFittingData& data)
+{
+    return QStringLiteral("counts=%1,%2 hidden=%3 weld=%4 on %5,%6")
+        .arg(data.getFollowTargetFaceCount())
+        .arg(data.getFollowTargetVertexCount())
+        .arg(indices(data.getFollowTargetHiddenFaces()), indices(data.getWeldPoints()))
+        .arg(data.getWeldPointsFaceCount())
+        .arg(data.getWeldPointsVertexCount());
+}
+
 void forEachNode(const HxScene* scene, const std::function<void(HxNode*)>& visit)
 {
     std::function<void(HxNode*)> walk = [&](HxNode* n) {
@@ -92,12 +103,27 @@ QStringList describe(const HxScene* scene)
 
     forEachNode(scene, [&](HxNode* n) {
         const QString path = nodePath(n);
-        out << QStringLiteral("node %1 class=%2 label=%3 pos=%4,%5,%6 selected=%7")
+        out << QStringLiteral("node %1 class=%2 label=%3 pos=%4,%5,%6 selected=%7 visible=%8")
                    .arg(path, QLatin1String(n->metaObject()->className()), n->getLabel(), number(n->getWSPos().x()),
                         number(n->getWSPos().y()), number(n->getWSPos().z()))
-                   .arg(n->isSelected());
+                   .arg(n->isSelected())
+                   .arg(n->isVisible());
         if (auto* figure = qobject_cast<HxSkeleton*>(n))
             out << path + QStringLiteral(" follows ") + nodePath(figure->getFollowTarget());
+        if (auto* fitted = qobject_cast<HxFigure*>(n))
+            out << path + QStringLiteral(" fitting ") + describeFitting(fitted->getFittingData());
+        if (auto* follower = qobject_cast<HxRigidFollowNode*>(n)) {
+            out << QStringLiteral("%1 follows node %2 counts=%3,%4 following=%5")
+                       .arg(path, nodePath(follower->getFollowTarget()))
+                       .arg(follower->getVertexCount())
+                       .arg(follower->getFacetCount())
+                       .arg(follower->isFollowing());
+            for (int i = 0; i < shapes.size(); ++i) {
+                if (!follower->getGroup()->getReferenceFacetIndexes(shapes[i]).isEmpty())
+                    out << QStringLiteral("%1 reference on %2: %3")
+                               .arg(path, shapeNames[i], indices(follower->getGroup()->getReferenceFacetIndexes(shapes[i])));
+            }
+        }
         if (auto* bone = qobject_cast<HxBone*>(n))
             out << path + QStringLiteral(" follows bone ") + nodePath(bone->getFollowBone());
         if (const HxSelectionMap* map = n->getSelectionMap()) {
@@ -131,6 +157,14 @@ QStringList describe(const HxScene* scene)
                        .arg(morph ? QString::number(morph->getValue(), 'g', 17) : QString())
                        .arg(morph && morph->isFavorite())
                        .arg(deltas.join(QLatin1Char(';')));
+            if (const auto* graft = qobject_cast<const HxConditionalGraftModifier*>(object->getModifier(m))) {
+                const HxProperty* enable = graft->getEnableControl();
+                out << QStringLiteral("%1 graft %2 enable %3 label=%4 value=%5 fitting %6 self-cull %7 on %8")
+                           .arg(path, graft->getName(), enable->getName(), enable->getLabel())
+                           .arg(QString::number(enable->getValue(), 'g', 17), describeFitting(graft->getFittingData()),
+                                indices(graft->getSelfCullFaces()))
+                           .arg(graft->getSelfCullTargetFacetCount());
+            }
         }
         for (int s = 0; s < object->getNumShapes(); ++s) {
             auto* shape = qobject_cast<HxFacetShape*>(object->getShape(s));
@@ -233,6 +267,7 @@ HxTestScene buildRichScene(HxScene* scene)
     s.prop->setWSPos(QVector3D(2.0f, 0.0f, -1.25f));
     auto* hat = new HxRigidFollowNode(QStringLiteral("Hat"));
     s.chest->addNodeChild(hat);
+    s.prop->setVisible(false);
 
     s.mesh->setEdgeWeight(0, 1, 2.5f);
     s.mesh->setVertexWeight(12, HxFacetMesh::getInfiniteSharpValueWeightValue());
@@ -275,6 +310,32 @@ HxTestScene buildRichScene(HxScene* scene)
     dent->setDelta(2, QVector3D(0.0f, 0.0f, -0.5f));
     dent->setValue(1.0);
     s.prop->getObject()->addModifier(dent);
+
+    // Fitting: the jacket hides two of the figure's facets and grafts to two
+    // more; its graft modifier (after its skin binding) has data of its own, and
+    // self-cull facets of the jacket.
+    s.jacket->setFollowTargetFaceCount(8);
+    s.jacket->setFollowTargetVertexCount(14);
+    s.jacket->setFollowTargetHiddenFaces({5, 2});
+    s.jacket->setWeldPointsFromFaceList(s.figure, {6, 0});
+    s.jacket->getObject()->addModifier(new HxSkinBinding);
+    auto* collar = new HxConditionalGraftModifier(QStringLiteral("Collar"));
+    collar->setLabel(QStringLiteral("Collar Graft"));
+    collar->getEnableControl()->setLabel(QStringLiteral("Open Collar"));
+    collar->getEnableControl()->setValue(0.25);
+    collar->setFollowTargetFaceCount(7); // taken before a facet was added: ignored now
+    collar->setFollowTargetVertexCount(14);
+    collar->setFollowTargetHiddenFaces({6});
+    collar->setWeldPointsFromFaceList(s.figure, {7});
+    collar->setSelfCullTargetFacetCount(2);
+    collar->setSelfCullFaces({1});
+    s.jacket->getObject()->addModifier(collar);
+    // The hat follows facets of the figure's current shape, offset from their centre.
+    hat->getFollowTargetControl()->setValue(s.figure);
+    hat->setVertexCount(14);
+    const int crown[] = {6, 7};
+    hat->getGroup()->setReferenceFacetIndexes(s.object->getShape(1), crown, 2);
+    hat->setWSPos(QVector3D(0.0f, 3.5f, 0.25f));
 
     s.figure->getSelectionMap()->addPair(QStringLiteral("Skin"), nullptr, false);
     s.prop->getSelectionMap()->addPair(QStringLiteral("Body"), s.figure, true);
@@ -331,22 +392,67 @@ QJsonValue replaced(const QJsonValue& in, QStringList path, const QJsonValue& va
     return o;
 }
 
-// The value with every object's `modifiers` entry removed, as version 1 wrote documents.
-QJsonValue withoutModifiers(const QJsonValue& in)
+// The document as an older version wrote it: version 2 knew no fitting data,
+// no hidden nodes, nothing of what a rigid follow node follows and no
+// modifier but the morph; version 1 knew no modifiers at all.
+QJsonValue asVersion(const QJsonValue& in, int version)
 {
     if (in.isArray()) {
         QJsonArray a;
-        for (const QJsonValue& v : in.toArray())
-            a.append(withoutModifiers(v));
+        for (const QJsonValue& v : in.toArray()) {
+            const QJsonValue type = v.toObject().value(QStringLiteral("type"));
+            if (version < 3 && (type == QStringLiteral("skinBinding") || type == QStringLiteral("conditionalGraft")))
+                continue;
+            a.append(asVersion(v, version));
+        }
         return a;
     }
     if (!in.isObject())
         return in;
     QJsonObject o = in.toObject();
-    o.remove(QStringLiteral("modifiers"));
+    if (version < 2)
+        o.remove(QStringLiteral("modifiers"));
+    if (version < 3) {
+        for (const char* key : {"visible", "fitting"})
+            o.remove(QLatin1String(key));
+        if (o.value(QStringLiteral("type")) == QStringLiteral("rigidFollow")) {
+            for (const char* key : {"vertexCount", "facetCount", "reference", "followTarget"})
+                o.remove(QLatin1String(key));
+        }
+    }
     for (auto it = o.begin(); it != o.end(); ++it)
-        it.value() = withoutModifiers(it.value());
+        it.value() = asVersion(it.value(), version);
+    if (o.contains(QStringLiteral("format")))
+        o.insert(QStringLiteral("version"), version);
     return o;
+}
+
+// The scene as an older version can hold it (see asVersion).
+void stripToVersion(HxScene* scene, int version)
+{
+    // Rigid follow nodes first: they stay where the file has them while the modifiers go.
+    forEachNode(scene, [scene](HxNode* n) {
+        n->setVisible(true);
+        if (auto* figure = qobject_cast<HxFigure*>(n))
+            figure->setFittingData(HxFittingData());
+        if (auto* follower = qobject_cast<HxRigidFollowNode*>(n)) {
+            follower->getFollowTargetControl()->setValue(nullptr);
+            forEachNode(scene, [follower](HxNode* other) {
+                const HxObject* object = other->HxNode::getObject();
+                for (int s = 0; object && s < object->getNumShapes(); ++s)
+                    follower->getGroup()->setReferenceFacetIndexes(object->getShape(s), nullptr, 0);
+            });
+            follower->setVertexCount(0);
+            follower->setFacetCount(0);
+        }
+    });
+    forEachNode(scene, [version](HxNode* n) {
+        HxObject* object = n->HxNode::getObject();
+        for (int m = object ? object->getNumModifiers() - 1 : -1; m >= 0; --m) {
+            if (version < 2 || !qobject_cast<HxMorph*>(object->getModifier(m)))
+                object->removeModifier(object->getModifier(m));
+        }
+    });
 }
 
 QMap<QString, QVector<int>> groupMembers(const HxFacetMesh* mesh, bool faceGroups)
@@ -421,7 +527,8 @@ private slots:
     void damagedSceneFileRefused();
     void saveRefusesDataThatWouldNotLoad();
     void documentedExampleLoads();
-    void versionOneFileReadWithoutModifiers();
+    void olderVersionRead_data();
+    void olderVersionRead();
 
     void objImportGroupsSurfacesAndMissingNormals();
     void objImportSplitsPolygons_data();
@@ -534,7 +641,7 @@ void TestFiles::deletedFacetsSurviveSaveAndOpen()
     QString error;
     QVERIFY2(HxSceneFile::save(*scene, file, &error), qPrintable(error));
     QVERIFY2(HxSceneFile::load(*scene, file, &error), qPrintable(error));
-    s.figure = qobject_cast<HxSkeleton*>(scene->findNode(QStringLiteral("Figure")));
+    s.figure = qobject_cast<HxFigure*>(scene->findNode(QStringLiteral("Figure")));
     QVERIFY(s.figure);
     QCOMPARE(HxSceneAssetData::getSource(s.figure), QFileInfo(file).absoluteFilePath());
     QVERIFY(!scene->isModified());
@@ -553,7 +660,7 @@ void TestFiles::deletedFacetsSurviveSaveAndOpen()
     const QString saved = path(QStringLiteral("deleted.hxs"));
     QVERIFY2(HxSceneFile::save(*scene, saved, &error), qPrintable(error));
     QVERIFY2(HxSceneFile::load(*scene, saved, &error), qPrintable(error));
-    s.figure = qobject_cast<HxSkeleton*>(scene->findNode(QStringLiteral("Figure")));
+    s.figure = qobject_cast<HxFigure*>(scene->findNode(QStringLiteral("Figure")));
     s.shape = qobject_cast<HxFacetShape*>(s.figure->getObject()->getCurrentShape());
     s.propShape = qobject_cast<HxFacetShape*>(scene->findNode(QStringLiteral("Prop"))->getObject()->getCurrentShape());
     // The same groups, sets and lists hold the same elements: edges numbered
@@ -579,7 +686,8 @@ void TestFiles::damagedSceneFileRefused_data()
 {
     // `where` is a slash-separated path into the rich scene's document, or
     // one of: #truncate (the first half of the file), #raw (`value` is the
-    // whole file), #missing (no file at all). A `value` of "-" removes the entry.
+    // whole file), #regression (`value` names a file of fuzz/regressions/scene),
+    // #missing (no file at all). A `value` of "-" removes the entry.
     QTest::addColumn<QString>("where");
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QString>("expected");
@@ -591,8 +699,8 @@ void TestFiles::damagedSceneFileRefused_data()
     QTest::newRow("foreign JSON") << "#raw" << QByteArray(R"({"name": "x", "nodes": []})") << "format: missing";
     QTest::newRow("missing file") << "#missing" << QByteArray() << "does not exist";
     QTest::newRow("other format") << "format" << QByteArray(R"("gltf")") << "this is not a scene file";
-    QTest::newRow("unknown version") << "version" << QByteArray("3")
-                                     << "version: version 3 is not supported; this build reads versions 1 to 2";
+    QTest::newRow("unknown version") << "version" << QByteArray("4")
+                                     << "version: version 4 is not supported; this build reads versions 1 to 3";
     QTest::newRow("version before the first") << "version" << QByteArray("0") << "version 0 is not supported";
     QTest::newRow("version as text") << "version" << QByteArray(R"("1")") << "version: expected a whole number";
     QTest::newRow("nodes missing") << "nodes" << QByteArray("-") << "nodes: missing";
@@ -639,13 +747,13 @@ void TestFiles::damagedSceneFileRefused_data()
     QTest::newRow("follow target dangling") << "nodes/2/followTarget" << QByteArray("99") << "nodes[2].followTarget: there is no node with id 99";
     QTest::newRow("follow target not a figure") << "nodes/2/followTarget" << QByteArray("5") << "node 5 is not a figure";
     QTest::newRow("follow bone not a bone") << "nodes/2/children/0/followBone" << QByteArray("1") << "node 1 is not a bone";
-    QTest::newRow("follow target on a plain node") << "nodes/1/followTarget" << QByteArray("1") << "only figures have a follow target";
+    QTest::newRow("follow target on a plain node") << "nodes/1/followTarget" << QByteArray("1") << "only figures and rigid follow nodes have a follow target";
     QTest::newRow("pair dangling") << "nodes/0/selectionMap/0/node" << QByteArray("42") << "selectionMap[0].node: there is no node with id 42";
     QTest::newRow("bone with a map") << "nodes/0/children/0/selectionMap" << QByteArray("[]") << "a bone has no selection map";
     const QString morph = QStringLiteral("nodes/0/object/modifiers/0/");
     QTest::newRow("modifiers missing") << "nodes/0/object/modifiers" << QByteArray("-") << "nodes[0].object.modifiers: missing";
     QTest::newRow("modifier type") << morph + "type" << QByteArray(R"("bend")")
-                                   << "nodes[0].object.modifiers[0].type: \"bend\" is not a modifier type (morph)";
+                                   << "nodes[0].object.modifiers[0].type: \"bend\" is not a modifier type (morph, skinBinding, conditionalGraft)";
     QTest::newRow("unknown morph entry") << morph + "weight" << QByteArray("1") << "modifiers[0].weight: not a known entry";
     QTest::newRow("morph label missing") << morph + "label" << QByteArray("-") << "modifiers[0].label: missing";
     QTest::newRow("morph value past its range") << morph + "value" << QByteArray("1.5")
@@ -668,6 +776,57 @@ void TestFiles::damagedSceneFileRefused_data()
     QTest::newRow("delta past the prop's mesh") << "nodes/1/object/modifiers/0/deltas/0/0" << QByteArray("3")
                                                 << "nodes[1].object.modifiers[0].deltas[0][0]: index 3 is out of range: there are 3 vertices";
     QTest::newRow("primary dangling") << "primarySelection" << QByteArray("8") << "primarySelection: there is no node with id 8";
+
+    // Follow chains never loop, and nothing follows itself.
+    QTest::newRow("figure follows itself") << "nodes/2/followTarget" << QByteArray("6") << "nodes[2].followTarget: a figure does not follow itself";
+    QTest::newRow("figures follow each other") << "nodes/0/followTarget" << QByteArray("6")
+                                               << "nodes[2].followTarget: node 1 follows this figure, directly or through others";
+    QTest::newRow("bone follows itself") << "nodes/2/children/0/followBone" << QByteArray("7")
+                                         << "nodes[2].children[0].followBone: a bone does not follow itself";
+    QTest::newRow("bones follow each other") << "nodes/0/children/0/followBone" << QByteArray("7")
+                                             << "nodes[2].children[0].followBone: node 2 follows this bone, directly or through others";
+    QTest::newRow("self-following figure and bone") << "#regression" << QByteArray("self_follow.hxscene")
+                                                    << "nodes[1].followTarget: a figure does not follow itself";
+    const QString hat = QStringLiteral("nodes/0/children/0/children/0/children/0/");
+    QTest::newRow("rigid follow node follows itself") << hat + "followTarget" << QByteArray("4")
+                                                      << "children[0].followTarget: a rigid follow node does not follow itself";
+    QTest::newRow("rigid follow target dangling") << hat + "followTarget" << QByteArray("99") << "followTarget: there is no node with id 99";
+    QTest::newRow("rigid follow count missing") << hat + "vertexCount" << QByteArray("-") << "children[0].vertexCount: missing";
+    QTest::newRow("rigid follow count negative") << hat + "facetCount" << QByteArray("-1") << "facetCount: -1 is out of range";
+    QTest::newRow("reference facet out of range") << hat + "reference/0/referenceFacets/1" << QByteArray("8")
+                                                  << "reference[0].referenceFacets[1]: index 8 is out of range: there are 8 facets";
+    QTest::newRow("reference on a node without object") << hat + "reference/0/node" << QByteArray("4")
+                                                        << "reference[0].node: node 4 has no object";
+    QTest::newRow("reference with participants") << hat + "reference/0/participantFacets" << QByteArray("[]")
+                                                 << "reference[0].participantFacets: not a known entry";
+    QTest::newRow("reference shape twice") << hat + "reference/1" << QByteArray(R"({"node": 1, "shape": 1, "referenceFacets": [2]})")
+                                           << "reference[1]: shape 1 of node 1 is listed twice";
+    QTest::newRow("figure entry on a rigid follow node") << hat + "fitting" << QByteArray("{}") << "children[0].fitting: not a known entry";
+    // Fitting data: the numbers lie within the counts they were taken with.
+    QTest::newRow("fitting on a plain node") << "nodes/1/fitting" << QByteArray("{}") << "nodes[1].fitting: not a known entry";
+    QTest::newRow("fitting entry missing") << "nodes/2/fitting/weldTargetVertices" << QByteArray("-")
+                                           << "nodes[2].fitting.weldTargetVertices: missing";
+    QTest::newRow("fitting count negative") << "nodes/2/fitting/targetFacets" << QByteArray("-1")
+                                            << "nodes[2].fitting.targetFacets: -1 is out of range";
+    QTest::newRow("hidden facet past the count") << "nodes/2/fitting/hiddenFacets/1" << QByteArray("8")
+                                                 << "fitting.hiddenFacets[1]: index 8 is out of range: there are 8 facets in the target then";
+    QTest::newRow("hidden facets out of order") << "nodes/2/fitting/hiddenFacets" << QByteArray("[5, 2]")
+                                                << "fitting.hiddenFacets[1]: 2 comes after 5: the list is ascending";
+    QTest::newRow("hidden facet twice") << "nodes/2/fitting/hiddenFacets" << QByteArray("[2, 2]") << "hiddenFacets[1]: 2 comes after 2";
+    QTest::newRow("weld point past the count") << "nodes/2/fitting/weldPoints/0" << QByteArray("14")
+                                               << "fitting.weldPoints[0]: index 14 is out of range: there are 14 vertices in the target then";
+    QTest::newRow("visible not bool") << "nodes/1/visible" << QByteArray("0") << "nodes[1].visible: expected true or false";
+    const QString graft = QStringLiteral("nodes/2/object/modifiers/1/");
+    QTest::newRow("skin binding entry") << "nodes/2/object/modifiers/0/value" << QByteArray("1")
+                                        << "nodes[2].object.modifiers[0].value: not a known entry";
+    QTest::newRow("graft enable past its range") << graft + "enable/value" << QByteArray("2")
+                                                 << "modifiers[1].enable.value: 2 is out of range (0 to 1)";
+    QTest::newRow("graft enable label missing") << graft + "enable/label" << QByteArray("-") << "modifiers[1].enable.label: missing";
+    QTest::newRow("graft fitting missing") << graft + "fitting" << QByteArray("-") << "modifiers[1].fitting: missing";
+    QTest::newRow("graft hidden facet past the count") << graft + "fitting/hiddenFacets/0" << QByteArray("7")
+                                                       << "modifiers[1].fitting.hiddenFacets[0]: index 7 is out of range: there are 7 facets";
+    QTest::newRow("self-cull facet past the count") << graft + "selfCull/facets/0" << QByteArray("2")
+                                                    << "modifiers[1].selfCull.facets[0]: index 2 is out of range: there are 2 facets in the figure then";
 }
 
 void TestFiles::damagedSceneFileRefused()
@@ -687,6 +846,9 @@ void TestFiles::damagedSceneFileRefused()
         bad = good.left(good.size() / 2);
     } else if (where == QLatin1String("#raw")) {
         bad = value;
+    } else if (where == QLatin1String("#regression")) {
+        bad = readAll(QFINDTESTDATA(QStringLiteral("../fuzz/regressions/scene/") + QString::fromLatin1(value)));
+        QVERIFY(!bad.isEmpty());
     } else if (where != QLatin1String("#missing")) {
         const QJsonValue replacement = value == "-" ? QJsonValue(QJsonValue::Undefined)
                                                     : QJsonDocument::fromJson("[" + value + "]").array().at(0);
@@ -771,38 +933,57 @@ void TestFiles::documentedExampleLoads()
     QCOMPARE(QString::fromUtf8(HxSceneFile::toJson(*scene, &error)), QString::fromUtf8(example));
 }
 
-void TestFiles::versionOneFileReadWithoutModifiers()
+void TestFiles::olderVersionRead_data()
 {
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("where"); // an entry the version did not know, as in damagedSceneFileRefused
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("version 1: no modifiers") << 1 << "nodes/0/object/modifiers" << QByteArray("[]")
+                                             << "nodes[0].object.modifiers: not a known entry";
+    QTest::newRow("version 2: no fitting data") << 2 << "nodes/2/fitting" << QByteArray("{}") << "nodes[2].fitting: not a known entry";
+    QTest::newRow("version 2: no hidden nodes") << 2 << "nodes/1/visible" << QByteArray("false") << "nodes[1].visible: not a known entry";
+    QTest::newRow("version 2: rigid follow counts") << 2 << "nodes/0/children/0/children/0/children/0/vertexCount" << QByteArray("14")
+                                                    << "nodes[0].children[0].children[0].children[0].vertexCount: not a known entry";
+    QTest::newRow("version 2: rigid follow target") << 2 << "nodes/0/children/0/children/0/children/0/followTarget" << QByteArray("1")
+                                                    << "children[0].followTarget: only figures have a follow target";
+    QTest::newRow("version 2: only morphs") << 2 << "nodes/0/object/modifiers/0"
+                                            << QByteArray(R"({"type": "skinBinding", "name": "s", "label": "s"})")
+                                            << "nodes[0].object.modifiers[0].type: \"skinBinding\" is not a modifier type (morph)";
+}
+
+void TestFiles::olderVersionRead()
+{
+    QFETCH(int, version);
+    QFETCH(QString, where);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, expected);
+
     HxScene* scene = m_env->scene();
     buildRichScene(scene);
     QString error;
     QJsonObject document = QJsonDocument::fromJson(HxSceneFile::toJson(*scene, &error)).object();
     QVERIFY2(!document.isEmpty(), qPrintable(error));
-    document = withoutModifiers(document).toObject();
-    document.insert(QStringLiteral("version"), 1);
+    document = asVersion(document, version).toObject();
     const QByteArray oldFile = QJsonDocument(document).toJson();
 
-    // What it holds: the scene without its morphs.
-    forEachNode(scene, [](HxNode* n) {
-        if (HxObject* object = n->HxNode::getObject()) {
-            while (object->getNumModifiers() > 0)
-                object->removeModifier(object->getModifier(0));
-        }
-    });
-    const QStringList expected = describe(scene);
+    // What it holds: the scene without what the version could not keep.
+    stripToVersion(scene, version);
+    const QStringList expectedScene = describe(scene);
     scene->clear();
     QVERIFY2(HxSceneFile::fromJson(*scene, oldFile, QStringLiteral("old"), &error), qPrintable(error));
-    QCOMPARE(describe(scene), expected);
-    // Saved again, it is a version 2 file.
-    QCOMPARE(QJsonDocument::fromJson(HxSceneFile::toJson(*scene, &error)).object().value(QStringLiteral("version")).toInt(), 2);
+    QCOMPARE(describe(scene), expectedScene);
+    // Saved again, it is a file of the newest version.
+    QCOMPARE(QJsonDocument::fromJson(HxSceneFile::toJson(*scene, &error)).object().value(QStringLiteral("version")).toInt(),
+             HxSceneFile::c_version);
 
-    // Version 1 knew no modifiers: an entry of that name is refused like any unknown one.
-    QJsonObject withEntry = document;
-    withEntry = replaced(withEntry, {QStringLiteral("nodes"), QStringLiteral("0"), QStringLiteral("object"), QStringLiteral("modifiers")},
-                         QJsonArray()).toObject();
+    // An entry the version did not know is refused like any unknown one.
+    const QJsonValue entry = QJsonDocument::fromJson("[" + value + "]").array().at(0);
+    const QJsonObject withEntry = replaced(document, where.split(QLatin1Char('/')), entry).toObject();
     QVERIFY(!HxSceneFile::fromJson(*scene, QJsonDocument(withEntry).toJson(), QStringLiteral("old"), &error));
-    QVERIFY2(error.contains(QStringLiteral("nodes[0].object.modifiers: not a known entry")), qPrintable(error));
-    QCOMPARE(describe(scene), expected);
+    QVERIFY2(error.contains(expected), qPrintable(error));
+    QCOMPARE(describe(scene), expectedScene);
 }
 
 void TestFiles::objImportGroupsSurfacesAndMissingNormals()

@@ -3,6 +3,7 @@
 #include <hx/hxapp.h>
 #include <hx/hxappsettings.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxfigure.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxnode.h>
@@ -73,7 +74,7 @@ static HxFacetMesh* buildPropMesh()
 HxTestScene HxTestScene::build(HxScene* scene)
 {
     HxTestScene s;
-    s.figure = new HxSkeleton(QStringLiteral("Figure"));
+    s.figure = new HxFigure(QStringLiteral("Figure"));
     s.mesh = buildFigureMesh();
     s.shape = new HxFacetShape(QStringLiteral("Default"), s.mesh);
     s.object = new HxObject(QStringLiteral("FigureObject"));
@@ -157,7 +158,7 @@ void HxTestScene::addFittedFigure(HxScene* scene)
     mesh->addFacet(0, 1, 3, 2, 0, 1);
     mesh->addFacet(2, 3, 5, 4);
     mesh->finishEdit();
-    jacket = new HxSkeleton(QStringLiteral("Jacket"));
+    jacket = new HxFigure(QStringLiteral("Jacket"));
     auto* object = new HxObject(QStringLiteral("JacketObject"));
     object->addShape(new HxFacetShape(QStringLiteral("Default"), mesh));
     jacket->setObject(object);

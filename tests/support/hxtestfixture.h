@@ -1,5 +1,6 @@
 #pragma once
 
+#include <hx/hxfigure.h>
 #include <hx/hxmainwindow.h>
 
 #include <QStringList>
@@ -51,7 +52,7 @@ private:
 // 14 vertices, 8 facets (q0..q5 = 0..5, t6, t7), 21 edges.
 struct HxTestScene
 {
-    HxSkeleton* figure = nullptr;
+    HxFigure* figure = nullptr;
     HxBone* hip = nullptr;
     HxBone* chest = nullptr;
     HxObject* object = nullptr;
@@ -95,7 +96,7 @@ struct HxTestScene
     // lower one is face group "Sleeve", which its selection map pairs with
     // jacketHip.
     void addFittedFigure(HxScene* scene);
-    HxSkeleton* jacket = nullptr;
+    HxFigure* jacket = nullptr;
     HxBone* jacketHip = nullptr;
 
     // Sets the selected bit of exactly these elements (facets, edges or
