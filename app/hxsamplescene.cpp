@@ -1,6 +1,9 @@
 #include "app/hxsamplescene.h"
 
+#include <hx/hxbox3.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxfigure.h>
+#include <hx/hxfitting.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxmorph.h>
 #include <hx/hxnode.h>
@@ -78,6 +81,77 @@ void addCap(HxFacetMesh* mesh, int ringFirst, float y, bool up, int faceGroup, i
             mesh->addFacet(v1, v0, centre, -1, material, faceGroup);
     }
 }
+// A shirt fitted to the figure: an open tube a little wider than the torso,
+// following the figure, its bones following the figure's. The torso facets it
+// covers are hidden while it is shown (the dialled-in belly would poke
+// through). Its modifiers are a skin binding and a conditional graft, the
+// collar, with nothing recorded yet.
+void addShirt(HxScene* scene, HxFigure* body, const QVector<int>& torsoFacets)
+{
+    auto* mesh = new HxFacetMesh(QStringLiteral("Shirt"));
+    mesh->beginEdit(true);
+    constexpr float y0 = 0.95f, y1 = 1.75f;
+    addTube(mesh, 12, y0, y1, [](float t) {
+        const float y = y0 + (y1 - y0) * t;
+        return 0.37f + 0.1f * std::sin(float(M_PI) * (y - 0.9f) / 0.9f);
+    }, 0, 0, nullptr);
+    mesh->finishEdit();
+    auto* object = new HxObject(QStringLiteral("Shirt"));
+    object->addShape(new HxFacetShape(QStringLiteral("Default"), mesh));
+    object->addModifier(new HxSkinBinding);
+    auto* collar = new HxConditionalGraftModifier(QStringLiteral("Collar"));
+    collar->getEnableControl()->setLabel(QStringLiteral("Open Collar"));
+    object->addModifier(collar);
+    auto* shirt = new HxFigure(QStringLiteral("Shirt"));
+    shirt->setObject(object);
+    const QList<HxBone*> bodyBones = body->getBones();
+    HxBone* hip = shirt->addBone(QStringLiteral("shirtHip"));
+    HxBone* chest = shirt->addBone(QStringLiteral("shirtChest"), hip);
+    hip->setWSPos(bodyBones.value(0)->getWSPos());
+    chest->setWSPos(bodyBones.value(1)->getWSPos());
+    hip->setFollowBone(bodyBones.value(0));
+    chest->setFollowBone(bodyBones.value(1));
+    shirt->setFollowTarget(body);
+
+    const auto* bodyMesh = qobject_cast<const HxFacetMesh*>(HxShape::getCurrentShapeForNode(body)->getGeometry());
+    QVector<int> covered;
+    for (int f : torsoFacets) {
+        const HxFacet& facet = bodyMesh->getFacet(f);
+        bool inside = true;
+        for (int k = 0; k < facet.getNumVertices(); ++k) {
+            const float y = bodyMesh->getVertex(facet.m_vertIndices[k]).y();
+            inside = inside && y >= y0 - 1e-4f && y <= y1 + 1e-4f;
+        }
+        if (inside)
+            covered.append(f);
+    }
+    shirt->setFollowTargetFaceCount(bodyMesh->getNumFacets());
+    shirt->setFollowTargetVertexCount(bodyMesh->getNumVertices());
+    shirt->setFollowTargetHiddenFaces(covered);
+    scene->addNode(shirt);
+}
+
+// A rigid follow node on the crown of the head, under the head bone, as the
+// "Create Rigid Follow Node" command places one: it rises with the head.
+void addHat(HxFigure* figure, HxBone* headBone, HxFacetShape* shape, int crownFirst, int crownEnd)
+{
+    const HxFacetMesh* mesh = shape->getFacetMesh();
+    HxBox3 corners;
+    QVector<int> crown;
+    for (int f = crownFirst; f < crownEnd; ++f) {
+        crown.append(f);
+        const HxFacet& facet = mesh->getFacet(f);
+        for (int k = 0; k < facet.getNumVertices(); ++k)
+            corners.include(mesh->getVertex(facet.m_vertIndices[k]));
+    }
+    auto* hat = new HxRigidFollowNode(QStringLiteral("Hat"));
+    figure->addNodeChild(hat, false);
+    hat->setLocalPos(corners.getCenter());
+    headBone->addNodeChild(hat, true);
+    hat->setVertexCount(mesh->getNumVertices());
+    hat->getGroup()->setReferenceFacetIndexes(shape, crown.constData(), crown.size());
+    hat->getFollowTargetControl()->setValue(figure);
+}
 } // namespace
 
 HxSkeleton* hxBuildSampleScene(HxScene* scene)
@@ -100,14 +174,16 @@ HxSkeleton* hxBuildSampleScene(HxScene* scene)
     const int headRing = addTube(mesh, 16, 1.85f, 2.45f,
                                  [](float t) { return 0.05f + 0.22f * std::sin(float(M_PI) * (0.1f + 0.85f * t)); },
                                  head, skin, &headFacets);
+    const int crownFirst = mesh->getNumFacets();
     addCap(mesh, headRing + 16 * c_around, 2.45f, true, head, skin);
+    const int crownEnd = mesh->getNumFacets();
     addCap(mesh, headRing, 1.85f, false, head, skin);
     mesh->finishEdit();
 
     auto* shape = new HxFacetShape(QStringLiteral("Default"), mesh);
     auto* object = new HxObject(QStringLiteral("Mannequin"));
     object->addShape(shape);
-    auto* figure = new HxSkeleton(QStringLiteral("Mannequin"));
+    auto* figure = new HxFigure(QStringLiteral("Mannequin"));
     figure->setObject(object);
     HxBone* hip = figure->addBone(QStringLiteral("hip"));
     HxBone* chest = figure->addBone(QStringLiteral("chest"), hip);
@@ -182,5 +258,7 @@ HxSkeleton* hxBuildSampleScene(HxScene* scene)
              [&](const QVector3D& p) { return QVector3D(-p.x(), 0, -p.z()) * 0.35f * along(p.y(), 0.9f, 1.5f); });
 
     scene->addNode(figure);
+    addShirt(scene, figure, torsoFacets);
+    addHat(figure, headBone, shape, crownFirst, crownEnd);
     return figure;
 }

@@ -43,6 +43,8 @@ void HxNode::addNodeChild(HxNode* child, bool keepWorldPosition)
         disconnect(child, nullptr, old, nullptr);
     }
     const QVector3D local = child->getLocalPos();
+    if (auto* scene = qobject_cast<HxScene*>(child->parent()))
+        scene->takeNode(child);
     child->setParent(this);
     child->m_parentNode = this;
     m_children.append(child);

@@ -35,6 +35,14 @@ void HxScene::addNode(HxNode* node)
     connect(node, &QObject::destroyed, this, [this, node] { m_nodes.removeAll(node); });
 }
 
+bool HxScene::takeNode(HxNode* node)
+{
+    if (!node || !m_nodes.removeOne(node))
+        return false;
+    node->setParent(nullptr);
+    return true;
+}
+
 static void collectLabels(const HxNode* node, const HxNode* except, QSet<QString>& out)
 {
     if (node != except)

@@ -26,6 +26,9 @@ public:
 
     // Appends a top-level node and takes ownership.
     void addNode(HxNode* node);
+    // Takes a top-level node off the list without deleting it: the caller owns
+    // it from here (a node adopting it takes it this way). False when it is not on the list.
+    bool takeNode(HxNode* node);
     int getNumNodes() const { return m_nodes.size(); }
     HxNode* getNode(int i) const { return m_nodes.value(i); }
     // `label` when no node of the scene other than `node` carries it (at any
