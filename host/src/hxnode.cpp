@@ -38,11 +38,9 @@ void HxNode::addNodeChild(HxNode* child, bool keepWorldPosition)
         if (n == child)
             return; // would make a cycle
     }
-    if (HxNode* old = child->getNodeParent()) {
-        old->m_children.removeAll(child);
-        disconnect(child, nullptr, old, nullptr);
-    }
     const QVector3D local = child->getLocalPos();
+    if (HxNode* old = child->getNodeParent())
+        old->takeNodeChild(child);
     if (auto* scene = qobject_cast<HxScene*>(child->parent()))
         scene->takeNode(child);
     child->setParent(this);
@@ -52,6 +50,16 @@ void HxNode::addNodeChild(HxNode* child, bool keepWorldPosition)
     connect(child, &QObject::destroyed, this, [this, child] { m_children.removeAll(child); });
     if (!keepWorldPosition)
         child->setLocalPos(local);
+}
+
+bool HxNode::takeNodeChild(HxNode* child)
+{
+    if (!child || !m_children.removeAll(child))
+        return false;
+    disconnect(child, nullptr, this, nullptr);
+    child->m_parentNode = nullptr;
+    child->setParent(nullptr);
+    return true;
 }
 
 QVector3D HxNode::getLocalPos() const

@@ -29,6 +29,8 @@ void HxScene::addNode(HxNode* node)
 {
     if (!node || m_nodes.contains(node))
         return;
+    if (HxNode* parent = node->getNodeParent())
+        parent->takeNodeChild(node);
     node->setParent(this);
     m_nodes.append(node);
     // By the time destroyed() arrives the object is no longer an HxNode: compare addresses only.

@@ -38,6 +38,9 @@ public:
     // keeps its position relative to its parent (getLocalPos), so that it lands
     // at the same offset from this node.
     void addNodeChild(HxNode* child, bool keepWorldPosition = true);
+    // Takes a child off without deleting it; the caller owns it from here.
+    // False when it is not a child of this node.
+    bool takeNodeChild(HxNode* child);
 
     // The object this node shows, or null; a bone answers its figure's.
     virtual HxObject* getObject() const;

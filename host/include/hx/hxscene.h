@@ -24,7 +24,7 @@ public:
     // The scene the host's services use; the last one constructed and alive.
     static HxScene* instance();
 
-    // Appends a top-level node and takes ownership.
+    // Appends a top-level node (taking it from its parent node) and takes ownership.
     void addNode(HxNode* node);
     // Takes a top-level node off the list without deleting it: the caller owns
     // it from here (a node adopting it takes it this way). False when it is not on the list.
