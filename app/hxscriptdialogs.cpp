@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -141,12 +142,13 @@ QLineEdit* onlyTextField(QDialog* dialog)
     return found;
 }
 
-// The dialog's one list or tree, not counting a combo box's popup; null when it has none or several.
+// The dialog's one list or tree, not counting a combo box's popup or a tree's
+// header; null when it has none or several.
 QAbstractItemView* onlyList(QDialog* dialog)
 {
     QAbstractItemView* found = nullptr;
     for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>()) {
-        if (view->window() != dialog || !view->model())
+        if (view->window() != dialog || !view->model() || qobject_cast<QHeaderView*>(view))
             continue;
         if (found)
             return nullptr;
@@ -216,21 +218,37 @@ QString answerInput(QInputDialog* input, const QVariant& value)
     return QString();
 }
 
+// The entries a person could choose, in the order shown (depth first in a
+// tree): items that are enabled and selectable; those standing only to show
+// where others are do not count.
+QModelIndexList choosableEntries(const QAbstractItemModel* model, const QModelIndex& parent = QModelIndex())
+{
+    QModelIndexList entries;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        const Qt::ItemFlags flags = model->flags(index);
+        if ((flags & Qt::ItemIsEnabled) && (flags & Qt::ItemIsSelectable))
+            entries << index;
+        entries += choosableEntries(model, index);
+    }
+    return entries;
+}
+
 QString answerList(QDialog* dialog, QAbstractItemView* view, const QVariant& value)
 {
-    QAbstractItemModel* model = view->model();
+    const QModelIndexList entries = choosableEntries(view->model());
     const auto choose = [view](const QModelIndex& index) {
-        if (!index.isValid())
-            return false;
         view->setCurrentIndex(index);
         return true;
     };
     const QString error = chooseItem(
-        dialog, value, model->rowCount(), [&](int row) { return choose(model->index(row, 0)); },
+        dialog, value, entries.size(), [&](int row) { return choose(entries.at(row)); },
         [&](const QString& text) {
-            const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, text, 1,
-                                                       Qt::MatchExactly | Qt::MatchRecursive);
-            return !found.isEmpty() && choose(found.first());
+            for (const QModelIndex& index : entries) {
+                if (index.data(Qt::DisplayRole).toString() == text)
+                    return choose(index);
+            }
+            return false;
         });
     if (error.isEmpty())
         pressOk(dialog);

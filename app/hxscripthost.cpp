@@ -7,11 +7,14 @@
 #include <hx/hxapp.h>
 #include <hx/hxclassfactory.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxfigure.h>
+#include <hx/hxfitting.h>
 #include <hx/hxmorph.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxpluginmanager.h>
 #include <hx/hxpolygonselectiontool.h>
+#include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
 #include <hx/hxviewportmgr.h>
@@ -89,6 +92,55 @@ QObject* HxScriptHost::morph(const QString& nodeName, const QString& morphName) 
             return m.value<QObject*>();
     }
     return nullptr;
+}
+
+namespace {
+QVariantList toList(const QVector<int>& indices)
+{
+    QVariantList list;
+    for (int i : indices)
+        list << i;
+    return list;
+}
+
+QVariantMap fittingMap(const HxFittingData& data)
+{
+    return {{QStringLiteral("targetFacets"), data.getFollowTargetFaceCount()},
+            {QStringLiteral("targetVertices"), data.getFollowTargetVertexCount()},
+            {QStringLiteral("hiddenFacets"), toList(data.getFollowTargetHiddenFaces())},
+            {QStringLiteral("weldPoints"), toList(data.getWeldPoints())}};
+}
+} // namespace
+
+QVariant HxScriptHost::fitting(const QString& nodeName, const QString& modifierName) const
+{
+    HxNode* node = hxScene->findNode(nodeName);
+    if (auto* follower = qobject_cast<HxRigidFollowNode*>(node)) {
+        const HxNode* target = follower->getFollowTarget();
+        const HxShape* shape = HxShape::getCurrentShapeForNode(target);
+        return QVariantMap{{QStringLiteral("followTarget"), target ? target->getName() : QString()},
+                           {QStringLiteral("parent"), follower->getNodeParent() ? follower->getNodeParent()->getName() : QString()},
+                           {QStringLiteral("vertexCount"), follower->getVertexCount()},
+                           {QStringLiteral("facetCount"), follower->getFacetCount()},
+                           {QStringLiteral("referenceFacets"), toList(shape ? follower->getGroup()->getReferenceFacetIndexes(shape) : QVector<int>())},
+                           {QStringLiteral("following"), follower->isFollowing()}};
+    }
+    auto* figure = qobject_cast<HxFigure*>(node);
+    if (!figure)
+        return QVariant();
+    if (modifierName.isEmpty())
+        return fittingMap(figure->getFittingData());
+    const HxObject* object = figure->getObject();
+    for (int i = 0; object && i < object->getNumModifiers(); ++i) {
+        auto* graft = qobject_cast<HxConditionalGraftModifier*>(object->getModifier(i));
+        if (!graft || graft->getName() != modifierName)
+            continue;
+        QVariantMap map = fittingMap(graft->getFittingData());
+        map.insert(QStringLiteral("selfCullFacets"), toList(graft->getSelfCullFaces()));
+        map.insert(QStringLiteral("selfCullTargetFacets"), graft->getSelfCullTargetFacetCount());
+        return map;
+    }
+    return QVariant();
 }
 
 QObject* HxScriptHost::tool() const

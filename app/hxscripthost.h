@@ -32,6 +32,14 @@ public slots:
     QVariantList morphs(const QString& nodeName) const;
     // The morph of that name on the named node's object, or null.
     QObject* morph(const QString& nodeName, const QString& morphName) const;
+    // What the named node keeps about the mesh it is fitted to or follows:
+    // for a fitted figure, or the conditional graft modifier of that name on
+    // its object, {targetFacets, targetVertices, hiddenFacets, weldPoints}
+    // (a graft also selfCullFacets, selfCullTargetFacets); for a rigid follow
+    // node {followTarget, parent, vertexCount, facetCount, referenceFacets,
+    // following}, the nodes by name and the facets of the target's current
+    // shape. Null for any other node, a missing one or a missing modifier.
+    QVariant fitting(const QString& nodeName, const QString& modifierName = QString()) const;
     // The active viewport tool.
     QObject* tool() const;
     // Writes a line to standard output.
