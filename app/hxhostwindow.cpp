@@ -6,6 +6,7 @@
 #include "app/hxscenefile.h"
 
 #include <hx/hx3dviewport.h>
+#include <hx/hxcamera.h>
 #include <hx/hxaction.h>
 #include <hx/hxactionmgr.h>
 #include <hx/hxapp.h>
@@ -14,12 +15,16 @@
 #include <hx/hxobject.h>
 #include <hx/hxpluginmanager.h>
 #include <hx/hxscene.h>
+#include <hx/hxappsettings.h>
+#include <hx/hxfacetmesh.h>
 #include <hx/hxshape.h>
+#include <hx/hxundostack.h>
 #include <hx/hxviewportmgr.h>
 #include <hx/hxviewtool.h>
 
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -27,6 +32,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+const char* const HxHostWindow::c_settingsGroup = "hxhost";
+const char* const HxHostWindow::c_undoLimitKey = "UndoHistoryLimit";
 
 HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
 {
@@ -57,6 +65,7 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
     HxProgressDialog::showReportsOver(this);
 
     buildFileMenu();
+    buildEditMenu();
     setSceneFile(QString());
     updateMorphPanel();
     resize(1280, 800);
@@ -103,6 +112,57 @@ void HxHostWindow::buildFileMenu()
     file->addAction(tr("Frame All"), m_viewport, &Hx3DViewport::frameAll, QKeySequence(Qt::Key_F));
     file->addSeparator();
     file->addAction(tr("&Quit"), this, &QWidget::close, QKeySequence::Quit);
+}
+
+void HxHostWindow::buildEditMenu()
+{
+    HxUndoStack* stack = hxApp->getUndoStack();
+    {
+        HxAppSettings settings;
+        settings.setGroupPath(QLatin1String(c_settingsGroup));
+        stack->setHistoryLimit(settings.getIntValue(QLatin1String(c_undoLimitKey), c_defaultUndoLimit));
+    }
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    m_undo = edit->addAction(tr("&Undo"), stack, &HxUndoStack::undo, QKeySequence::Undo);
+    m_undo->setObjectName(QStringLiteral("HxHostUndoAction"));
+    m_redo = edit->addAction(tr("&Redo"), stack, &HxUndoStack::redo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    m_redo->setObjectName(QStringLiteral("HxHostRedoAction"));
+    edit->addSeparator();
+    QAction* limit = edit->addAction(tr("Undo History &Limit..."), this, &HxHostWindow::chooseUndoLimit);
+    limit->setObjectName(QStringLiteral("HxHostUndoLimitAction"));
+    limit->setStatusTip(tr("Sets how many steps Undo can go back."));
+    connect(stack, &QUndoStack::indexChanged, this, &HxHostWindow::updateUndoActions);
+    connect(stack, &HxUndoStack::stepRecorded, hxApp, [](const QString& text) { hxApp->statusLine(text); });
+    connect(stack, &HxUndoStack::stepApplied, hxApp, [](const QString& text, bool undone) {
+        hxApp->statusLine(undone ? tr("Undone: %1").arg(text) : tr("Redone: %1").arg(text));
+    });
+    updateUndoActions();
+}
+
+void HxHostWindow::updateUndoActions()
+{
+    const HxUndoStack* stack = hxApp->getUndoStack();
+    m_undo->setEnabled(stack->canUndo());
+    m_undo->setText(stack->canUndo() ? tr("&Undo %1").arg(stack->undoText()) : tr("&Undo"));
+    m_undo->setStatusTip(stack->canUndo() ? tr("Undoes \"%1\".").arg(stack->undoText()) : tr("Nothing to undo."));
+    m_redo->setEnabled(stack->canRedo());
+    m_redo->setText(stack->canRedo() ? tr("&Redo %1").arg(stack->redoText()) : tr("&Redo"));
+    m_redo->setStatusTip(stack->canRedo() ? tr("Redoes \"%1\".").arg(stack->redoText()) : tr("Nothing to redo."));
+}
+
+void HxHostWindow::chooseUndoLimit()
+{
+    HxUndoStack* stack = hxApp->getUndoStack();
+    bool ok = false;
+    const int limit = QInputDialog::getInt(this, tr("Undo History Limit"), tr("Steps Undo can go back (0: no limit):"),
+                                           stack->getHistoryLimit(), 0, 100000, 1, &ok);
+    if (!ok)
+        return;
+    stack->setHistoryLimit(limit);
+    HxAppSettings settings;
+    settings.setGroupPath(QLatin1String(c_settingsGroup));
+    settings.setIntValue(QLatin1String(c_undoLimitKey), limit);
+    hxApp->statusLine(limit == 0 ? tr("Undo keeps every step.") : tr("Undo keeps the last %1 steps.").arg(limit));
 }
 
 void HxHostWindow::installPlugins(const HxPluginManager& plugins)
@@ -270,16 +330,60 @@ void HxHostWindow::importObj()
     const QString file = QFileDialog::getOpenFileName(this, tr("Import OBJ"), QString(), tr("Wavefront OBJ (*.obj)"));
     if (file.isEmpty())
         return;
+    importObjFile(file, false);
+}
+
+HxNode* HxHostWindow::importObjFile(const QString& file, bool asNewScene)
+{
     QString error;
-    HxNode* node = HxObjFile::importFile(*hxScene, file, &error);
-    if (!node) {
+    std::unique_ptr<HxNode> read(HxObjFile::importFile(file, &error));
+    if (!read) {
         hxApp->statusLine(error);
-        QMessageBox::warning(this, tr("Import OBJ"), error);
-        return;
+        if (hxApp->showPrompts())
+            QMessageBox::warning(this, tr("Import OBJ"), error);
+        return nullptr;
+    }
+    HxNode* node = read.get();
+    const QString name = QFileInfo(file).fileName();
+    if (asNewScene) {
+        hxScene->clear();
+        hxScene->addNode(read.release());
+        hxApp->getUndoStack()->reset();
+        setSceneFile(QString());
+    } else {
+        HxUndoGesture gesture(tr("Import %1").arg(name));
+        hxScene->addNode(read.release());
     }
     hxScene->selectAllNodes(false);
     node->select(true);
-    m_viewport->frameAll();
+    frameNode(node);
+    const auto* shape = qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(node));
+    const HxFacetMesh* mesh = shape ? shape->getFacetMesh() : nullptr;
+    const QString what = tr("%1 facets, %2 face groups, %3 surfaces")
+                             .arg(mesh ? mesh->getNumFacets() : 0)
+                             .arg(mesh ? mesh->getNumFaceGroups() : 0)
+                             .arg(shape ? shape->getNumMaterials() : 0);
+    hxApp->statusLine(asNewScene ? tr("Opened %1 as a new scene: %2.").arg(name, what)
+                                 : tr("Imported %1 into the scene: %2.").arg(name, what));
+    return node;
+}
+
+void HxHostWindow::frameNode(HxNode* node)
+{
+    HxObject* object = node ? node->getObject() : nullptr;
+    const auto* mesh = object ? qobject_cast<const HxFacetMesh*>(object->getCurrentGeometry()) : nullptr;
+    if (!mesh || mesh->getNumVertices() == 0)
+        return;
+    const float* p = mesh->getVerticesPtr();
+    QVector3D lo(p[0], p[1], p[2]);
+    QVector3D hi = lo;
+    for (int v = 1; v < mesh->getNumVertices(); ++v) {
+        const QVector3D q(p[3 * v], p[3 * v + 1], p[3 * v + 2]);
+        lo = QVector3D(std::min(lo.x(), q.x()), std::min(lo.y(), q.y()), std::min(lo.z(), q.z()));
+        hi = QVector3D(std::max(hi.x(), q.x()), std::max(hi.y(), q.y()), std::max(hi.z(), q.z()));
+    }
+    m_viewport->getCamera()->frame(lo, hi);
+    m_viewport->update();
 }
 
 void HxHostWindow::exportObj()

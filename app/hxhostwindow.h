@@ -4,7 +4,9 @@
 
 class Hx3DViewport;
 class HxMorphPanel;
+class HxNode;
 class HxPluginManager;
+class QAction;
 class QDockWidget;
 class QLabel;
 class QSpinBox;
@@ -29,9 +31,23 @@ public:
     QString getSceneFile() const { return m_sceneFile; }
     void setSceneFile(const QString& file);
 
+    // The settings group of the window's own settings, and the key of the most undo steps kept.
+    static const char* const c_settingsGroup;
+    static const char* const c_undoLimitKey;
+    static constexpr int c_defaultUndoLimit = 100;
+
 public slots:
     bool openScene(const QString& file);
     bool saveScene(const QString& file);
+    // Asks for the most undo steps kept and stores it in the settings.
+    void chooseUndoLimit();
+    // Reads an OBJ file into a node, selected and framed: added to the scene
+    // as one undo step, or with `asNewScene` in place of the scene, whose
+    // history then starts again. Null, with the reason on the status line
+    // (and in a warning when prompts are shown), when the file cannot be read.
+    HxNode* importObjFile(const QString& file, bool asNewScene);
+    // Points the camera at the node's geometry.
+    void frameNode(HxNode* node);
 
 private slots:
     void showToolSettings();
@@ -48,12 +64,16 @@ private slots:
 
 private:
     void buildFileMenu();
+    void buildEditMenu();
     void buildActionMenus();
+    void updateUndoActions();
 
     Hx3DViewport* m_viewport;
     QDockWidget* m_toolDock;
     HxMorphPanel* m_morphPanel;
     QSpinBox* m_subdivision = nullptr;
     QLabel* m_status;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
     QString m_sceneFile;
 };

@@ -6,9 +6,11 @@
 #include "hxscenereader.h"
 #include "hxscenewriter.h"
 
+#include <hx/hxapp.h>
 #include <hx/hxnode.h>
 #include <hx/hxscene.h>
 #include <hx/hxsceneassetdata.h>
+#include <hx/hxundostack.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -80,6 +82,9 @@ bool HxSceneFile::fromJson(HxScene& scene, const QByteArray& json, const QString
     for (std::unique_ptr<HxNode>& node : reader.roots)
         scene.addNode(node.release());
     scene.setPrimarySelection(reader.primary);
+    // Another scene: the steps of the old one mean nothing in it.
+    if (hxApp && hxApp->getScene() == &scene)
+        hxApp->getUndoStack()->reset();
     return true;
 }
 

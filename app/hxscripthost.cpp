@@ -17,6 +17,7 @@
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
+#include <hx/hxundostacklock.h>
 #include <hx/hxviewportmgr.h>
 
 #include <QFile>
@@ -188,6 +189,8 @@ int hxRunScriptFile(const QString& file, HxHostWindow* window, const HxPluginMan
     }
     QScriptEngine engine;
     hxSetUpScriptEngine(engine, window, plugins);
+    // A script's changes are not undo steps; they clear the history of what they touch.
+    HxUndoStackLock noSteps;
     const QScriptValue result = engine.evaluate(QString::fromUtf8(in.readAll()), file);
     if (engine.hasUncaughtException()) {
         fprintf(stderr, "%s:%d: %s\n", qPrintable(file), engine.uncaughtExceptionLineNumber(),

@@ -10,6 +10,7 @@
 #include <hx/hxpluginmanager.h>
 #include <hx/hxscene.h>
 #include <hx/hxstyle.h>
+#include <hx/hxundostack.h>
 #include <hx/hxviewportmgr.h>
 
 #include <QApplication>
@@ -80,6 +81,8 @@ int main(int argc, char** argv)
     } else {
         HxSkeleton* figure = hxBuildSampleScene(hxScene);
         figure->select(true);
+        // The sample is where the history starts, unchanged.
+        host.getUndoStack()->reset();
     }
     if (!window.getViewportMgr()->activateTool(QStringLiteral("HxPolygonGroupEditorTool")))
         host.statusLine(QObject::tr("The Geometry Editor plug-in was not found."));

@@ -3,6 +3,7 @@
 #include <hx/hxanonymouslog.h>
 #include <hx/hxapp.h>
 #include <hx/hxmainwindow.h>
+#include <hx/hxundostack.h>
 #include <hx/hxviewportmgr.h>
 #include <hx/hxviewtool.h>
 
@@ -14,6 +15,8 @@ HxAction::HxAction(const QString& text, const QString& description)
     connect(this, &QAction::triggered, this, [this](bool checked) {
         if (HxAnonymousLog* log = hxAnonymousLog)
             log->logEvent(QString::fromLatin1(metaObject()->className()));
+        // What the command changes is one undo step, named after what changed.
+        HxUndoGesture gesture(QString(this->text()).remove(QLatin1Char('&')).remove(QStringLiteral("...")), true);
         if (isCheckable())
             toggleAction(checked);
         else

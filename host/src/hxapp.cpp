@@ -8,6 +8,7 @@
 #include <hx/hxviewtool.h>
 #include <hx/hxscene.h>
 #include <hx/hxstyle.h>
+#include <hx/hxundostack.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -15,7 +16,8 @@
 
 static HxApp* s_app = nullptr;
 
-HxApp::HxApp(QObject* parent) : QObject(parent), m_scene(new HxScene(this))
+HxApp::HxApp(QObject* parent)
+    : QObject(parent), m_scene(new HxScene(this)), m_undoStack(new HxUndoStack(m_scene, this))
 {
     s_app = this;
     // Types that cross signals, queued events and scripts.
@@ -31,6 +33,8 @@ HxApp::~HxApp()
     m_closing = true;
     while (m_busyDepth > 0)
         clearBusyCursor();
+    // Steps may hold nodes out of the scene: they go while the application still exists.
+    delete m_undoStack;
     delete m_scene;
     if (s_app == this)
         s_app = nullptr;
@@ -72,10 +76,16 @@ void HxApp::clearBusyCursor()
         QApplication::restoreOverrideCursor();
 }
 
+void HxApp::lockUndoStack()
+{
+    if (m_undoLocks++ == 0)
+        m_undoStack->locked();
+}
+
 void HxApp::unlockUndoStack()
 {
-    if (m_undoLocks > 0)
-        --m_undoLocks;
+    if (m_undoLocks > 0 && --m_undoLocks == 0)
+        m_undoStack->unlocked();
 }
 
 HxStyle* HxApp::getStyle() const

@@ -4,6 +4,7 @@
 #include <hx/hxactionmgr.h>
 #include <hx/hxapp.h>
 #include <hx/hxmainwindow.h>
+#include <hx/hxundostack.h>
 
 #include <QMenu>
 
@@ -106,6 +107,7 @@ void HxMenu::activateItem(int id)
     const MenuItem* item = findItem(id);
     if (!item || item->kind == SubMenu || item->kind == Separator)
         return;
+    HxUndoGesture gesture(item->text, true);
     if (item->kind == Action) {
         if (item->action)
             item->action->trigger();

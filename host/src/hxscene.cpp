@@ -41,6 +41,7 @@ bool HxScene::takeNode(HxNode* node)
 {
     if (!node || !m_nodes.removeOne(node))
         return false;
+    disconnect(node, &QObject::destroyed, this, nullptr);
     node->setParent(nullptr);
     return true;
 }

@@ -9,6 +9,7 @@ class HxMainWindow;
 class HxProgress;
 class HxScene;
 class HxStyle;
+class HxUndoStack;
 class QWidget;
 
 // The host application's services. Construct one after the QApplication; it
@@ -40,10 +41,12 @@ public:
     bool showPrompts() const { return m_showPrompts; }
     void setShowPrompts(bool show) { m_showPrompts = show; }
 
+    // The scene's undo history.
+    HxUndoStack* getUndoStack() const { return m_undoStack; }
     // While the undo stack is locked (HxUndoStackLock) the host records no
-    // undo step. Locks are counted. The host keeps no undo stack yet: whatever
-    // records steps asks isUndoLocked() first.
-    void lockUndoStack() { ++m_undoLocks; }
+    // undo step; what changes meanwhile clears the history of what it touched.
+    // Locks are counted.
+    void lockUndoStack();
     void unlockUndoStack();
     bool isUndoLocked() const { return m_undoLocks > 0; }
 
@@ -67,6 +70,7 @@ signals:
 
 private:
     HxScene* m_scene;
+    HxUndoStack* m_undoStack;
     QPointer<HxMainWindow> m_interface;
     QPointer<HxStyle> m_style;
     int m_busyDepth = 0;

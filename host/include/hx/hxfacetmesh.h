@@ -206,4 +206,7 @@ private:
     bool m_membersDerived = false;
 
     QHash<quint64, int> m_edgeLookup; // (low vertex, high vertex) -> edge
+
+    // The undo history reads and restores the arrays and lists directly.
+    friend class HxUndoState;
 };

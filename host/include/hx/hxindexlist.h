@@ -31,4 +31,7 @@ public:
 
 private:
     QVector<int> m_indices;
+
+    // The undo history reads and restores the arrays and lists directly.
+    friend class HxUndoState;
 };

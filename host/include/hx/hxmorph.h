@@ -89,4 +89,7 @@ private:
     HxProperty* m_value;
     QVector<int> m_vertices;
     QVector<float> m_offsets;
+
+    // The undo history reads and restores the arrays and lists directly.
+    friend class HxUndoState;
 };

@@ -45,4 +45,7 @@ private:
     // Keyed by the shape's element id, which no other shape shares.
     QHash<quint64, QVector<int>> m_rigidFacets;
     QHash<quint64, QVector<int>> m_referenceFacets;
+
+    // The undo history reads and restores the arrays and lists directly.
+    friend class HxUndoState;
 };

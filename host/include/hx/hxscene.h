@@ -27,7 +27,8 @@ public:
     // Appends a top-level node (taking it from its parent node) and takes ownership.
     void addNode(HxNode* node);
     // Takes a top-level node off the list without deleting it: the caller owns
-    // it from here (a node adopting it takes it this way). False when it is not on the list.
+    // it from here (a node adopting it, or undoing an import, takes it this
+    // way). The primary selection is left alone. False when it is not on the list.
     bool takeNode(HxNode* node);
     int getNumNodes() const { return m_nodes.size(); }
     HxNode* getNode(int i) const { return m_nodes.value(i); }

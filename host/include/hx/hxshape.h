@@ -31,6 +31,9 @@ public:
 
 private:
     QMap<QString, QStringList> m_sets;
+
+    // The undo history reads and restores the arrays and lists directly.
+    friend class HxUndoState;
 };
 
 // Simulation settings kept for one surface, found by the surface's name.
@@ -153,6 +156,9 @@ private:
     mutable int m_leavesFacetCount = -1;
     QList<HxRigidityGroup*> m_rigidityGroups;
     HxNameIndex m_rigidityGroupNames;
+
+    // The undo history reads and restores the arrays and lists directly.
+    friend class HxUndoState;
 };
 
 // A shape whose geometry is a facet mesh, shared by reference, with selection
@@ -206,4 +212,7 @@ private:
     HxSharedPtr<HxFacetMesh> m_mesh;
     HxSelectionGroupList m_selectionGroups[3];
     HxNameIndex m_selectionGroupNames[3];
+
+    // The undo history reads and restores the arrays and lists directly.
+    friend class HxUndoState;
 };

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <hx/hxglobal.h>
+
+#include <QPointer>
+#include <QSet>
+#include <QUndoStack>
+
+#include <memory>
+#include <vector>
+
+class HxScene;
+
+// The host's undo history. The host records it around each user gesture, so
+// that nothing that changes the scene opens a step of its own: at each commit
+// point (an input event handled, a menu command or context menu entry run, a
+// host command finished) the stack compares the scene with what it saw at the
+// last one and pushes one step for what changed, named after it ("Assign 186
+// facets to Shirt"). A press of a mouse button starts a gesture that lasts
+// until the last button is released (a brush stroke is one step), and a
+// modal dialog belongs to the gesture that opened it.
+//
+// What a step holds (and costs), for each shape it touched:
+//   - runs of the positions that differ in the flag bytes of facets, edges and
+//     vertices, the vertex positions, the edge and vertex weights and the
+//     facets' two group indices (surface and face group, four bytes a facet),
+//     with the values of the side not in the scene. Undo and redo swap them
+//     with the scene's values, so a step costs what changed, not the mesh;
+//   - of the small structures that differ, the other side whole: the face
+//     group and surface lists (names, not members: those follow the facet
+//     records), surfaces, material types and sets, the region tree, rigidity
+//     groups, selection sets of each kind (with their member lists);
+// for each node, its node selection map when it changed; for each object, its
+// subdivision level and its morphs' values, favourite marks and deltas; for
+// the scene, the top-level nodes a gesture added (an import), which the step
+// keeps, out of the scene, while it is undone.
+//
+// Comparing is cheap: what the stack saw last shares the scene's arrays
+// (Qt's implicit sharing), so an array nothing wrote is known by its identity
+// and only a written one is compared; the first write after a commit copies
+// the array once.
+//
+// Changes that cannot be recorded clear the history of what they touched,
+// since the steps' element numbers would no longer mean the same elements: a
+// change of topology (a new mesh, elements added or removed, facet corners
+// changed) and any change made while hxApp's undo stack is locked
+// (HxUndoStackLock; scripts run locked). The scene's modified mark follows
+// the stack's clean state: undoing back to the saved state clears it. Once
+// steps were dropped there is no saved state to return to; commands that
+// change topology mark the scene modified themselves (HxSceneAsset).
+class HX_CORE_EXPORT HxUndoStack : public QUndoStack
+{
+    Q_OBJECT
+public:
+    // Watches `scene`; installs itself as an application event filter to find
+    // the ends of gestures.
+    explicit HxUndoStack(HxScene* scene, QObject* parent = nullptr);
+    ~HxUndoStack() override;
+
+    // Records what changed since the last commit as one step, named `name`
+    // or, when empty, after what changed; returns whether a step was pushed.
+    // Does nothing while a gesture is open or a modal dialog is up, unless
+    // `force`; while locked, the changes are taken in without a step.
+    bool commit(const QString& name = QString(), bool force = false);
+    // Starts again from the scene as it is now: no steps, clean (a scene
+    // opened, made new or built by the host).
+    void reset();
+
+    // Gestures nest; only the outermost commits: at its start what was
+    // pending, at its end what it changed, named `name` or, with
+    // `nameIfUnclear`, named so only when what changed gives no name. See HxUndoGesture.
+    void beginGesture();
+    void endGesture(const QString& name = QString(), bool nameIfUnclear = false);
+    bool isGestureOpen() const { return m_gestureDepth > 0; }
+
+    // Called by HxApp when the lock count leaves and returns to 0.
+    void locked();
+    void unlocked();
+
+    // The most steps kept (0: no limit); a lower limit drops the oldest.
+    void setHistoryLimit(int limit);
+    int getHistoryLimit() const { return undoLimit(); }
+    // Bytes the step at `index` holds of scene data.
+    qint64 getStepMemory(int index) const;
+
+    // Per-step state for HxUndoCommand; not for general use.
+    struct StepData;
+
+public slots:
+    // Commit what is pending, then undo or redo one step. Shadow QUndoStack's:
+    // call these, not the base class's.
+    void undo();
+    void redo();
+    // Commits once the current event has been handled (merged, posted).
+    void requestCommit();
+
+signals:
+    // A gesture's step was pushed; `text` names it. (Not for changes found
+    // pending when a gesture starts: those are not what the user just did.)
+    void stepRecorded(const QString& text);
+    // A step was undone (`undone` true) or redone.
+    void stepApplied(const QString& text, bool undone);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class HxUndoCommand;
+    struct Private;
+    std::unique_ptr<Private> d;
+    // A step taken off the stack while it is rebuilt.
+    struct Kept
+    {
+        std::unique_ptr<StepData> data;
+        QString text;
+    };
+
+    // Compares the scene with what the last commit saw: `recording` pushes
+    // one step for it, otherwise every change is taken in unrecorded.
+    bool record(const QString& name, bool recording, bool announce, bool nameIfUnclear = false);
+    // Records what changed before a gesture starts.
+    bool commitPending();
+    // Drops the steps that write to any of `touched`, those that write what
+    // a dropped one wrote, and those whose subject is gone.
+    void dropSteps(QSet<const QObject*> touched);
+    // Rebuilds the stack from `kept` without touching the scene, at index
+    // `at`, clean at `clean` (-1: nowhere), with at most `limit` steps.
+    void replay(std::vector<Kept>& kept, int at, int clean, int limit);
+    void applyStep(StepData& step, bool undo);
+    void syncSceneModified();
+    int m_gestureDepth = 0;
+};
+
+// Opens a gesture of hxApp's undo stack for its lifetime (nothing without
+// an application object): what happens meanwhile becomes one step, named
+// `name` or, with `nameIfUnclear` (a menu command's text), after what changed
+// when that tells.
+class HX_CORE_EXPORT HxUndoGesture
+{
+public:
+    explicit HxUndoGesture(const QString& name = QString(), bool nameIfUnclear = false);
+    ~HxUndoGesture();
+    HxUndoGesture(const HxUndoGesture&) = delete;
+    HxUndoGesture& operator=(const HxUndoGesture&) = delete;
+
+private:
+    QPointer<HxUndoStack> m_stack;
+    QString m_name;
+    bool m_nameIfUnclear;
+};

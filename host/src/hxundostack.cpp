@@ -1,0 +1,656 @@
+#include <hx/hxundostack.h>
+
+#include "hxundostate.h"
+
+#include <hx/hxapp.h>
+#include <hx/hxmainwindow.h>
+#include <hx/hxnode.h>
+#include <hx/hxobject.h>
+#include <hx/hxpolygonselectiontool.h>
+#include <hx/hxscene.h>
+#include <hx/hxshape.h>
+#include <hx/hxviewportmgr.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSet>
+
+#include <functional>
+#include <vector>
+
+struct HxUndoStack::StepData
+{
+    QVector<HxUndoShapeDelta> shapes;
+    QVector<HxUndoObjectState> objects;
+    QVector<HxUndoMapState> maps;
+    // Top-level nodes the step added; while it is undone they are out of the scene and the step owns them.
+    QVector<QPointer<HxNode>> addedNodes;
+    bool nodesOut = false;
+
+    StepData() = default;
+    StepData(const StepData&) = delete;
+    StepData& operator=(const StepData&) = delete;
+    ~StepData()
+    {
+        if (!nodesOut)
+            return;
+        for (const QPointer<HxNode>& node : qAsConst(addedNodes)) {
+            if (node && !node->parent())
+                delete node.data();
+        }
+    }
+
+    bool isEmpty() const { return shapes.isEmpty() && objects.isEmpty() && maps.isEmpty() && addedNodes.isEmpty(); }
+
+    // Everything the step would write to.
+    QSet<const QObject*> targets() const
+    {
+        QSet<const QObject*> out;
+        for (const HxUndoShapeDelta& s : shapes)
+            out << s.shape.data();
+        for (const HxUndoObjectState& o : objects)
+            out << o.object.data();
+        for (const HxUndoMapState& m : maps)
+            out << m.node.data();
+        for (const QPointer<HxNode>& n : addedNodes)
+            out << n.data();
+        out.remove(nullptr);
+        return out;
+    }
+
+    // A shape, object or node the step names is gone.
+    bool isBroken() const
+    {
+        for (const HxUndoShapeDelta& s : shapes) {
+            if (!s.shape || (s.mesh.isNull() && s.facetCount > 0))
+                return true;
+        }
+        for (const HxUndoObjectState& o : objects) {
+            if (!o.object)
+                return true;
+        }
+        for (const HxUndoMapState& m : maps) {
+            if (!m.node)
+                return true;
+        }
+        for (const QPointer<HxNode>& n : addedNodes) {
+            if (!n)
+                return true;
+        }
+        return false;
+    }
+
+    qint64 bytes() const
+    {
+        qint64 n = 0;
+        for (const HxUndoShapeDelta& s : shapes)
+            n += s.bytes();
+        for (const HxUndoObjectState& o : objects) {
+            for (const HxUndoMorphState& m : o.morphs)
+                n += m.vertices.size() * qint64(sizeof(int)) + m.offsets.size() * qint64(sizeof(float));
+        }
+        return n;
+    }
+};
+
+// One step on the stack. The change is already made when it is pushed, so
+// its first redo does nothing.
+class HxUndoCommand : public QUndoCommand
+{
+public:
+    HxUndoCommand(HxUndoStack* stack, std::unique_ptr<HxUndoStack::StepData> data, const QString& text)
+        : QUndoCommand(text), m_stack(stack), m_data(std::move(data))
+    {
+    }
+
+    void undo() override { run(true); }
+    void redo() override
+    {
+        if (std::exchange(m_pushed, false))
+            return;
+        run(false);
+    }
+
+    HxUndoStack::StepData* data() const { return m_data.get(); }
+    std::unique_ptr<HxUndoStack::StepData> take() { return std::move(m_data); }
+
+private:
+    void run(bool undo)
+    {
+        if (m_data && m_stack)
+            m_stack->applyStep(*m_data, undo);
+    }
+
+    HxUndoStack* m_stack;
+    std::unique_ptr<HxUndoStack::StepData> m_data;
+    bool m_pushed = true;
+};
+
+namespace {
+
+struct SceneContents
+{
+    QVector<HxNode*> top;
+    QVector<HxFacetShape*> shapes;
+    QVector<HxObject*> objects;
+    QVector<HxNode*> mapNodes;
+};
+
+void collect(HxNode* node, SceneContents& out, QSet<const void*>& seen)
+{
+    HxObject* object = node->getObject();
+    if (object && !seen.contains(object)) {
+        seen.insert(object);
+        out.objects << object;
+        for (int i = 0; i < object->getNumShapes(); ++i) {
+            if (auto* shape = qobject_cast<HxFacetShape*>(object->getShape(i)))
+                out.shapes << shape;
+        }
+    }
+    if (node->getSelectionMap())
+        out.mapNodes << node;
+    for (int i = 0; i < node->getNumNodeChildren(); ++i)
+        collect(node->getNodeChild(i), out, seen);
+}
+
+SceneContents contentsOf(const HxScene* scene)
+{
+    SceneContents out;
+    if (!scene)
+        return out;
+    QSet<const void*> seen;
+    for (int i = 0; i < scene->getNumNodes(); ++i) {
+        HxNode* node = scene->getNode(i);
+        out.top << node;
+        collect(node, out, seen);
+    }
+    return out;
+}
+
+bool hasModalDialog()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::activeModalWidget();
+}
+
+} // namespace
+
+struct HxUndoStack::Private
+{
+    QPointer<HxScene> scene;
+    // What the last commit saw.
+    bool seen = false;
+    QVector<const HxNode*> nodes;
+    QHash<const HxFacetShape*, HxUndoShapeState> shapes;
+    QHash<const HxObject*, HxUndoObjectState> objects;
+    QHash<const HxNode*, HxUndoMapState> maps;
+
+    bool locked = false;
+    // Commands do nothing while the stack is rebuilt.
+    bool replaying = false;
+    bool applying = false;
+    bool syncing = false;
+    bool commitPosted = false;
+    Qt::MouseButtons buttons = Qt::NoButton;
+
+    void rebase()
+    {
+        const SceneContents now = contentsOf(scene);
+        nodes.clear();
+        for (const HxNode* n : now.top)
+            nodes << n;
+        shapes.clear();
+        for (HxFacetShape* s : now.shapes)
+            shapes.insert(s, HxUndoState::captureShape(s));
+        objects.clear();
+        for (HxObject* o : now.objects)
+            objects.insert(o, HxUndoState::captureObject(o));
+        maps.clear();
+        for (HxNode* n : now.mapNodes)
+            maps.insert(n, {n, *n->getSelectionMap()});
+        seen = true;
+    }
+
+    void forget()
+    {
+        shapes.clear();
+        objects.clear();
+        maps.clear();
+        seen = false;
+    }
+};
+
+HxUndoStack::HxUndoStack(HxScene* scene, QObject* parent) : QUndoStack(parent), d(std::make_unique<Private>())
+{
+    setObjectName(QStringLiteral("HxUndoStack"));
+    d->scene = scene;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+    connect(this, &QUndoStack::cleanChanged, this, [this] {
+        if (!d->replaying)
+            syncSceneModified();
+    });
+    if (scene) {
+        connect(scene, &HxScene::modifiedChanged, this, [this](bool modified) {
+            if (d->syncing || d->replaying)
+                return;
+            if (modified && isClean()) {
+                // Marked by a command that records no step: there is no saved state to go back to.
+                resetClean();
+            } else if (!modified && !isClean()) {
+                // Saved: what is pending is in the file too.
+                if (!d->locked && !d->applying)
+                    record(QString(), true, false);
+                setClean();
+            }
+        });
+    }
+}
+
+HxUndoStack::~HxUndoStack()
+{
+    d->replaying = true;
+    clear();
+}
+
+void HxUndoStack::syncSceneModified()
+{
+    if (!d->scene)
+        return;
+    d->syncing = true;
+    d->scene->setModified(!isClean());
+    d->syncing = false;
+}
+
+namespace {
+HxUndoCommand* commandAt(const QUndoStack* stack, int i)
+{
+    return static_cast<HxUndoCommand*>(const_cast<QUndoCommand*>(stack->command(i)));
+}
+} // namespace
+
+bool HxUndoStack::commit(const QString& name, bool force)
+{
+    if (d->applying || d->replaying || !d->scene)
+        return false;
+    if (d->locked)
+        return false; // taken in when the lock goes
+    if (!force && (m_gestureDepth > 0 || hasModalDialog()))
+        return false;
+    return record(name, true, true);
+}
+
+bool HxUndoStack::commitPending()
+{
+    // What changed before a gesture starts is recorded, but it is not what the user just did: no status line.
+    if (d->applying || d->replaying || !d->scene || d->locked || m_gestureDepth > 0 || hasModalDialog())
+        return false;
+    return record(QString(), true, false);
+}
+
+bool HxUndoStack::record(const QString& name, bool recording, bool announce, bool nameIfUnclear)
+{
+    if (!d->seen) {
+        d->rebase();
+        return false;
+    }
+    const SceneContents now = contentsOf(d->scene);
+    auto step = std::make_unique<StepData>();
+    HxUndoNames names;
+    // What changed without a step that can undo it: the steps that write to it go.
+    QSet<const QObject*> unrecorded;
+
+    for (HxFacetShape* shape : now.shapes) {
+        auto it = d->shapes.constFind(shape);
+        if (it == d->shapes.constEnd())
+            continue; // new (imported, or made by a command): nothing to compare with
+        HxUndoShapeDelta delta;
+        const HxUndoState::Comparison c = HxUndoState::compareShape(*it, shape, &delta, &names);
+        if (c == HxUndoState::Topology || (c == HxUndoState::Changed && !recording))
+            unrecorded << shape;
+        else if (c == HxUndoState::Changed)
+            step->shapes << delta;
+    }
+    for (HxObject* object : now.objects) {
+        auto it = d->objects.constFind(object);
+        HxUndoObjectState delta;
+        if (it == d->objects.constEnd() || !HxUndoState::compareObject(*it, object, &delta, &names))
+            continue;
+        if (recording)
+            step->objects << delta;
+        else
+            unrecorded << object;
+    }
+    for (HxNode* node : now.mapNodes) {
+        auto it = d->maps.constFind(node);
+        if (it == d->maps.constEnd() || HxUndoState::sameMap(it->map, *node->getSelectionMap()))
+            continue;
+        if (recording) {
+            step->maps.append(*it);
+            names.add(3, tr("Change the node selection map of %1").arg(node->getName()));
+        } else {
+            unrecorded << node;
+        }
+    }
+    for (HxNode* node : now.top) {
+        if (d->nodes.contains(node))
+            continue;
+        if (recording) {
+            step->addedNodes << node;
+            names.add(1, tr("Add %1").arg(node->getName()));
+        }
+    }
+    dropSteps(unrecorded);
+
+    bool pushed = false;
+    QString text;
+    if (recording && !step->isEmpty()) {
+        text = name.isEmpty() || (nameIfUnclear && !names.isEmpty()) ? names.text() : name;
+        if (text.isEmpty())
+            text = tr("Change");
+        push(new HxUndoCommand(this, std::move(step), text));
+        pushed = true;
+    }
+    d->rebase();
+    syncSceneModified();
+    if (pushed && announce)
+        emit stepRecorded(text);
+    return pushed;
+}
+
+void HxUndoStack::dropSteps(QSet<const QObject*> touched)
+{
+    // A dropped step takes with it every step that writes what it wrote, so
+    // that what is left can be undone and redone in order; a step whose
+    // subject is gone goes too.
+    const int n = count();
+    std::vector<bool> drop(size_t(n), false);
+    bool any = false;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int i = 0; i < n; ++i) {
+            if (drop[size_t(i)])
+                continue;
+            const StepData* data = commandAt(this, i)->data();
+            const QSet<const QObject*> targets = data ? data->targets() : QSet<const QObject*>();
+            if (!data || data->isBroken() || targets.intersects(touched)) {
+                drop[size_t(i)] = true;
+                touched.unite(targets);
+                grew = any = true;
+            }
+        }
+    }
+    if (!any)
+        return;
+    std::vector<Kept> kept;
+    int at = 0;
+    for (int i = 0; i < n; ++i) {
+        if (drop[size_t(i)])
+            continue;
+        if (i < index())
+            ++at;
+        HxUndoCommand* c = commandAt(this, i);
+        kept.push_back({c->take(), c->text()});
+    }
+    replay(kept, at, -1, undoLimit());
+}
+
+void HxUndoStack::replay(std::vector<Kept>& kept, int at, int clean, int limit)
+{
+    d->replaying = true;
+    clear();
+    if (limit != undoLimit())
+        setUndoLimit(limit);
+    for (Kept& k : kept)
+        push(new HxUndoCommand(this, std::move(k.data), k.text));
+    if (clean >= 0 && clean <= count()) {
+        setIndex(clean);
+        setClean();
+    }
+    setIndex(at);
+    if (clean < 0)
+        resetClean();
+    d->replaying = false;
+    syncSceneModified();
+}
+
+void HxUndoStack::setHistoryLimit(int limit)
+{
+    limit = std::max(limit, 0);
+    if (limit == undoLimit())
+        return;
+    if (count() == 0) {
+        setUndoLimit(limit);
+        return;
+    }
+    // Keep the newest steps: the oldest done ones go first, then the newest undone ones.
+    const int n = count();
+    int first = 0;
+    int last = n;
+    if (limit > 0 && n > limit) {
+        first = std::min(n - limit, index());
+        last = first + limit;
+    }
+    std::vector<Kept> kept;
+    for (int i = first; i < last; ++i) {
+        HxUndoCommand* c = commandAt(this, i);
+        kept.push_back({c->take(), c->text()});
+    }
+    const int clean = cleanIndex() >= first && cleanIndex() <= last ? cleanIndex() - first : -1;
+    replay(kept, index() - first, clean, limit);
+}
+
+qint64 HxUndoStack::getStepMemory(int i) const
+{
+    if (i < 0 || i >= count())
+        return 0;
+    const StepData* data = commandAt(this, i)->data();
+    return data ? data->bytes() : 0;
+}
+
+void HxUndoStack::reset()
+{
+    d->replaying = true;
+    clear();
+    d->replaying = false;
+    d->rebase();
+    syncSceneModified();
+}
+
+void HxUndoStack::beginGesture()
+{
+    if (m_gestureDepth == 0)
+        commitPending();
+    ++m_gestureDepth;
+}
+
+void HxUndoStack::endGesture(const QString& name, bool nameIfUnclear)
+{
+    if (m_gestureDepth == 0)
+        return;
+    if (--m_gestureDepth > 0 || d->applying || d->replaying || !d->scene || d->locked || hasModalDialog())
+        return;
+    record(name, true, true, nameIfUnclear);
+}
+
+void HxUndoStack::locked()
+{
+    // What was done before the lock is recorded on its own.
+    if (!d->applying && !d->replaying && d->scene)
+        record(QString(), true, false);
+    d->locked = true;
+}
+
+void HxUndoStack::unlocked()
+{
+    d->locked = false;
+    if (!d->applying && !d->replaying && d->scene)
+        record(QString(), false, false);
+}
+
+void HxUndoStack::undo()
+{
+    if (d->locked || d->applying || d->replaying)
+        return;
+    record(QString(), true, false);
+    const int before = index();
+    QUndoStack::undo();
+    if (index() < before)
+        emit stepApplied(text(index()), true);
+}
+
+void HxUndoStack::redo()
+{
+    if (d->locked || d->applying || d->replaying)
+        return;
+    record(QString(), true, false);
+    const int before = index();
+    QUndoStack::redo();
+    if (index() > before)
+        emit stepApplied(text(before), false);
+}
+
+namespace {
+// Posted at low priority, and once more when it arrives: the widgets' own
+// posted work for the same input (an item editor commits its text that way) runs first.
+const QEvent::Type c_commitEvent = QEvent::Type(QEvent::registerEventType());
+
+class CommitEvent : public QEvent
+{
+public:
+    explicit CommitEvent(bool last) : QEvent(c_commitEvent), last(last) {}
+    const bool last;
+};
+} // namespace
+
+void HxUndoStack::requestCommit()
+{
+    if (d->commitPosted)
+        return;
+    d->commitPosted = true;
+    QCoreApplication::postEvent(this, new CommitEvent(false), Qt::LowEventPriority);
+}
+
+bool HxUndoStack::event(QEvent* event)
+{
+    if (event->type() != c_commitEvent)
+        return QUndoStack::event(event);
+    if (!static_cast<CommitEvent*>(event)->last) {
+        QCoreApplication::postEvent(this, new CommitEvent(true), Qt::LowEventPriority);
+        return true;
+    }
+    d->commitPosted = false;
+    // A button still held: the gesture (a brush stroke, a drag) goes on until it is released.
+    if (d->buttons == Qt::NoButton)
+        commit();
+    return true;
+}
+
+bool HxUndoStack::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // The first button down ends the gesture before it; propagation shows the same event again.
+        const bool idle = d->buttons == Qt::NoButton;
+        d->buttons = static_cast<QMouseEvent*>(event)->buttons();
+        if (idle)
+            commitPending();
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        d->buttons = static_cast<QMouseEvent*>(event)->buttons();
+        if (d->buttons == Qt::NoButton)
+            requestCommit();
+        break;
+    case QEvent::KeyPress:
+        if (d->buttons == Qt::NoButton)
+            commitPending();
+        requestCommit();
+        break;
+    case QEvent::Wheel:
+        requestCommit();
+        break;
+    case QEvent::Hide:
+        // A dialog closed: the code that opened it goes on to make its change, then control returns.
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isModal())
+            requestCommit();
+        break;
+    default:
+        break;
+    }
+    return QUndoStack::eventFilter(watched, event);
+}
+
+void HxUndoStack::applyStep(StepData& step, bool undo)
+{
+    if (d->replaying || d->applying)
+        return;
+    d->applying = true;
+    // Let go of what the last commit saw first, so that writing the scene's arrays does not copy them.
+    d->forget();
+    QSet<HxShape*> touched;
+    QSet<HxShape*> regrouped;
+    for (HxUndoShapeDelta& s : step.shapes) {
+        const bool flags = s.onlyFlags();
+        if (!HxUndoState::swapShape(s))
+            continue;
+        touched << s.shape.data();
+        if (!flags)
+            regrouped << s.shape.data();
+    }
+    for (HxUndoObjectState& o : step.objects)
+        HxUndoState::swapObject(o);
+    for (HxUndoMapState& m : step.maps)
+        HxUndoState::swapMap(m);
+    if (d->scene && !step.addedNodes.isEmpty()) {
+        for (const QPointer<HxNode>& node : qAsConst(step.addedNodes)) {
+            if (!node)
+                continue;
+            if (undo) {
+                // The node leaves the scene: a primary selection in it would dangle.
+                for (const HxNode* n = d->scene->getPrimarySelection(); n; n = n->getNodeParent()) {
+                    if (n == node) {
+                        d->scene->setPrimarySelection(nullptr);
+                        break;
+                    }
+                }
+                d->scene->takeNode(node);
+            } else
+                d->scene->addNode(node);
+        }
+        step.nodesOut = undo;
+    }
+    d->rebase();
+    d->applying = false;
+
+    // The tools editing a shape that changed hear of it as they would from the operation itself.
+    HxMainWindow* window = HxApp::getInterface();
+    HxViewportMgr* mgr = window ? window->getViewportMgr() : nullptr;
+    if (mgr) {
+        for (HxViewTool* tool : mgr->getTools()) {
+            auto* selection = qobject_cast<HxPolygonSelectionTool*>(tool);
+            HxShape* shape = selection ? selection->getCurrentShape() : nullptr;
+            if (!shape || !touched.contains(shape))
+                continue;
+            if (regrouped.contains(shape))
+                emit selection->currentShapeChanged(shape);
+            emit selection->visiblityChanged();
+            emit selection->selectionChanged();
+            selection->drawnDataChanged();
+        }
+        mgr->requestRedraw();
+    }
+}
+
+HxUndoGesture::HxUndoGesture(const QString& name, bool nameIfUnclear)
+    : m_stack(hxApp ? hxApp->getUndoStack() : nullptr), m_name(name), m_nameIfUnclear(nameIfUnclear)
+{
+    if (m_stack)
+        m_stack->beginGesture();
+}
+
+HxUndoGesture::~HxUndoGesture()
+{
+    if (m_stack)
+        m_stack->endGesture(m_name, m_nameIfUnclear);
+}
