@@ -22,6 +22,7 @@
 #include <hx/hxviewportmgr.h>
 #include <hx/hxviewtool.h>
 
+#include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -102,6 +103,7 @@ void HxHostWindow::sceneModifiedChanged(bool modified)
 void HxHostWindow::buildFileMenu()
 {
     QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(tr("&New"), this, &HxHostWindow::newScene, QKeySequence::New);
     file->addAction(tr("&Open..."), this, &HxHostWindow::open, QKeySequence::Open);
     file->addAction(tr("&Save"), this, &HxHostWindow::save, QKeySequence::Save);
     file->addAction(tr("Save &As..."), this, &HxHostWindow::saveAs, QKeySequence::SaveAs);
@@ -287,6 +289,8 @@ bool HxHostWindow::openScene(const QString& file)
 
 bool HxHostWindow::saveScene(const QString& file)
 {
+    // What is pending is saved too: it is the last step of what the file holds.
+    hxApp->getUndoStack()->commit(QString(), true);
     QString error;
     if (!HxSceneFile::save(*hxScene, file, &error)) {
         hxApp->statusLine(error);
@@ -300,8 +304,51 @@ bool HxHostWindow::saveScene(const QString& file)
     return true;
 }
 
+bool HxHostWindow::maybeSave()
+{
+    if (!hxScene->isModified() || !hxApp->showPrompts())
+        return true;
+    const QString name = m_sceneFile.isEmpty() ? tr("The new scene") : tr("The scene \"%1\"").arg(QFileInfo(m_sceneFile).fileName());
+    QMessageBox box(QMessageBox::Warning, tr("Unsaved Changes"), tr("%1 has changes that are not saved.").arg(name),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setInformativeText(tr("Save them first?"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        save();
+        // Saving can fail or be cancelled: the changes are still there then.
+        return !hxScene->isModified();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        hxApp->statusLine(tr("Nothing was changed: the scene is as it was."));
+        return false;
+    }
+}
+
+void HxHostWindow::closeEvent(QCloseEvent* event)
+{
+    if (maybeSave())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool HxHostWindow::newScene()
+{
+    if (!maybeSave())
+        return false;
+    hxScene->clear();
+    hxApp->getUndoStack()->reset();
+    setSceneFile(QString());
+    hxApp->statusLine(tr("A new, empty scene."));
+    return true;
+}
+
 void HxHostWindow::open()
 {
+    if (!maybeSave())
+        return;
     const QString file = QFileDialog::getOpenFileName(this, tr("Open Scene"), QString(), tr("Scenes (*.hxscene);;All files (*)"));
     if (!file.isEmpty())
         openScene(file);

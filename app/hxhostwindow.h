@@ -36,9 +36,16 @@ public:
     static const char* const c_undoLimitKey;
     static constexpr int c_defaultUndoLimit = 100;
 
+    // When the scene has changes that are not saved, asks whether to save
+    // them, discard them or cancel; true when the caller may go on. Without
+    // prompts (scripts) it goes on without asking.
+    bool maybeSave();
+
 public slots:
     bool openScene(const QString& file);
     bool saveScene(const QString& file);
+    // An empty scene with a history of its own, after maybeSave().
+    bool newScene();
     // Asks for the most undo steps kept and stores it in the settings.
     void chooseUndoLimit();
     // Reads an OBJ file into a node, selected and framed: added to the scene
@@ -48,6 +55,10 @@ public slots:
     HxNode* importObjFile(const QString& file, bool asNewScene);
     // Points the camera at the node's geometry.
     void frameNode(HxNode* node);
+
+protected:
+    // Quitting asks maybeSave() first.
+    void closeEvent(QCloseEvent* event) override;
 
 private slots:
     void showToolSettings();

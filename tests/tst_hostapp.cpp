@@ -24,13 +24,16 @@
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
 #include <hx/hxstyle.h>
+#include <hx/hxundostack.h>
 #include <hx/hxviewportmgr.h>
 
 #include <QContextMenuEvent>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
@@ -86,6 +89,8 @@ private slots:
     void deletingFromTheMenuMarksTheSceneModified();
     void morphPanelDialsTheSelectedFigure();
     void progressDialogOnlyForLongWork();
+    void changedSceneAsksBeforeGoing_data();
+    void changedSceneAsksBeforeGoing();
 };
 
 void TestHostApp::brushGroupSaveAndOpen()
@@ -350,6 +355,90 @@ void TestHostApp::progressDialogOnlyForLongWork()
     HxProgress hidden(QStringLiteral("Headless"), 1, false, false);
     QCOMPARE(window.findChildren<QProgressDialog*>().size(), dialogs);
     QCOMPARE(status->text(), QStringLiteral("Headless"));
+}
+
+void TestHostApp::changedSceneAsksBeforeGoing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("goesOn");
+
+    for (const char* command : {"&Quit", "&Open...", "&New"}) {
+        QTest::addRow("%s, cancel", command + 1) << command << "Cancel" << false;
+        QTest::addRow("%s, discard", command + 1) << command << "Discard" << true;
+        QTest::addRow("%s, save", command + 1) << command << "Save" << true;
+    }
+}
+
+// Quit, Open and New over a scene with changes not saved ask first, with the real dialog.
+void TestHostApp::changedSceneAsksBeforeGoing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    QFETCH(bool, goesOn);
+
+    HxTestEnvironment env;
+    HxHostWindow window;
+    hxBuildSampleScene(hxScene);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sample.hxscene"));
+    const QString other = dir.filePath(QStringLiteral("other.hxscene"));
+    QVERIFY(window.saveScene(file));
+    QVERIFY(QFile::copy(file, other));
+    auto contents = [](const QString& path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    const QByteArray saved = contents(file);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* mesh = qobject_cast<HxFacetMesh*>(HxShape::getCurrentShapeForNode(hxScene->findNode(QStringLiteral("Mannequin")))->getGeometry());
+    {
+        HxUndoGesture gesture;
+        mesh->selectElements(0, {0, 1}, true);
+    }
+    QCOMPARE(window.windowTitle(), QStringLiteral("sample.hxscene* - hxhost"));
+
+    QAction* action = nullptr;
+    for (QAction* a : window.menuBar()->actions().first()->menu()->actions()) {
+        if (a->text() == command)
+            action = a;
+    }
+    QVERIFY(action);
+    env.app()->setShowPrompts(true);
+    QStringList asked;
+    HxModalAnswer::whileRunning([&] { action->trigger(); }, [&](QWidget* modal) {
+        asked << modal->windowTitle();
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialog->selectFile(other);
+            static_cast<QDialog*>(dialog)->accept();
+            return;
+        }
+        const auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("The scene \"sample.hxscene\" has changes that are not saved."));
+        HxModalAnswer::press(answer)(modal);
+    });
+    QStringList expected{QStringLiteral("Unsaved Changes")};
+    if (command == QLatin1String("&Open...") && goesOn)
+        expected << QStringLiteral("Open Scene");
+    QCOMPARE(asked, expected);
+
+    // Saved only when asked to; the scene goes only when the answer lets it.
+    QCOMPARE(contents(file) != saved, answer == QLatin1String("Save"));
+    if (command == QLatin1String("&Quit"))
+        QCOMPARE(window.isVisible(), !goesOn);
+    else if (command == QLatin1String("&Open..."))
+        QCOMPARE(window.getSceneFile(), goesOn ? other : file);
+    else
+        QCOMPARE(hxScene->getNumNodes() == 0, goesOn);
+    if (!goesOn) {
+        QVERIFY(hxScene->isModified());
+        QCOMPARE(mesh->getSelectedElements(0), (QVariantList{0, 1}));
+    } else if (command != QLatin1String("&Quit")) {
+        QVERIFY(!hxScene->isModified());
+        QVERIFY(!env.app()->getUndoStack()->canUndo());
+    }
 }
 
 QTEST_MAIN(TestHostApp)
