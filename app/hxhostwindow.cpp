@@ -4,13 +4,16 @@
 #include "app/hxobjfile.h"
 #include "app/hxprogressdialog.h"
 #include "app/hxscenefile.h"
+#include "app/hxselectioncount.h"
 
 #include <hx/hx3dviewport.h>
 #include <hx/hxcamera.h>
 #include <hx/hxaction.h>
 #include <hx/hxactionmgr.h>
 #include <hx/hxapp.h>
+#include <hx/hxhostactions.h>
 #include <hx/hxmenu.h>
+#include <hx/hxpolygonselectiontool.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxpluginmanager.h>
@@ -23,19 +26,24 @@
 #include <hx/hxviewtool.h>
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <functional>
+
 const char* const HxHostWindow::c_settingsGroup = "hxhost";
 const char* const HxHostWindow::c_undoLimitKey = "UndoHistoryLimit";
+const char* const HxHostWindow::c_lastFolderKey = "LastFolder";
 
 HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
 {
@@ -59,6 +67,10 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
 
     m_status = new QLabel(this);
     statusBar()->addWidget(m_status, 1);
+    auto* count = new HxSelectionCountLabel(getViewportMgr(), this);
+    statusBar()->addPermanentWidget(count);
+    // Counted again after any change: the commands' availability follows too.
+    connect(count, &HxSelectionCountLabel::counted, this, &HxHostWindow::updateCommandStates);
     connect(hxApp, &HxApp::statusLineChanged, m_status, &QLabel::setText);
     connect(hxScene, &HxScene::primarySelectionChanged, this, &HxHostWindow::updateSubdivisionControl);
     connect(hxScene, &HxScene::modifiedChanged, this, &HxHostWindow::sceneModifiedChanged);
@@ -100,20 +112,121 @@ void HxHostWindow::sceneModifiedChanged(bool modified)
         hxApp->statusLine(tr("The scene has changes that are not saved."));
 }
 
+namespace {
+QAction* addCommand(QMenu* menu, const QString& text, const char* objectName, const QString& tip)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(objectName));
+    action->setStatusTip(tip);
+    action->setProperty("tip", tip);
+    return action;
+}
+
+// Greys a command while there is a reason, with the reason as its status tip.
+void setAvailable(QAction* action, const QString& reason)
+{
+    action->setEnabled(reason.isEmpty());
+    action->setStatusTip(reason.isEmpty() ? action->property("tip").toString() : reason);
+}
+
+// Meshes of the shown scene's nodes that have one: what Export can write.
+QList<HxObjFile::Object> exportableObjects(bool visibleOnly)
+{
+    QList<HxObjFile::Object> out;
+    std::function<void(HxNode*)> walk = [&](HxNode* node) {
+        // Bones show their figure's object: the figure is written once.
+        if (!qobject_cast<HxBone*>(node)) {
+            const auto* shape = qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(node));
+            const HxFacetMesh* mesh = shape ? shape->getFacetMesh() : nullptr;
+            bool shown = false;
+            for (int f = 0; mesh && f < mesh->getNumFacets() && !shown; ++f)
+                shown = !(mesh->getFacetFlagsPtr()[f] & HxFacetMesh::c_facetHidden);
+            if (mesh && (!visibleOnly || shown))
+                out.append({node->getName(), shape});
+        }
+        for (int i = 0; i < node->getNumNodeChildren(); ++i)
+            walk(node->getNodeChild(i));
+    };
+    for (int i = 0; i < hxScene->getNumNodes(); ++i)
+        walk(hxScene->getNode(i));
+    return out;
+}
+} // namespace
+
 void HxHostWindow::buildFileMenu()
 {
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    file->addAction(tr("&New"), this, &HxHostWindow::newScene, QKeySequence::New);
-    file->addAction(tr("&Open..."), this, &HxHostWindow::open, QKeySequence::Open);
-    file->addAction(tr("&Save"), this, &HxHostWindow::save, QKeySequence::Save);
-    file->addAction(tr("Save &As..."), this, &HxHostWindow::saveAs, QKeySequence::SaveAs);
+    connect(file, &QMenu::aboutToShow, this, [this, file] { updateMenu(file); });
+    QAction* a = addCommand(file, tr("&New"), "HxHostNewAction", tr("Starts an empty scene."));
+    a->setShortcut(QKeySequence::New);
+    connect(a, &QAction::triggered, this, &HxHostWindow::newScene);
+    a = addCommand(file, tr("&Open..."), "HxHostOpenAction", tr("Opens a scene file in place of this scene."));
+    a->setShortcut(QKeySequence::Open);
+    connect(a, &QAction::triggered, this, &HxHostWindow::open);
+    a = addCommand(file, tr("&Save"), "HxHostSaveAction", tr("Saves the scene to its file."));
+    a->setShortcut(QKeySequence::Save);
+    connect(a, &QAction::triggered, this, &HxHostWindow::save);
+    a = addCommand(file, tr("Save &As..."), "HxHostSaveAsAction", tr("Saves the scene to another file."));
+    a->setShortcut(QKeySequence::SaveAs);
+    connect(a, &QAction::triggered, this, &HxHostWindow::saveAs);
     file->addSeparator();
-    file->addAction(tr("&Import OBJ..."), this, &HxHostWindow::importObj);
-    file->addAction(tr("&Export OBJ..."), this, &HxHostWindow::exportObj);
+    a = addCommand(file, tr("&Import OBJ..."), "HxHostImportAction",
+                   tr("Reads a Wavefront OBJ file into the scene or as a new scene."));
+    connect(a, &QAction::triggered, this, &HxHostWindow::importObj);
+    m_export = addCommand(file, tr("&Export OBJ..."), "HxHostExportAction",
+                          tr("Writes the selected object or all visible objects to a Wavefront OBJ file."));
+    connect(m_export, &QAction::triggered, this, &HxHostWindow::exportObj);
     file->addSeparator();
-    file->addAction(tr("Frame All"), m_viewport, &Hx3DViewport::frameAll, QKeySequence(Qt::Key_F));
+    m_frameAll = addCommand(file, tr("Frame All"), "HxHostFrameAllAction", tr("Points the camera at the whole scene."));
+    m_frameAll->setShortcut(QKeySequence(Qt::Key_F));
+    connect(m_frameAll, &QAction::triggered, m_viewport, &Hx3DViewport::frameAll);
     file->addSeparator();
-    file->addAction(tr("&Quit"), this, &QWidget::close, QKeySequence::Quit);
+    a = addCommand(file, tr("&Quit"), "HxHostQuitAction", tr("Closes hxhost, asking first when there are changes not saved."));
+    a->setShortcut(QKeySequence::Quit);
+    connect(a, &QAction::triggered, this, &QWidget::close);
+}
+
+void HxHostWindow::updateMenu(QMenu* menu)
+{
+    updateCommandStates();
+    for (QAction* a : menu->actions()) {
+        if (auto* action = qobject_cast<HxAction*>(a))
+            action->updateAvailability();
+    }
+}
+
+void HxHostWindow::updateCommandStates()
+{
+    const bool anyMesh = !exportableObjects(false).isEmpty();
+    setAvailable(m_export, anyMesh ? QString() : tr("The scene has no object with a mesh to export."));
+    setAvailable(m_frameAll, hxScene->getNumNodes() > 0 ? QString() : tr("The scene is empty: there is nothing to frame."));
+
+    HxPolygonSelectionTool* tool = hxActiveSelectionTool();
+    const HxShape* shape = tool ? tool->getCurrentShape() : nullptr;
+    const auto* mesh = shape ? qobject_cast<const HxFacetMesh*>(shape->getGeometry()) : nullptr;
+    const QString noSubject = !tool   ? tr("The active tool does not select facets, edges or vertices.")
+                              : !mesh ? tr("Select an object with a mesh first.")
+                                      : QString();
+    bool selected = false;
+    bool hidden = false;
+    for (int f = 0; mesh && f < mesh->getNumFacets() && !(selected && hidden); ++f) {
+        const quint8 flags = mesh->getFacetFlagsPtr()[f];
+        hidden = hidden || (flags & HxFacetMesh::c_facetHidden);
+        selected = selected || (flags & (HxFacetMesh::c_facetSelected | HxFacetMesh::c_facetHidden)) == HxFacetMesh::c_facetSelected;
+    }
+    setAvailable(m_selectAll, noSubject);
+    setAvailable(m_deselectAll, noSubject);
+    setAvailable(m_hideSelected, !noSubject.isEmpty() ? noSubject : selected ? QString() : tr("No facets are selected."));
+    setAvailable(m_showAll, !noSubject.isEmpty() ? noSubject : hidden ? QString() : tr("No facets are hidden."));
+}
+
+void HxHostWindow::runSelectionCommand(const char* slot, const QString& name)
+{
+    HxPolygonSelectionTool* tool = hxActiveSelectionTool();
+    if (!tool)
+        return;
+    HxUndoGesture gesture(name, true);
+    QMetaObject::invokeMethod(tool, slot);
 }
 
 void HxHostWindow::buildEditMenu()
@@ -125,10 +238,39 @@ void HxHostWindow::buildEditMenu()
         stack->setHistoryLimit(settings.getIntValue(QLatin1String(c_undoLimitKey), c_defaultUndoLimit));
     }
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    connect(edit, &QMenu::aboutToShow, this, [this, edit] { updateMenu(edit); });
     m_undo = edit->addAction(tr("&Undo"), stack, &HxUndoStack::undo, QKeySequence::Undo);
     m_undo->setObjectName(QStringLiteral("HxHostUndoAction"));
     m_redo = edit->addAction(tr("&Redo"), stack, &HxUndoStack::redo, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     m_redo->setObjectName(QStringLiteral("HxHostRedoAction"));
+    edit->addSeparator();
+    // The selection tool's own commands, in the order of its context menu.
+    struct Command
+    {
+        QAction** action;
+        QString text;
+        const char* name;
+        const char* slot;
+        QKeySequence keys;
+        QString tip;
+    };
+    const Command commands[] = {
+        {&m_selectAll, tr("Select All"), "HxHostSelectAllAction", "selectAll", QKeySequence::SelectAll,
+         tr("Selects every element of the current type.")},
+        {&m_deselectAll, tr("Deselect All"), "HxHostDeselectAllAction", "deselectAll", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
+         tr("Deselects every element of the current type.")},
+        {&m_hideSelected, tr("Hide Selected"), "HxHostHideSelectedAction", "hideSelectedFacets", QKeySequence(Qt::Key_H),
+         tr("Hides the selected facets.")},
+        {&m_showAll, tr("Show All"), "HxHostShowAllAction", "showAllFacets", QKeySequence(Qt::SHIFT | Qt::Key_H),
+         tr("Shows every hidden facet.")},
+    };
+    for (const Command& c : commands) {
+        *c.action = addCommand(edit, c.text, c.name, c.tip);
+        (*c.action)->setShortcut(c.keys);
+        const QString text = c.text;
+        const char* slot = c.slot;
+        connect(*c.action, &QAction::triggered, this, [this, slot, text] { runSelectionCommand(slot, text); });
+    }
     edit->addSeparator();
     QAction* limit = edit->addAction(tr("Undo History &Limit..."), this, &HxHostWindow::chooseUndoLimit);
     limit->setObjectName(QStringLiteral("HxHostUndoLimitAction"));
@@ -177,16 +319,52 @@ void HxHostWindow::installPlugins(const HxPluginManager& plugins)
 
 void HxHostWindow::buildActionMenus()
 {
-    // One menu per action group, in the order the groups first appear; tool
-    // bars for actions that name one.
+    // One menu per action group, in the order the groups first appear. The
+    // tools' options menus give a group's order and separators, as the
+    // context menus list them; actions they do not list follow, after a
+    // separator. Tool bars for actions that name one.
+    HxActionMenu order;
+    for (HxViewTool* tool : getViewportMgr()->getTools())
+        tool->buildOptionsMenu(&order);
+    const QList<HxAction*> actions = getActionMgr()->getActions();
     QMap<QString, QMenu*> menus;
-    QMap<QString, QToolBar*> bars;
-    for (HxAction* action : getActionMgr()->getActions()) {
+    QSet<HxAction*> placed;
+    for (HxAction* action : actions) {
         const QString group = action->getActionGroup();
-        if (!group.isEmpty()) {
-            QMenu*& menu = menus[group];
-            if (!menu)
-                menu = menuBar()->addMenu(group);
+        if (group.isEmpty() || menus.contains(group))
+            continue;
+        QMenu* menu = menuBar()->addMenu(group);
+        menus.insert(group, menu);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { updateMenu(menu); });
+        for (int i = 0; i < order.getNumItems(); ++i) {
+            const HxActionMenu* listed = order.getItem(i).subMenu;
+            if (!listed || listed->getTitle() != group)
+                continue;
+            bool separate = false;
+            for (int k = 0; k < listed->getNumItems(); ++k) {
+                const HxActionMenu::Entry& entry = listed->getItem(k);
+                HxAction* listedAction = entry.actionClassName.isEmpty() ? nullptr : getActionMgr()->findAction(entry.actionClassName);
+                if (!entry.subMenu && entry.actionClassName.isEmpty())
+                    separate = true;
+                if (!listedAction || placed.contains(listedAction) || listedAction->getActionGroup() != group)
+                    continue;
+                if (separate && !menu->isEmpty())
+                    menu->addSeparator();
+                separate = false;
+                menu->addAction(listedAction);
+                placed.insert(listedAction);
+            }
+        }
+    }
+    QSet<QMenu*> separated;
+    QMap<QString, QToolBar*> bars;
+    for (HxAction* action : actions) {
+        const QString group = action->getActionGroup();
+        if (!group.isEmpty() && !placed.contains(action)) {
+            QMenu* menu = menus.value(group);
+            if (!menu->isEmpty() && !separated.contains(menu))
+                menu->addSeparator();
+            separated.insert(menu);
             menu->addAction(action);
         }
         const QString bar = action->getDefaultToolBar();
@@ -372,12 +550,45 @@ void HxHostWindow::saveAs()
     saveScene(file);
 }
 
+QString HxHostWindow::lastFolder() const
+{
+    HxAppSettings settings;
+    settings.setGroupPath(QLatin1String(c_settingsGroup));
+    return settings.getStringValue(QLatin1String(c_lastFolderKey), QString());
+}
+
+void HxHostWindow::rememberFolder(const QString& file)
+{
+    HxAppSettings settings;
+    settings.setGroupPath(QLatin1String(c_settingsGroup));
+    settings.setStringValue(QLatin1String(c_lastFolderKey), QFileInfo(file).absolutePath());
+}
+
 void HxHostWindow::importObj()
 {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Import OBJ"), QString(), tr("Wavefront OBJ (*.obj)"));
+    const QString file = QFileDialog::getOpenFileName(this, tr("Import OBJ"), lastFolder(), tr("Wavefront OBJ (*.obj)"));
     if (file.isEmpty())
         return;
-    importObjFile(file, false);
+    rememberFolder(file);
+    bool asNewScene = false;
+    if (hxScene->getNumNodes() > 0 && hxApp->showPrompts()) {
+        QMessageBox box(QMessageBox::Question, tr("Import OBJ"),
+                        tr("Add the objects of \"%1\" to this scene, or open the file as a new scene?").arg(QFileInfo(file).fileName()),
+                        QMessageBox::Cancel, this);
+        QPushButton* add = box.addButton(tr("Add to Scene"), QMessageBox::AcceptRole);
+        QPushButton* fresh = box.addButton(tr("Open as New Scene"), QMessageBox::AcceptRole);
+        box.setInformativeText(tr("Added, the import is one step Undo takes back."));
+        box.setDefaultButton(add);
+        box.exec();
+        if (box.clickedButton() == fresh) {
+            if (!maybeSave())
+                return;
+            asNewScene = true;
+        } else if (box.clickedButton() != add) {
+            return;
+        }
+    }
+    importObjFile(file, asNewScene);
 }
 
 HxNode* HxHostWindow::importObjFile(const QString& file, bool asNewScene)
@@ -406,10 +617,11 @@ HxNode* HxHostWindow::importObjFile(const QString& file, bool asNewScene)
     frameNode(node);
     const auto* shape = qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(node));
     const HxFacetMesh* mesh = shape ? shape->getFacetMesh() : nullptr;
-    const QString what = tr("%1 facets, %2 face groups, %3 surfaces")
-                             .arg(mesh ? mesh->getNumFacets() : 0)
-                             .arg(mesh ? mesh->getNumFaceGroups() : 0)
-                             .arg(shape ? shape->getNumMaterials() : 0);
+    auto count = [](int n, const QString& one, const QString& many) { return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many); };
+    const QString what = tr("%1, %2, %3")
+                             .arg(count(mesh ? mesh->getNumFacets() : 0, tr("facet"), tr("facets")),
+                                  count(mesh ? mesh->getNumFaceGroups() : 0, tr("face group"), tr("face groups")),
+                                  count(shape ? shape->getNumMaterials() : 0, tr("surface"), tr("surfaces")));
     hxApp->statusLine(asNewScene ? tr("Opened %1 as a new scene: %2.").arg(name, what)
                                  : tr("Imported %1 into the scene: %2.").arg(name, what));
     return node;
@@ -433,20 +645,89 @@ void HxHostWindow::frameNode(HxNode* node)
     m_viewport->update();
 }
 
-void HxHostWindow::exportObj()
+namespace {
+// The object Export writes when asked for the selected one: the primary selection's (a bone's figure's).
+QList<HxObjFile::Object> selectedObject()
 {
     HxNode* node = hxScene->getPrimarySelection();
-    auto* shape = qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(node));
-    if (!shape) {
-        QMessageBox::warning(this, tr("Export OBJ"), tr("Select a node with a mesh to export."));
+    if (auto* bone = qobject_cast<HxBone*>(node))
+        node = bone->getSkeleton();
+    const auto* shape = qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(node));
+    if (!shape || !shape->getFacetMesh())
+        return {};
+    return {HxObjFile::Object{node->getName(), shape}};
+}
+
+QString describeObjects(const QList<HxObjFile::Object>& objects)
+{
+    int facets = 0;
+    for (const HxObjFile::Object& o : objects)
+        facets += o.shape->getFacetMesh()->getNumFacets();
+    if (objects.size() == 1)
+        return QCoreApplication::translate("HxHostWindow", "%1 (%2 facets)").arg(objects.first().name).arg(facets);
+    return QCoreApplication::translate("HxHostWindow", "%1 objects (%2 facets)").arg(objects.size()).arg(facets);
+}
+} // namespace
+
+void HxHostWindow::exportObj()
+{
+    const QList<HxObjFile::Object> selected = selectedObject();
+    const QList<HxObjFile::Object> visible = exportableObjects(true);
+    if (selected.isEmpty() && visible.isEmpty()) {
+        hxApp->statusLine(tr("The scene has no object with a mesh to export."));
         return;
     }
-    const QString file = QFileDialog::getSaveFileName(this, tr("Export OBJ"), QString(), tr("Wavefront OBJ (*.obj)"));
-    if (file.isEmpty())
-        return;
+    bool allVisible = selected.isEmpty();
+    if (hxApp->showPrompts()) {
+        QMessageBox box(QMessageBox::Question, tr("Export OBJ"), tr("What should the OBJ file hold?"), QMessageBox::Cancel, this);
+        QStringList lines;
+        QPushButton* one = nullptr;
+        QPushButton* all = nullptr;
+        if (!selected.isEmpty()) {
+            one = box.addButton(tr("Selected Object"), QMessageBox::AcceptRole);
+            lines << tr("Selected Object: %1").arg(describeObjects(selected));
+        }
+        if (!visible.isEmpty()) {
+            all = box.addButton(tr("All Visible Objects"), QMessageBox::AcceptRole);
+            lines << tr("All Visible Objects: %1").arg(describeObjects(visible));
+        }
+        box.setInformativeText(lines.join(QLatin1Char('\n')) + tr("\nA material library (.mtl) with the surfaces goes beside it."));
+        box.setDefaultButton(one ? one : all);
+        box.exec();
+        if (!box.clickedButton() || (box.clickedButton() != one && box.clickedButton() != all))
+            return;
+        allVisible = box.clickedButton() == all;
+    }
+    const QString suggested = allVisible || selected.isEmpty() ? (m_sceneFile.isEmpty() ? tr("scene") : QFileInfo(m_sceneFile).completeBaseName())
+                                                               : selected.first().name;
+    const QString file = QFileDialog::getSaveFileName(this, tr("Export OBJ"), QDir(lastFolder()).filePath(suggested + QStringLiteral(".obj")),
+                                                      tr("Wavefront OBJ (*.obj)"));
+    if (!file.isEmpty())
+        exportObjFile(file, allVisible);
+}
+
+QString HxHostWindow::exportObjFile(QString file, bool allVisible)
+{
+    if (!file.endsWith(QLatin1String(".obj"), Qt::CaseInsensitive))
+        file += QLatin1String(".obj");
+    const QList<HxObjFile::Object> objects = allVisible ? exportableObjects(true) : selectedObject();
     QString error;
-    if (!HxObjFile::exportFile(*shape, file, &error)) {
+    QStringList grey;
+    if (objects.isEmpty())
+        error = tr("Cannot export \"%1\": %2").arg(QDir::toNativeSeparators(file), allVisible ? tr("no object is visible.") : tr("no object with a mesh is selected."));
+    else if (HxObjFile::exportObjects(objects, file, &error, &grey))
+        rememberFolder(file);
+    if (!error.isEmpty()) {
         hxApp->statusLine(error);
-        QMessageBox::warning(this, tr("Export OBJ"), error);
+        if (hxApp->showPrompts())
+            QMessageBox::warning(this, tr("Export OBJ"), error);
+        return QString();
     }
+    QString text = tr("Exported %1 to %2 and %3.")
+                       .arg(describeObjects(objects), QDir::toNativeSeparators(file),
+                            QFileInfo(HxObjFile::materialLibraryFile(file)).fileName());
+    if (!grey.isEmpty())
+        text += tr(" Surfaces without a colour of their own are written in neutral grey: %1.").arg(grey.join(QStringLiteral(", ")));
+    hxApp->statusLine(text);
+    return file;
 }

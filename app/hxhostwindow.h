@@ -9,6 +9,7 @@ class HxPluginManager;
 class QAction;
 class QDockWidget;
 class QLabel;
+class QMenu;
 class QSpinBox;
 
 // hxhost's main window: the viewport in the middle, the active tool's
@@ -34,6 +35,8 @@ public:
     // The settings group of the window's own settings, and the key of the most undo steps kept.
     static const char* const c_settingsGroup;
     static const char* const c_undoLimitKey;
+    // The folder Import and Export last used.
+    static const char* const c_lastFolderKey;
     static constexpr int c_defaultUndoLimit = 100;
 
     // When the scene has changes that are not saved, asks whether to save
@@ -55,6 +58,11 @@ public slots:
     HxNode* importObjFile(const QString& file, bool asNewScene);
     // Points the camera at the node's geometry.
     void frameNode(HxNode* node);
+    // Writes the selected object (a bone's figure), or with `allVisible`
+    // every object with a facet shown, to `file`, ending it in ".obj" when it
+    // does not, and says on the status line what it wrote. The file written;
+    // empty, with the reason on the status line, when nothing was.
+    QString exportObjFile(QString file, bool allVisible);
 
 protected:
     // Quitting asks maybeSave() first.
@@ -78,6 +86,13 @@ private:
     void buildEditMenu();
     void buildActionMenus();
     void updateUndoActions();
+    // Greys the commands that cannot apply now, with the reason as status tip.
+    void updateMenu(QMenu* menu);
+    void updateCommandStates();
+    QString lastFolder() const;
+    void rememberFolder(const QString& file);
+    // Runs a slot of the active selection tool as one undo step.
+    void runSelectionCommand(const char* slot, const QString& name);
 
     Hx3DViewport* m_viewport;
     QDockWidget* m_toolDock;
@@ -86,5 +101,11 @@ private:
     QLabel* m_status;
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
+    QAction* m_export = nullptr;
+    QAction* m_frameAll = nullptr;
+    QAction* m_selectAll = nullptr;
+    QAction* m_deselectAll = nullptr;
+    QAction* m_hideSelected = nullptr;
+    QAction* m_showAll = nullptr;
     QString m_sceneFile;
 };

@@ -9,9 +9,11 @@
 #include <hx/hxsceneassetdata.h>
 #include <hx/hxshape.h>
 
+#include <QColor>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QVector3D>
 
 #include <tiny_obj_loader.h>
@@ -296,7 +298,13 @@ HxFacetMesh* buildMesh(const ObjContent& c, const QString& name)
     mesh->beginEdit(true);
     for (const QVector3D& v : c.vertices)
         mesh->addVertex(v);
-    for (int g = 1; g < c.faceGroups.size(); ++g)
+    // When every face names its group, the first group named takes the place
+    // of the default one (group 0 always exists): no empty "default" is left.
+    const bool defaultGroupUsed = std::any_of(c.faces.begin(), c.faces.end(), [](const ObjContent::Face& f) { return f.faceGroup == 0; });
+    const int groupShift = defaultGroupUsed || c.faceGroups.size() < 2 ? 0 : 1;
+    if (groupShift)
+        mesh->getFaceGroup(0)->setName(c.faceGroups[1]);
+    for (int g = 1 + groupShift; g < c.faceGroups.size(); ++g)
         mesh->createFaceGroup(c.faceGroups[g]);
     for (int m = 1; m < c.materials.size(); ++m)
         mesh->createMaterialGroup(c.materials[m]);
@@ -307,10 +315,10 @@ HxFacetMesh* buildMesh(const ObjContent& c, const QString& name)
         // A fan of quads from the first corner, closed by a triangle when one corner is left.
         for (int start = 1; face.count - start >= 2;) {
             if (face.count - start >= 3) {
-                mesh->addFacet(v[0], v[start], v[start + 1], v[start + 2], face.material, face.faceGroup);
+                mesh->addFacet(v[0], v[start], v[start + 1], v[start + 2], face.material, face.faceGroup - groupShift);
                 start += 2;
             } else {
-                mesh->addFacet(v[0], v[start], v[start + 1], -1, face.material, face.faceGroup);
+                mesh->addFacet(v[0], v[start], v[start + 1], -1, face.material, face.faceGroup - groupShift);
                 start += 1;
             }
         }
@@ -388,11 +396,33 @@ QString HxObjFile::materialLibraryFile(const QString& file)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".mtl"));
 }
 
+const char* const HxObjFile::c_neutralGrey = "0.8 0.8 0.8";
+
 bool HxObjFile::exportFile(const HxFacetShape& shape, const QString& file, QString* error)
 {
-    const HxFacetMesh* mesh = shape.getFacetMesh();
-    if (!mesh)
-        return exportFailed(error, file, QStringLiteral("the shape has no mesh"));
+    return exportObjects({Object{QString(), &shape}}, file, error);
+}
+
+namespace {
+// A surface's colour as a material library writes it; empty when it has none.
+QByteArray colourText(const HxFacetShape& shape, int surface)
+{
+    const HxMaterial* material = shape.getMaterial(surface);
+    const QColor colour = material ? material->property("color").value<QColor>() : QColor();
+    if (!colour.isValid())
+        return QByteArray();
+    return floatText(float(colour.redF())) + ' ' + floatText(float(colour.greenF())) + ' ' + floatText(float(colour.blueF()));
+}
+} // namespace
+
+bool HxObjFile::exportObjects(const QList<Object>& objects, const QString& file, QString* error, QStringList* uncoloured)
+{
+    for (const Object& o : objects) {
+        if (!o.shape || !o.shape->getFacetMesh())
+            return exportFailed(error, file, QStringLiteral("the shape has no mesh"));
+    }
+    if (objects.isEmpty())
+        return exportFailed(error, file, QStringLiteral("there is no object to write"));
     const QString library = materialLibraryFile(file);
     if (QFileInfo(library).absoluteFilePath() == QFileInfo(file).absoluteFilePath())
         return exportFailed(error, file, QStringLiteral("the material library would overwrite the file itself"));
@@ -400,35 +430,55 @@ bool HxObjFile::exportFile(const HxFacetShape& shape, const QString& file, QStri
     if (std::any_of(libraryName.begin(), libraryName.end(), [](QChar ch) { return ch.unicode() < 0x20; }))
         return exportFailed(error, file, QStringLiteral("the file name holds a control character"));
 
-    // Colours only tell surfaces apart in other programs; the host keeps none.
-    static const char* const palette[] = {"0.8 0.8 0.8", "0.8 0.4 0.3", "0.3 0.6 0.8", "0.5 0.8 0.3", "0.8 0.7 0.3", "0.6 0.4 0.8"};
+    // Surfaces by name, once each: objects may share surface names.
     QByteArray mtl = "# Surfaces written by hxhost\n";
-    for (int m = 0; m < mesh->getNumMaterialGroups(); ++m) {
-        mtl += "\nnewmtl " + nameText(mesh->getMaterialGroup(m)->getName()) + '\n';
-        mtl += QByteArray("Kd ") + palette[m % 6] + "\nKa 0 0 0\nKs 0 0 0\nd 1\nillum 1\n";
+    QSet<QByteArray> written;
+    for (const Object& o : objects) {
+        const HxFacetMesh* mesh = o.shape->getFacetMesh();
+        for (int m = 0; m < mesh->getNumMaterialGroups(); ++m) {
+            const QByteArray name = nameText(mesh->getMaterialGroup(m)->getName());
+            if (written.contains(name))
+                continue;
+            written.insert(name);
+            QByteArray colour = colourText(*o.shape, m);
+            if (colour.isEmpty()) {
+                colour = c_neutralGrey;
+                if (uncoloured)
+                    *uncoloured << QString::fromUtf8(name);
+            }
+            mtl += "\nnewmtl " + name + '\n';
+            mtl += "Kd " + colour + "\nKa 0 0 0\nKs 0 0 0\nd 1\nillum 1\n";
+        }
     }
 
     QByteArray obj = "# Written by hxhost\nmtllib " + libraryName.toUtf8() + '\n';
-    obj.reserve(obj.size() + mesh->getNumVertices() * 32 + mesh->getNumFacets() * 24);
-    const float* p = mesh->getVerticesPtr();
-    for (int v = 0; v < mesh->getNumVertices(); ++v, p += 3)
-        obj += "v " + floatText(p[0]) + ' ' + floatText(p[1]) + ' ' + floatText(p[2]) + '\n';
-    int faceGroup = -1;
-    int material = -1;
-    for (int f = 0; f < mesh->getNumFacets(); ++f) {
-        const HxFacet& facet = mesh->getFacet(f);
-        if (facet.m_faceGroupIndex != faceGroup) {
-            faceGroup = facet.m_faceGroupIndex;
-            obj += "g " + nameText(mesh->getFaceGroup(faceGroup)->getName()) + '\n';
+    int firstVertex = 1;
+    for (const Object& o : objects) {
+        const HxFacetMesh* mesh = o.shape->getFacetMesh();
+        obj.reserve(obj.size() + mesh->getNumVertices() * 32 + mesh->getNumFacets() * 24);
+        if (objects.size() > 1)
+            obj += "o " + nameText(o.name) + '\n';
+        const float* p = mesh->getVerticesPtr();
+        for (int v = 0; v < mesh->getNumVertices(); ++v, p += 3)
+            obj += "v " + floatText(p[0]) + ' ' + floatText(p[1]) + ' ' + floatText(p[2]) + '\n';
+        int faceGroup = -1;
+        int material = -1;
+        for (int f = 0; f < mesh->getNumFacets(); ++f) {
+            const HxFacet& facet = mesh->getFacet(f);
+            if (facet.m_faceGroupIndex != faceGroup) {
+                faceGroup = facet.m_faceGroupIndex;
+                obj += "g " + nameText(mesh->getFaceGroup(faceGroup)->getName()) + '\n';
+            }
+            if (facet.m_materialIndex != material) {
+                material = facet.m_materialIndex;
+                obj += "usemtl " + nameText(mesh->getMaterialGroup(material)->getName()) + '\n';
+            }
+            obj += 'f';
+            for (int k = 0; k < facet.getNumVertices(); ++k)
+                obj += ' ' + QByteArray::number(facet.m_vertIndices[k] + firstVertex);
+            obj += '\n';
         }
-        if (facet.m_materialIndex != material) {
-            material = facet.m_materialIndex;
-            obj += "usemtl " + nameText(mesh->getMaterialGroup(material)->getName()) + '\n';
-        }
-        obj += 'f';
-        for (int k = 0; k < facet.getNumVertices(); ++k)
-            obj += ' ' + QByteArray::number(facet.m_vertIndices[k] + 1);
-        obj += '\n';
+        firstVertex += mesh->getNumVertices();
     }
 
     // The file names its library: one is never replaced without the other.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class HxFacetShape;
 class HxNode;
@@ -10,8 +12,11 @@ class HxScene;
 // name face groups, `usemtl` surfaces; faces of more than four corners become
 // a fan of quads from their first corner, closed by a triangle when the count
 // is odd. Normals, texture coordinates and the material library are not read
-// (the host's meshes hold none of them). Writing gives `g` per face group,
-// `usemtl` per surface and a small material library beside the file.
+// (the host's meshes hold none of them); when every face names its group, no
+// empty default face group is left. Writing gives `o` per object (when there
+// are several), `g` per face group, `usemtl` per surface and a small material
+// library beside the file with each surface's own colour (its "color"
+// property); a surface without one is written in a neutral grey.
 class HxObjFile
 {
 public:
@@ -28,6 +33,18 @@ public:
     // replaced together or neither is. False, with `error` naming the file
     // and the reason, when the shape has no mesh or a file cannot be written.
     static bool exportFile(const HxFacetShape& shape, const QString& file, QString* error);
+    // One object of a file with several: its name and its shape.
+    struct Object
+    {
+        QString name;
+        const HxFacetShape* shape;
+    };
+    // The same for several objects, each after an `o` line, into one file
+    // and one library. `uncoloured` gets the surfaces written in grey.
+    static bool exportObjects(const QList<Object>& objects, const QString& file, QString* error,
+                              QStringList* uncoloured = nullptr);
+    // The grey of surfaces without a colour of their own.
+    static const char* const c_neutralGrey;
 
     // The material library exportFile writes beside `file`.
     static QString materialLibraryFile(const QString& file);

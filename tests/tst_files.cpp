@@ -19,6 +19,7 @@
 #include <hx/hxselectionmap.h>
 #include <hx/hxshape.h>
 
+#include <QColor>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -531,6 +532,8 @@ private slots:
     void olderVersionRead();
 
     void objImportGroupsSurfacesAndMissingNormals();
+    void objImportWithoutDefaultGroup();
+    void objExportSeveralObjects();
     void objImportSplitsPolygons_data();
     void objImportSplitsPolygons();
     void objImportRefused_data();
@@ -1039,6 +1042,49 @@ f 1/1 2/1 3/1
     QCOMPARE(shape->getMaterialNames(), QStringList({QStringLiteral("Skin"), QStringLiteral("Cloth")}));
     QCOMPARE(groupMembers(mesh, false), (QMap<QString, QVector<int>>{{QStringLiteral("Skin"), {0, 1, 5}},
                                                                       {QStringLiteral("Cloth"), {2, 3, 4}}}));
+}
+
+// Every face names its group: the first group takes the place of the default one, none is left empty.
+void TestFiles::objImportWithoutDefaultGroup()
+{
+    const QString file = path(QStringLiteral("named.obj"));
+    QVERIFY(writeAll(file, QByteArray("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 2 1 0\n"
+                                      "g Torso\nf 1 2 3 4\ng Arm\nf 2 5 6 3\ng Torso\nf 1 2 3\n")));
+    QString error;
+    std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error));
+    QVERIFY2(node, qPrintable(error));
+    const HxFacetMesh* mesh = meshOf(node.get());
+    QCOMPARE(mesh->getFaceGroupNames(), QStringList({QStringLiteral("Torso"), QStringLiteral("Arm")}));
+    QCOMPARE(groupMembers(mesh, true), (QMap<QString, QVector<int>>{{QStringLiteral("Torso"), {0, 2}},
+                                                                     {QStringLiteral("Arm"), {1}}}));
+}
+
+void TestFiles::objExportSeveralObjects()
+{
+    HxTestScene s = HxTestScene::build(m_env->scene());
+    s.addGroups();
+    // A surface with a colour of its own keeps it; the others are grey, and said to be.
+    s.shape->getMaterial(s.shape->findMaterialIndex(QStringLiteral("Skin")))->setProperty("color", QColor(255, 0, 0));
+    const QString file = path(QStringLiteral("both.obj"));
+    QString error;
+    QStringList grey;
+    QVERIFY2(HxObjFile::exportObjects({{QStringLiteral("Figure"), s.shape}, {QStringLiteral("Prop"), s.propShape}}, file, &error, &grey),
+             qPrintable(error));
+    const QByteArray obj = readAll(file);
+    const QByteArray mtl = readAll(HxObjFile::materialLibraryFile(file));
+    QVERIFY(obj.contains("\no Figure\nv "));
+    QVERIFY(obj.contains("\no Prop\nv "));
+    // The prop's corners count on from the figure's 14 vertices.
+    const QByteArray prop = obj.mid(obj.indexOf("\no Prop\n"));
+    QVERIFY2(prop.contains("\nf 15 16 17\n"), prop.constData());
+    QVERIFY(mtl.contains("newmtl Skin\nKd 1 0 0\n"));
+    QVERIFY(mtl.contains(QByteArray("newmtl default\nKd ") + HxObjFile::c_neutralGrey + '\n'));
+    QCOMPARE(mtl.count("newmtl default"), 1);
+    QCOMPARE(grey, QStringList{QStringLiteral("default")});
+
+    std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error));
+    QVERIFY2(node, qPrintable(error));
+    QCOMPARE(meshOf(node.get())->getNumFacets(), s.mesh->getNumFacets() + s.propShape->getFacetMesh()->getNumFacets());
 }
 
 void TestFiles::objImportSplitsPolygons_data()

@@ -9,15 +9,21 @@
 #include "app/hxprogressdialog.h"
 #include "app/hxsamplescene.h"
 #include "app/hxscenefile.h"
+#include "app/hxselectioncount.h"
 
 #include <hx/hx3dbrushtool.h>
 #include <hx/hx3dviewport.h>
+#include <hx/hxaction.h>
+#include <hx/hxactionmgr.h>
 #include <hx/hxapp.h>
+#include <hx/hxappsettings.h>
 #include <hx/hxcamera.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxmorph.h>
 #include <hx/hxnode.h>
+#include <hx/hxmenu.h>
 #include <hx/hxobject.h>
+#include <hx/hxpolygonselectiontool.h>
 #include <hx/hxprogress.h>
 #include <hx/hxproperty.h>
 #include <hx/hxpluginmanager.h>
@@ -33,6 +39,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QOpenGLWidget>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -91,7 +98,72 @@ private slots:
     void progressDialogOnlyForLongWork();
     void changedSceneAsksBeforeGoing_data();
     void changedSceneAsksBeforeGoing();
+    void selectionModeShowsOneOn();
+    void selectionCountText_data();
+    void selectionCountText();
+    void countAndStatusLineFollowCommands();
+    void commandsThatCannotApplyAreGreyed_data();
+    void commandsThatCannotApplyAreGreyed();
+    void menusListOneOrderWithKeys();
+    void importAsksToAddOrOpenAsNewScene_data();
+    void importAsksToAddOrOpenAsNewScene();
+    void exportSaysWhatItWrites();
 };
+
+namespace {
+// hxhost as main() builds it: the plug-in installed, the sample scene, the Geometry Editor active.
+struct HostWindow
+{
+    explicit HostWindow(bool withPlugin = true, bool withScene = true)
+    {
+        QString error;
+        if (withPlugin && !plugins.loadPlugin(QStringLiteral(HX_PLUGIN_FILE), &error))
+            qWarning("%s", qPrintable(error));
+        window.installPlugins(plugins);
+        if (withScene) {
+            figure = hxBuildSampleScene(hxScene);
+            figure->select(true);
+        }
+        hxApp->getUndoStack()->reset();
+        window.getViewportMgr()->activateTool(QStringLiteral("HxPolygonGroupEditorTool"));
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+        window.getViewport()->grabFramebuffer(); // the first draw hands the selected figure to the tool
+        QCoreApplication::processEvents();
+    }
+    HxFacetMesh* mesh() const
+    {
+        return qobject_cast<HxFacetMesh*>(HxShape::getCurrentShapeForNode(figure)->getGeometry());
+    }
+    QMenu* menu(const QString& title) const
+    {
+        for (QAction* a : window.menuBar()->actions()) {
+            if (a->text().remove(QLatin1Char('&')) == title)
+                return a->menu();
+        }
+        return nullptr;
+    }
+    QAction* command(const char* objectName) const { return window.findChild<QAction*>(QLatin1String(objectName)); }
+    // The menu's entries as shown, "-" for a separator.
+    static QStringList entries(const QMenu* menu)
+    {
+        QStringList out;
+        for (const QAction* a : menu->actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
+    }
+
+    HxHostWindow window;
+    HxPluginManager plugins;
+    HxSkeleton* figure = nullptr;
+    bool exposed = false;
+};
+
+QString statusText(const QMainWindow& window)
+{
+    return window.statusBar()->findChild<QLabel*>()->text();
+}
+} // namespace
 
 void TestHostApp::brushGroupSaveAndOpen()
 {
@@ -439,6 +511,298 @@ void TestHostApp::changedSceneAsksBeforeGoing()
         QVERIFY(!hxScene->isModified());
         QVERIFY(!env.app()->getUndoStack()->canUndo());
     }
+}
+
+// Exactly one of the three selection types shows as on, in the menu bar and
+// in the pane's tool bar, from the start and after every switch, and the
+// viewport shows the switch at once.
+void TestHostApp::selectionModeShowsOneOn()
+{
+    HxTestEnvironment env;
+    HostWindow host;
+    QVERIFY(host.exposed);
+    const QStringList types{"Facets", "Edges", "Vertices"};
+    QMenu* menu = host.menu(QStringLiteral("Selection Type"));
+    QVERIFY(menu);
+    auto onInMenu = [&] {
+        QStringList on;
+        for (const QAction* a : menu->actions()) {
+            if (a->isChecked())
+                on << a->text();
+        }
+        return on;
+    };
+    auto onInPane = [&] {
+        QStringList on;
+        for (const char* name : {"Hx3DBrushFacetSelectionTypeActionToolBtn", "Hx3DBrushEdgeSelectionTypeActionToolBtn",
+                                 "Hx3DBrushVertexSelectionTypeActionToolBtn"}) {
+            auto* button = host.window.findChild<QToolButton*>(QLatin1String(name));
+            if (button && button->isChecked())
+                on << button->text();
+        }
+        return on;
+    };
+    QCOMPARE(onInMenu(), QStringList{"Facets"});
+    QTRY_COMPARE(onInPane(), QStringList{"Facets"});
+    auto* tool = qobject_cast<HxPolygonSelectionTool*>(host.window.getViewportMgr()->getActiveTool());
+    Hx3DViewport* viewport = host.window.getViewport();
+    host.window.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&host.window));
+    viewport->setFocus();
+    const std::function<void()> switches[] = {
+        [&] { menu->actions().at(2)->trigger(); },                                    // the menu bar
+        [&] { QTest::mouseClick(host.window.findChild<QToolButton*>(QStringLiteral("Hx3DBrushEdgeSelectionTypeActionToolBtn")), Qt::LeftButton); },
+        [&] { QTest::keyClick(viewport, Qt::Key_1); },                                // the key
+        [&] { tool->setSelectionGeometryType(2); },                                  // anything else, the pane's settings
+        [&] { menu->actions().at(2)->trigger(); },                                    // the one already on
+    };
+    const int expected[] = {2, 1, 0, 2, 2};
+    for (int i = 0; i < 5; ++i) {
+        QSignalSpy frames(viewport, &QOpenGLWidget::frameSwapped);
+        switches[i]();
+        QCOMPARE(tool->getSelectionGeometryType(), expected[i]);
+        QCOMPARE(onInMenu(), QStringList{types[expected[i]]});
+        QCOMPARE(onInPane(), QStringList{types[expected[i]]});
+        if (i < 4)
+            QTRY_VERIFY2(frames.count() > 0, qPrintable(QString::number(i)));
+    }
+}
+
+void TestHostApp::selectionCountText_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("hidden");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("facets") << 0 << 186 << 2 << "186 facets selected · 2 hidden";
+    QTest::newRow("one facet, none hidden") << 0 << 1 << 0 << "1 facet selected";
+    QTest::newRow("no facets") << 0 << 0 << 0 << "No facets selected";
+    QTest::newRow("edges, facets hidden") << 1 << 12 << 1 << "12 edges selected · 1 facet hidden";
+    QTest::newRow("one vertex") << 2 << 1 << 0 << "1 vertex selected";
+    QTest::newRow("no vertices, facets hidden") << 2 << 0 << 5 << "No vertices selected · 5 facets hidden";
+}
+
+void TestHostApp::selectionCountText()
+{
+    QFETCH(int, type);
+    QFETCH(int, selected);
+    QFETCH(int, hidden);
+    QFETCH(QString, text);
+    QCOMPARE(hxSelectionCountText(type, selected, hidden), text);
+}
+
+// The status line counts what is selected and says what each command did.
+void TestHostApp::countAndStatusLineFollowCommands()
+{
+    HxTestEnvironment env;
+    HostWindow host;
+    QVERIFY(host.exposed);
+    auto* count = host.window.findChild<QLabel*>(QStringLiteral("HxHostSelectionCountLbl"));
+    QVERIFY(count);
+    HxFacetMesh* mesh = host.mesh();
+    mesh->clearSelection(0);
+    {
+        HxUndoGesture gesture;
+        mesh->selectElements(0, {0, 1, 2}, true);
+    }
+    QTRY_COMPARE(count->text(), QStringLiteral("3 facets selected"));
+    host.command("HxHostHideSelectedAction")->trigger();
+    QCOMPARE(statusText(host.window), QStringLiteral("Hide 3 facets"));
+    QTRY_COMPARE(count->text(), QStringLiteral("No facets selected · 3 hidden"));
+    host.command("HxHostUndoAction")->trigger();
+    QCOMPARE(statusText(host.window), QStringLiteral("Undone: Hide 3 facets"));
+    QTRY_COMPARE(count->text(), QStringLiteral("3 facets selected"));
+    host.command("HxHostSelectAllAction")->trigger();
+    QCOMPARE(statusText(host.window), QStringLiteral("Select %1 facets").arg(mesh->getNumFacets() - 3));
+    QTRY_COMPARE(count->text(), QStringLiteral("%1 facets selected").arg(mesh->getNumFacets()));
+}
+
+void TestHostApp::commandsThatCannotApplyAreGreyed_data()
+{
+    QTest::addColumn<bool>("plugin");
+    QTest::addColumn<bool>("scene");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("export, empty scene") << true << false << "File" << "Export OBJ..."
+                                         << "The scene has no object with a mesh to export.";
+    QTest::newRow("frame all, empty scene") << true << false << "File" << "Frame All"
+                                            << "The scene is empty: there is nothing to frame.";
+    QTest::newRow("hide selected, nothing selected") << true << true << "Edit" << "Hide Selected" << "No facets are selected.";
+    QTest::newRow("show all, nothing hidden") << true << true << "Edit" << "Show All" << "No facets are hidden.";
+    QTest::newRow("select all, no object") << true << false << "Edit" << "Select All" << "Select an object with a mesh first.";
+    QTest::newRow("select all, no selection tool") << false << true << "Edit" << "Select All"
+                                                   << "The active tool does not select facets, edges or vertices.";
+    QTest::newRow("selection type, no selection tool") << false << true << "Selection Type" << "Edges"
+                                                       << "The active tool does not select facets, edges or vertices.";
+    QTest::newRow("winding, nothing selected") << true << true << "Geometry Editing" << "Reverse Winding Order"
+                                               << "Select the facets to change first.";
+    QTest::newRow("region editor, no object") << true << false << "Geometry Assignment" << "Region Editor..."
+                                              << "Select an object first.";
+}
+
+// A menu entry that does nothing when chosen is worse than none: it is greyed, the reason in its status tip.
+void TestHostApp::commandsThatCannotApplyAreGreyed()
+{
+    QFETCH(bool, plugin);
+    QFETCH(bool, scene);
+    QFETCH(QString, menu);
+    QFETCH(QString, command);
+    QFETCH(QString, reason);
+
+    HxTestEnvironment env;
+    HostWindow host(plugin, scene);
+    QVERIFY(host.exposed);
+    if (scene)
+        host.mesh()->clearSelection(0);
+    QMenu* m = host.menu(menu);
+    QVERIFY(m);
+    QAction* action = nullptr;
+    for (QAction* a : m->actions()) {
+        if (a->text().remove(QLatin1Char('&')) == command)
+            action = a;
+    }
+    QVERIFY2(action, qPrintable(HostWindow::entries(m).join(QLatin1Char('|'))));
+    emit m->aboutToShow();
+    QVERIFY(!action->isEnabled());
+    QCOMPARE(action->statusTip(), reason);
+    // Reached by its keys all the same, it says why nothing happens.
+    if (!action->shortcut().isEmpty() && qobject_cast<HxAction*>(action)) {
+        action->setEnabled(true);
+        action->trigger();
+        QCOMPARE(statusText(host.window), reason);
+    }
+}
+
+// The menu bar lists a group's commands in the order the tool's menus do,
+// with separators between kinds, and the common commands have keys.
+void TestHostApp::menusListOneOrderWithKeys()
+{
+    HxTestEnvironment env;
+    HostWindow host;
+    QVERIFY(host.exposed);
+    HxViewTool* tool = host.window.getViewportMgr()->getActiveTool();
+    HxActionMenu options;
+    tool->buildOptionsMenu(&options);
+    for (int i = 0; i < options.getNumItems(); ++i) {
+        const HxActionMenu* sub = options.getItem(i).subMenu;
+        if (!sub)
+            continue;
+        QStringList expected;
+        for (int k = 0; k < sub->getNumItems(); ++k) {
+            const QString name = sub->getItem(k).actionClassName;
+            HxAction* action = name.isEmpty() ? nullptr : host.window.getActionMgr()->findAction(name);
+            if (name.isEmpty() && !expected.isEmpty() && expected.last() != QLatin1String("-"))
+                expected << QStringLiteral("-");
+            else if (action && action->getActionGroup() == sub->getTitle())
+                expected << action->text();
+        }
+        QStringList shown = HostWindow::entries(host.menu(sub->getTitle()));
+        QVERIFY2(shown.mid(0, expected.size()) == expected, qPrintable(shown.join(QLatin1Char('|')) + QStringLiteral(" / ") + expected.join(QLatin1Char('|'))));
+    }
+    QCOMPARE(HostWindow::entries(host.menu(QStringLiteral("Edit"))).mid(2, 6),
+             QStringList({"-", "Select All", "Deselect All", "Hide Selected", "Show All", "-"}));
+    const QMap<const char*, QKeySequence> keys{
+        {"HxHostSelectAllAction", QKeySequence(QKeySequence::SelectAll)},
+        {"HxHostDeselectAllAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)},
+        {"HxHostHideSelectedAction", QKeySequence(Qt::Key_H)},
+        {"HxHostShowAllAction", QKeySequence(Qt::SHIFT | Qt::Key_H)}};
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        QCOMPARE(host.command(it.key())->shortcut(), it.value());
+    for (int type = 0; type < 3; ++type)
+        QCOMPARE(host.menu(QStringLiteral("Selection Type"))->actions().at(type)->shortcut(), QKeySequence(Qt::Key_1 + type));
+}
+
+void TestHostApp::importAsksToAddOrOpenAsNewScene_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("add") << "Add to Scene";
+    QTest::newRow("new scene") << "Open as New Scene";
+    QTest::newRow("cancel") << "Cancel";
+}
+
+void TestHostApp::importAsksToAddOrOpenAsNewScene()
+{
+    QFETCH(QString, answer);
+    HxTestEnvironment env;
+    HostWindow host;
+    QVERIFY(host.exposed);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("plate.obj"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("v 40 0 0\nv 41 0 0\nv 41 1 0\nv 40 1 0\ng Plate\nf 1 2 3 4\n");
+    out.close();
+    const int nodes = hxScene->getNumNodes();
+    const QVector3D target = host.window.getViewport()->getCamera()->getTarget();
+    env.app()->setShowPrompts(true);
+    QStringList asked;
+    HxModalAnswer::whileRunning([&] { host.command("HxHostImportAction")->trigger(); }, [&](QWidget* modal) {
+        asked << modal->windowTitle();
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialog->selectFile(file);
+            static_cast<QDialog*>(dialog)->accept();
+        } else {
+            QCOMPARE(qobject_cast<QMessageBox*>(modal)->text(),
+                     QStringLiteral("Add the objects of \"plate.obj\" to this scene, or open the file as a new scene?"));
+            HxModalAnswer::press(answer)(modal);
+        }
+    });
+    QCOMPARE(asked, (QStringList{"Import OBJ", "Import OBJ"}));
+    HxNode* plate = hxScene->findNode(QStringLiteral("plate"));
+    if (answer == QLatin1String("Cancel")) {
+        QVERIFY(!plate);
+        QCOMPARE(hxScene->getNumNodes(), nodes);
+        return;
+    }
+    QVERIFY(plate);
+    QCOMPARE(hxScene->getNumNodes(), answer == QLatin1String("Add to Scene") ? nodes + 1 : 1);
+    // What it brought is framed: the camera looks at the plate, far from the figure.
+    QVERIFY(host.window.getViewport()->getCamera()->getTarget().x() > 39.0f);
+    QVERIFY(target.x() < 39.0f);
+    QVERIFY(statusText(host.window).contains(QStringLiteral("plate.obj")));
+    HxUndoStack* stack = env.app()->getUndoStack();
+    if (answer == QLatin1String("Add to Scene")) {
+        QCOMPARE(stack->undoText(), QStringLiteral("Import plate.obj"));
+        stack->undo();
+        QVERIFY(!hxScene->findNode(QStringLiteral("plate")));
+    } else {
+        QVERIFY(!stack->canUndo());
+        QVERIFY(!hxScene->findNode(QStringLiteral("Mannequin")));
+    }
+}
+
+// Export asks what to write, adds the extension, remembers the folder and says what it wrote.
+void TestHostApp::exportSaysWhatItWrites()
+{
+    HxTestEnvironment env;
+    HostWindow host;
+    QVERIFY(host.exposed);
+    QTemporaryDir dir;
+    env.app()->setShowPrompts(true);
+    QString informative;
+    HxModalAnswer::whileRunning([&] { host.command("HxHostExportAction")->trigger(); }, [&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialog->selectFile(dir.filePath(QStringLiteral("everything")));
+            static_cast<QDialog*>(dialog)->accept();
+        } else {
+            informative = qobject_cast<QMessageBox*>(modal)->informativeText();
+            HxModalAnswer::press(QStringLiteral("All Visible Objects"))(modal);
+        }
+    });
+    QVERIFY2(informative.contains(QStringLiteral("Selected Object: Mannequin (")), qPrintable(informative));
+    QVERIFY2(informative.contains(QStringLiteral("All Visible Objects: ")), qPrintable(informative));
+    const QString written = dir.filePath(QStringLiteral("everything.obj"));
+    QVERIFY(QFile::exists(written));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("everything.mtl"))));
+    const QString status = statusText(host.window);
+    QVERIFY2(status.startsWith(QStringLiteral("Exported ")) && status.contains(QDir::toNativeSeparators(written))
+                 && status.contains(QStringLiteral("neutral grey")),
+             qPrintable(status));
+    HxAppSettings settings;
+    settings.setGroupPath(QLatin1String(HxHostWindow::c_settingsGroup));
+    QCOMPARE(settings.getStringValue(QLatin1String(HxHostWindow::c_lastFolderKey), QString()), QFileInfo(written).absolutePath());
 }
 
 QTEST_MAIN(TestHostApp)

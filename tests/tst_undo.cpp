@@ -31,10 +31,12 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTreeView>
 #include <QtTest>
 
@@ -306,6 +308,12 @@ void TestUndo::gestures()
     QCOMPARE(stack()->count(), 1);
     QCOMPARE(stack()->text(0), step);
     QVERIFY(hxScene->isModified());
+    // The status line says what the gesture did (an import says more of it).
+    const QString status = m_window->statusBar()->findChild<QLabel*>()->text();
+    if (gesture == Import)
+        QVERIFY2(status.startsWith(QStringLiteral("Imported part.obj into the scene: 1 facet, 1 face group, 1 surface.")), qPrintable(status));
+    else
+        QCOMPARE(status, step);
 
     stack()->undo();
     QCOMPARE(describe(), before);

@@ -13,6 +13,14 @@ HxAction::HxAction(const QString& text, const QString& description)
     : QAction(text, nullptr), m_description(description)
 {
     connect(this, &QAction::triggered, this, [this](bool checked) {
+        const QString unavailable = getUnavailableReason();
+        if (!unavailable.isEmpty()) {
+            // A shortcut reaches the command without its menu: say why nothing happens.
+            if (hxApp)
+                hxApp->statusLine(unavailable);
+            updateAvailability();
+            return;
+        }
         if (HxAnonymousLog* log = hxAnonymousLog)
             log->logEvent(QString::fromLatin1(metaObject()->className()));
         // What the command changes is one undo step, named after what changed.
@@ -60,6 +68,23 @@ void HxAction::updateInlineHelp()
 {
     setStatusTip(m_description);
     setToolTip(m_description.isEmpty() ? text() : m_description);
+}
+
+QString HxAction::getUnavailableReason() const
+{
+    return QString();
+}
+
+void HxAction::updateAvailability()
+{
+    const QString reason = getUnavailableReason();
+    setEnabled(reason.isEmpty());
+    if (reason.isEmpty()) {
+        updateInlineHelp();
+    } else {
+        setStatusTip(reason);
+        setToolTip(reason);
+    }
 }
 
 void HxAction::executeAction() {}

@@ -9,6 +9,7 @@
 #include <hx/hxshape.h>
 #include <hx/hxviewportmgr.h>
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QPushButton>
@@ -34,6 +35,25 @@ QString HxSelectionTypeAction::getActionGroup() const
     return QStringLiteral("Selection Type");
 }
 
+void HxSelectionTypeAction::init()
+{
+    HxMainWindow* window = HxApp::getInterface();
+    if (HxViewportMgr* mgr = window ? window->getViewportMgr() : nullptr)
+        connect(mgr, &HxViewportMgr::activeToolChanged, this, &HxSelectionTypeAction::followActiveTool);
+    HxAction::init();
+    followActiveTool();
+}
+
+QKeySequence HxSelectionTypeAction::getDefaultAccel() const
+{
+    return QKeySequence(Qt::Key_1 + m_type);
+}
+
+QString HxSelectionTypeAction::getUnavailableReason() const
+{
+    return hxActiveSelectionTool() ? QString() : tr("The active tool does not select facets, edges or vertices.");
+}
+
 void HxSelectionTypeAction::executeAction()
 {
     if (HxPolygonSelectionTool* tool = hxActiveSelectionTool())
@@ -46,10 +66,27 @@ void HxSelectionTypeAction::toggleAction(bool)
     executeAction();
 }
 
+void HxSelectionTypeAction::followActiveTool()
+{
+    disconnect(m_toolConnection);
+    if (HxPolygonSelectionTool* tool = hxActiveSelectionTool()) {
+        m_toolConnection = connect(tool, &HxPolygonSelectionTool::selectionGeometryTypeChanged, this, [this] {
+            sync();
+            // What the tool draws depends on the type: the viewports show the new one at once.
+            HxMainWindow* window = HxApp::getInterface();
+            if (HxViewportMgr* mgr = window ? window->getViewportMgr() : nullptr)
+                mgr->requestRedraw();
+        });
+    }
+    sync();
+}
+
 void HxSelectionTypeAction::sync()
 {
+    // Exactly one of the three is on while a selection tool is active, in the menus and tool bars alike.
     HxPolygonSelectionTool* tool = hxActiveSelectionTool();
     setChecked(tool && tool->getSelectionGeometryType() == m_type);
+    updateAvailability();
 }
 
 Hx3DBrushFacetSelectionTypeAction::Hx3DBrushFacetSelectionTypeAction()
@@ -73,6 +110,20 @@ HxFacetMesh* activeMesh()
     HxPolygonSelectionTool* tool = hxActiveSelectionTool();
     HxShape* shape = tool ? tool->getCurrentShape() : nullptr;
     return shape ? qobject_cast<HxFacetMesh*>(shape->getGeometry()) : nullptr;
+}
+
+// Why the winding order commands cannot apply: no mesh, or no selected visible facet.
+QString windingUnavailableReason()
+{
+    const HxFacetMesh* mesh = activeMesh();
+    if (!mesh)
+        return QCoreApplication::translate("HxFacetSelReverseWindingOrderAction", "Select an object with a mesh first.");
+    const quint8* flags = mesh->getFacetFlagsPtr();
+    for (int f = 0; f < mesh->getNumFacets(); ++f) {
+        if ((flags[f] & (HxFacetMesh::c_facetSelected | HxFacetMesh::c_facetHidden)) == HxFacetMesh::c_facetSelected)
+            return QString();
+    }
+    return QCoreApplication::translate("HxFacetSelReverseWindingOrderAction", "Select the facets to change first.");
 }
 
 // Re-orders the corners of every selected visible facet by `order` (indices into its corners).
@@ -109,6 +160,11 @@ QString HxFacetSelReverseWindingOrderAction::getActionGroup() const
     return QStringLiteral("Geometry Editing");
 }
 
+QString HxFacetSelReverseWindingOrderAction::getUnavailableReason() const
+{
+    return windingUnavailableReason();
+}
+
 void HxFacetSelReverseWindingOrderAction::executeAction()
 {
     reorderSelectedFacets({0, 2, 1}, {0, 3, 2, 1});
@@ -122,6 +178,11 @@ HxFacetSelRotateWindingOrderAction::HxFacetSelRotateWindingOrderAction()
 QString HxFacetSelRotateWindingOrderAction::getActionGroup() const
 {
     return QStringLiteral("Geometry Editing");
+}
+
+QString HxFacetSelRotateWindingOrderAction::getUnavailableReason() const
+{
+    return windingUnavailableReason();
 }
 
 void HxFacetSelRotateWindingOrderAction::executeAction()
@@ -148,6 +209,15 @@ HxFSRegionEditorAction::HxFSRegionEditorAction()
 QString HxFSRegionEditorAction::getActionGroup() const
 {
     return QStringLiteral("Geometry Assignment");
+}
+
+QString HxFSRegionEditorAction::getUnavailableReason() const
+{
+    HxPolygonSelectionTool* tool = hxActiveSelectionTool();
+    HxShape* shape = tool ? tool->getCurrentShape() : nullptr;
+    if (!shape)
+        return tr("Select an object first.");
+    return shape->getGeometryRegion() ? QString() : tr("The current shape has no regions.");
 }
 
 void HxFSRegionEditorAction::executeAction()

@@ -7,12 +7,13 @@
 HxMainWindow::HxMainWindow(Managers managers, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("HxMainWindow"));
+    // The interface first: the host's actions follow the viewport manager from their init().
+    if (hxApp && !HxApp::getInterface())
+        hxApp->setInterface(this);
     if (managers & ViewportManager)
         m_viewportMgr = new HxViewportMgr(this);
     if (managers & ActionManager)
         m_actionMgr = new HxActionMgr(this);
-    if (hxApp && !HxApp::getInterface())
-        hxApp->setInterface(this);
 }
 
 HxMainWindow::~HxMainWindow()

@@ -120,6 +120,21 @@ void HxMenu::activateItem(int id)
     emit activated(id);
 }
 
+namespace {
+// A command of the main window's menu bar with that text and keys.
+const QAction* windowCommand(const QString& text)
+{
+    const HxMainWindow* window = HxApp::getInterface();
+    if (!window)
+        return nullptr;
+    for (const QAction* a : window->findChildren<QAction*>()) {
+        if (!a->shortcut().isEmpty() && a->text() == text && !a->menu())
+            return a;
+    }
+    return nullptr;
+}
+} // namespace
+
 QMenu* HxMenu::createQMenu(QWidget* parent) const
 {
     auto* menu = new QMenu(parent);
@@ -141,10 +156,17 @@ void HxMenu::fill(QMenu* menu, int parent) const
             QAction* a = menu->addAction(item.kind == Action && item.action ? item.action->text() : item.text);
             a->setData(item.id);
             if (item.kind == Action && item.action) {
+                item.action->updateAvailability();
                 a->setCheckable(item.action->isCheckable());
                 a->setChecked(item.action->isChecked());
                 a->setEnabled(item.action->isEnabled());
+                a->setStatusTip(item.action->statusTip());
+                a->setShortcut(item.action->shortcut());
+            } else if (const QAction* same = windowCommand(item.text)) {
+                // The window's command of that name shows its keys here too; only the window's command takes them.
+                a->setShortcut(same->shortcut());
             }
+            a->setShortcutContext(Qt::WidgetShortcut);
             break;
         }
         }
@@ -197,8 +219,10 @@ QMenu* HxActionMenu::createQMenu(QWidget* parent) const
             menu->addMenu(e.subMenu->createQMenu(menu));
         else if (e.actionClassName.isEmpty())
             menu->addSeparator();
-        else if (HxAction* action = findHostAction(e.actionClassName))
+        else if (HxAction* action = findHostAction(e.actionClassName)) {
+            action->updateAvailability();
             menu->addAction(action);
+        }
     }
     return menu;
 }

@@ -27,6 +27,13 @@ public:
     virtual void styleChange();
     // Shows the description as status and tool tip.
     virtual void updateInlineHelp();
+    // Why the command cannot apply now, for the person who would choose it;
+    // empty (the default) when it can. Triggered meanwhile, it only shows the
+    // reason on the status line.
+    virtual QString getUnavailableReason() const;
+    // Greys the action while there is a reason, with the reason as its status
+    // and tool tip; the host calls it before showing its menus.
+    void updateAvailability();
 
     QString getDescription() const { return m_description; }
 

@@ -18,6 +18,11 @@ public:
     // Shown with text beside the icon in tool bars.
     bool getShowTextWithIcon() const { return true; }
     QString getActionGroup() const override;
+    // Follows the active tool: checked while its type is this one, greyed without a selection tool.
+    void init() override;
+    // 1, 2 and 3 for facets, edges and vertices.
+    QKeySequence getDefaultAccel() const override;
+    QString getUnavailableReason() const override;
     void executeAction() override;
     void toggleAction(bool on) override;
 
@@ -25,8 +30,10 @@ protected:
     HxSelectionTypeAction(int type, const QString& text, const QString& description);
 
 private:
+    void followActiveTool();
     void sync();
     int m_type;
+    QMetaObject::Connection m_toolConnection;
 };
 
 class HX_CORE_EXPORT Hx3DBrushFacetSelectionTypeAction : public HxSelectionTypeAction
@@ -58,6 +65,7 @@ class HX_CORE_EXPORT HxFacetSelReverseWindingOrderAction : public HxAction
 public:
     HxFacetSelReverseWindingOrderAction();
     QString getActionGroup() const override;
+    QString getUnavailableReason() const override;
     void executeAction() override;
 };
 
@@ -68,6 +76,7 @@ class HX_CORE_EXPORT HxFacetSelRotateWindingOrderAction : public HxAction
 public:
     HxFacetSelRotateWindingOrderAction();
     QString getActionGroup() const override;
+    QString getUnavailableReason() const override;
     void executeAction() override;
 };
 
@@ -79,5 +88,6 @@ class HX_CORE_EXPORT HxFSRegionEditorAction : public HxAction
 public:
     HxFSRegionEditorAction();
     QString getActionGroup() const override;
+    QString getUnavailableReason() const override;
     void executeAction() override;
 };
