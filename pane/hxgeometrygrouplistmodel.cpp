@@ -286,6 +286,79 @@ QString renameRigidityGroup(HxShape* shape, const QString& old, const QString& n
 }
 } // namespace
 
+namespace {
+// What a row's elements are: facets, or for selection sets the current type's, or a rigidity group's vertices.
+QString elementsOf(quintptr id, int type)
+{
+    if (id >= Model::FirstRigidityPartRow || (id == Model::SelectionSetRow && type == VERTEX_SELECTION))
+        return Model::tr("vertices");
+    if (id == Model::SelectionSetRow && type == EDGE_SELECTION)
+        return Model::tr("edges");
+    return Model::tr("facets");
+}
+
+QString categoryToolTip(quintptr id)
+{
+    switch (id) {
+    case Model::CategoryFaceGroups:
+        return Model::tr("Face Groups: every facet is in exactly one face group.");
+    case Model::CategorySurfaces:
+        return Model::tr("Surfaces: every facet is on exactly one surface (material group).");
+    case Model::CategoryRegions:
+        return Model::tr("Regions: a tree of named parts; a facet is in at most one region.");
+    case Model::CategorySelectionSets:
+        return Model::tr("Selection Sets: named sets of facets, edges or vertices, of the current selection type.");
+    default:
+        return Model::tr("Rigidity Groups: participant vertices that move rigidly with their reference vertices.");
+    }
+}
+} // namespace
+
+// The tool tip of every cell: the full name, what a click on Add, Sub and Vis
+// does and what the cell's state means now.
+QString hxGroupCellToolTip(quintptr id, int column, int row, const GroupEntry* entry, int type)
+{
+    if (id <= Model::CategoryRigidityGroups)
+        return categoryToolTip(id);
+    if (!entry)
+        return QString();
+    const bool isPart = id >= Model::FirstRigidityPartRow;
+    const QString elements = elementsOf(id, type);
+    const QString name = isPart ? Model::tr("the %1 of %2").arg(row == 0 ? Model::tr("participants") : Model::tr("references"), entry->name)
+                                : entry->name;
+    const bool hasCells = (id >= Model::FaceGroupRow && id <= Model::SelectionSetRow) || isPart;
+    const QString of = Model::tr("%1 of %2").arg(entry->selectedCount).arg(entry->totalCount);
+    switch (column) {
+    case Model::NameColumn:
+        if (id == Model::RigidityGroupRow)
+            return entry->name;
+        if (isPart)
+            return row == 0 ? Model::tr("Participants of %1: the vertices that move rigidly.").arg(entry->name)
+                            : Model::tr("References of %1: the vertices the participants follow.").arg(entry->name);
+        return Model::tr("%1: %2 %3").arg(entry->name).arg(entry->totalCount).arg(elements);
+    case Model::AddColumn:
+        if (!hasCells)
+            return entry->name;
+        return Model::tr("Add: click to select the %1 of %2.\nOn: all are selected; half: some are; off: none is. Now %3 are selected.")
+            .arg(elements, name, of);
+    case Model::SubColumn:
+        if (!hasCells)
+            return entry->name;
+        return Model::tr("Sub: click to deselect the %1 of %2.\nOn: none is selected; half: some are; off: all are. Now %3 are selected.")
+            .arg(elements, name, of);
+    case Model::VisColumn:
+        if (!hasCells || isPart)
+            return entry->name;
+        return Model::tr("Vis: click to hide %1 when any of it shows, or to show it all when it is hidden.\n"
+                         "On: all shown; half: some hidden; off: all hidden. Now %2 of %3 facets show.")
+            .arg(name).arg(entry->visibleCount).arg(entry->totalCount);
+    case Model::CountColumn:
+        return hasCells ? Model::tr("%1 %2 in %3").arg(entry->totalCount).arg(elements, name) : entry->name;
+    default:
+        return entry->name;
+    }
+}
+
 bool hxGroupEntryLessThan(const GroupEntry& a, const GroupEntry& b)
 {
     const bool aDefault = a.name == HxFacetMesh::c_defaultFaceGroupName;
@@ -517,6 +590,8 @@ QVariant HxGeometryGroupListModel::data(const QModelIndex& index, int role) cons
         if (column >= AddColumn && column <= FillerColumn && id >= FaceGroupRow && id <= RigidityGroupRow)
             return int(Qt::AlignCenter);
         return QVariant();
+    case Qt::ToolTipRole:
+        return hxGroupCellToolTip(id, column, row, entry, d->type);
     case GroupStateRole:
         if (column >= AddColumn && column <= VisColumn && hasCells && entry) {
             const int state = stateOf(*entry, column);
@@ -532,6 +607,16 @@ QVariant HxGeometryGroupListModel::headerData(int section, Qt::Orientation orien
 {
     if (role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
         return headerTexts().at(section);
+    if (role == Qt::ToolTipRole && orientation == Qt::Horizontal) {
+        switch (section) {
+        case NameColumn: return tr("The groups of the current shape, by kind.");
+        case AddColumn: return tr("Add: select a group's elements. On: all selected; half: some; off: none.");
+        case SubColumn: return tr("Sub: deselect a group's elements. On: none selected; half: some; off: all.");
+        case VisColumn: return tr("Vis: hide or show a group's facets. On: all shown; half: some hidden; off: all hidden.");
+        case CountColumn: return tr("How many elements a group has.");
+        default: break;
+        }
+    }
     return QAbstractItemModel::headerData(section, orientation, role);
 }
 

@@ -23,6 +23,11 @@ struct GroupEntry
 // name first, then by UTF-16 code units.
 bool hxGroupEntryLessThan(const GroupEntry& a, const GroupEntry& b);
 
+// The tool tip of one cell of the group list: row node id and row (see
+// HxGeometryGroupListModel::NodeId), column, the row's entry (null for a
+// category) and the selection geometry type.
+QString hxGroupCellToolTip(quintptr id, int column, int row, const GroupEntry* entry, int type);
+
 // The groups of a shape as a tree: five categories (face groups, surfaces,
 // regions, selection sets, rigidity groups), a row per group under them, and
 // for rigidity groups a "Participants" and a "References" row. Six columns:

@@ -296,9 +296,16 @@ QWidget* HxPolygonGroupEditorFrame::buildGroupingPage()
             &HxPolygonGroupEditorFrame::handleViewSelectionChanged);
     connect(d->model, &QAbstractItemModel::layoutChanged, this, &HxPolygonGroupEditorFrame::handleViewSelectionChanged);
     QHeaderView* header = d->treeView->header();
-    header->setSectionResizeMode(Model::NameColumn, QHeaderView::Interactive);
+    // The names take the free width, whole; the cell columns are at least as
+    // wide as what they show, and keep the widths a person gives them.
     for (int section = Model::AddColumn; section <= Model::CountColumn; ++section)
-        header->setSectionResizeMode(section, QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(section, QHeaderView::Interactive);
+    d->treeView->setFillColumn(Model::NameColumn);
+    // The last, empty column takes no room: the names have it.
+    header->setMinimumSectionSize(0);
+    header->setSectionResizeMode(Model::FillerColumn, QHeaderView::Fixed);
+    header->resizeSection(Model::FillerColumn, 0);
+    d->treeView->keepColumnWidths(QStringLiteral("GeometryEditorTool/GroupTree"), QStringLiteral("ColumnWidths"));
     pageLayout->addWidget(d->treeView, 1);
 
     auto* assignContainer = new QWidget(page);

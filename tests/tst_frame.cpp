@@ -15,6 +15,7 @@
 #include <hx/hxaction.h>
 #include <hx/hxactionmgr.h>
 #include <hx/hxapp.h>
+#include <hx/hxappsettings.h>
 #include <hx/hxcamera.h>
 #include <hx/hxclassfactory.h>
 #include <hx/hxcolorwgt.h>
@@ -144,6 +145,8 @@ private slots:
     void menuCommands();
     void removeMixedSelection();
     void highlightFromSelectedRows();
+    void namesTakeTheFreeWidthWhole();
+    void columnWidthsKeptAndNeverWidenThePane();
 
 private:
     // The tool, its frame in the main window and, when `show`, the window shown.
@@ -1353,6 +1356,60 @@ void TestFrame::highlightFromSelectedRows()
         QVERIFY2(facetPixel(highlighted, f) != facetPixel(facets, f), qPrintable(QString::number(f)));
     for (int f : {1, 2, 4, 5})
         QCOMPARE(facetPixel(highlighted, f), facetPixel(facets, f));
+}
+
+using Model = HxGeometryGroupListModel;
+
+// The name column takes the width the others leave and never cuts a name;
+// when names need more than there is, the tree scrolls.
+void TestFrame::namesTakeTheFreeWidthWhole()
+{
+    QHeaderView* header = tree()->header();
+    flush();
+    const int name = header->sectionSize(Model::NameColumn);
+    QCOMPARE(header->length(), tree()->viewport()->width());
+    QVERIFY(name > 0);
+    for (const QString& group : {QStringLiteral("default"), QStringLiteral("Top")}) {
+        const QModelIndex cell = row({"Face Groups", group});
+        const int textWidth = tree()->fontMetrics().horizontalAdvance(group);
+        QVERIFY2(tree()->visualRect(cell).width() > textWidth, qPrintable(group));
+    }
+    // A name longer than the free width: the column grows to it, the pane stays as it is.
+    const QString longName(QStringLiteral("A face group whose name is much longer than the pane is wide"));
+    const int paneWidth = m_frame->width();
+    m_tool->createFaceGroup(longName);
+    flush();
+    QVERIFY(header->sectionSize(Model::NameColumn) >= tree()->fontMetrics().horizontalAdvance(longName));
+    QVERIFY(header->length() > tree()->viewport()->width());
+    QCOMPARE(m_frame->width(), paneWidth);
+}
+
+void TestFrame::columnWidthsKeptAndNeverWidenThePane()
+{
+    QHeaderView* header = tree()->header();
+    flush();
+    const int paneWidth = m_frame->width();
+    const QSize paneHint = m_frame->sizeHint();
+    const int name = header->sectionSize(Model::NameColumn);
+    // Widened as a person drags it: the name column gives way, the pane keeps its width.
+    header->resizeSection(Model::CountColumn, header->sectionSize(Model::CountColumn) + 60);
+    flush();
+    QCOMPARE(header->sectionSize(Model::NameColumn), name - 60);
+    QCOMPARE(m_frame->width(), paneWidth);
+    QCOMPARE(m_frame->sizeHint(), paneHint);
+    const int count = header->sectionSize(Model::CountColumn);
+
+    // Kept in the settings when the pane goes, and given to the next one.
+    m_env->window()->hide();
+    HxAppSettings settings;
+    settings.setGroupPath(QStringLiteral("GeometryEditorTool/GroupTree"));
+    const QStringList widths = settings.getStringValue(QStringLiteral("ColumnWidths"), QString()).split(QLatin1Char(' '));
+    QCOMPARE(widths.value(Model::CountColumn), QString::number(count));
+    HxPolygonGroupEditorTool other;
+    other.setNode(m_scene.figure);
+    auto* otherTree = other.getOptionsWidget()->findChild<QTreeView*>(QStringLiteral("GeometryEditorTreeView"));
+    QVERIFY(otherTree);
+    QCOMPARE(otherTree->header()->sectionSize(Model::CountColumn), count);
 }
 
 QTEST_MAIN(TestFrame)

@@ -80,6 +80,9 @@ private slots:
     void renameRigidityGroupKeepsListsParallel();
     void delegateRowHeightAndIcons();
     void treeViewMouseRules();
+    void everyCellHasAToolTip();
+    void toolTipsSayWhatCellsDo_data();
+    void toolTipsSayWhatCellsDo();
 
 private:
     std::unique_ptr<HxTestEnvironment> m_env;
@@ -96,6 +99,20 @@ void TestModel::init()
     m_scene.addGroups();
     m_model = std::make_unique<HxGeometryGroupListModel>(nullptr);
 }
+
+namespace {
+// Every index of the model, depth first.
+QModelIndexList allIndexes(const QAbstractItemModel& model, const QModelIndex& parent = QModelIndex())
+{
+    QModelIndexList out;
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+        for (int c = 0; c < model.columnCount(parent) - 1; ++c) // the last column is an empty filler
+            out << model.index(r, c, parent);
+        out += allIndexes(model, model.index(r, 0, parent));
+    }
+    return out;
+}
+} // namespace
 
 void TestModel::cleanup()
 {
@@ -538,6 +555,57 @@ void TestModel::treeViewMouseRules()
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(20, view.viewport()->height() - 5));
     QVERIFY(!view.selectionModel()->hasSelection());
     QVERIFY(!view.currentIndex().isValid());
+}
+
+void TestModel::everyCellHasAToolTip()
+{
+    m_scene.mesh->createFaceGroup(QStringLiteral("A name longer than any column would show"));
+    m_model->setShape(m_scene.shape, 0);
+    const QModelIndexList cells = allIndexes(*m_model);
+    QVERIFY(cells.size() > 50);
+    for (const QModelIndex& cell : cells) {
+        const QString tip = cell.data(Qt::ToolTipRole).toString();
+        QVERIFY2(!tip.isEmpty(), qPrintable(QStringLiteral("%1 column %2").arg(cell.sibling(cell.row(), 0).data().toString()).arg(cell.column())));
+        // A group's tip names the group whole.
+        if (cell.parent().isValid() && cell.parent().internalId() <= HxGeometryGroupListModel::CategorySelectionSets)
+            QVERIFY2(tip.contains(cell.sibling(cell.row(), 0).data().toString()), qPrintable(tip));
+    }
+    for (int s = 0; s < HxGeometryGroupListModel::FillerColumn; ++s)
+        QVERIFY(!m_model->headerData(s, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+}
+
+void TestModel::toolTipsSayWhatCellsDo_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QVector<int>>("selected");
+    QTest::addColumn<QString>("tip");
+
+    using M = HxGeometryGroupListModel;
+    QTest::newRow("name") << 0 << "Top" << int(M::NameColumn) << QVector<int>{} << "Top: 2 facets";
+    QTest::newRow("add, half") << 0 << "Top" << int(M::AddColumn) << QVector<int>{6}
+                               << "Add: click to select the facets of Top.\nOn: all are selected; half: some are; off: none is. Now 1 of 2 are selected.";
+    QTest::newRow("sub") << 1 << "Skin" << int(M::SubColumn) << QVector<int>{3, 4, 5}
+                         << "Sub: click to deselect the facets of Skin.\nOn: none is selected; half: some are; off: all are. Now 3 of 3 are selected.";
+    QTest::newRow("vis") << 0 << "Top" << int(M::VisColumn) << QVector<int>{}
+                         << "Vis: click to hide Top when any of it shows, or to show it all when it is hidden.\n"
+                            "On: all shown; half: some hidden; off: all hidden. Now 2 of 2 facets show.";
+    QTest::newRow("count") << 3 << "Front" << int(M::CountColumn) << QVector<int>{} << "2 facets in Front";
+}
+
+void TestModel::toolTipsSayWhatCellsDo()
+{
+    QFETCH(int, category);
+    QFETCH(QString, group);
+    QFETCH(int, column);
+    QFETCH(QVector<int>, selected);
+    QFETCH(QString, tip);
+
+    m_scene.select(0, selected);
+    m_model->setShape(m_scene.shape, 0);
+    const QModelIndex row = m_model->index(rowOf(*m_model, category, group), column, m_model->index(category, 0));
+    QCOMPARE(row.data(Qt::ToolTipRole).toString(), tip);
 }
 
 QTEST_MAIN(TestModel)
