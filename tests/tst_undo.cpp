@@ -17,6 +17,7 @@
 #include <hx/hxcamera.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxmenubutton.h>
+#include <hx/hxmorph.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxpluginmanager.h>
@@ -36,6 +37,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTreeView>
 #include <QtTest>
@@ -49,7 +51,7 @@ void flush()
     QCoreApplication::processEvents();
 }
 
-enum Gesture { BrushStroke, Assign, Create, Remove, Rename, Weight, Hide, Import };
+enum Gesture { BrushStroke, Assign, Create, Remove, Rename, Weight, Hide, Import, MorphDial };
 } // namespace
 
 Q_DECLARE_METATYPE(Gesture)
@@ -171,6 +173,10 @@ QStringList TestUndo::describe() const
     for (int i = 0; i < hxScene->getNumNodes(); ++i)
         nodes << hxScene->getNode(i)->getName();
     out << QStringLiteral("nodes: ") + nodes.join(QLatin1Char(' '));
+    for (int i = 0; i < m_scene.object->getNumModifiers(); ++i) {
+        if (auto* morph = qobject_cast<HxMorph*>(m_scene.object->getModifier(i)))
+            out << QStringLiteral("morph %1: %2").arg(morph->getName()).arg(morph->getValue());
+    }
     const HxSelectionMap* map = m_scene.figure->getSelectionMap();
     for (int i = 0; i < map->getNumPairs(); ++i)
         out << QStringLiteral("pair %1: %2").arg(map->getPairName(i), map->getPairNode(i) ? map->getPairNode(i)->getName() : QString());
@@ -250,6 +256,18 @@ void TestUndo::perform(Gesture gesture)
         QVERIFY(answer->seen);
         break;
     }
+    case MorphDial: {
+        // The morph panel's slider, as a person moves it with the keyboard.
+        QSlider* slider = nullptr;
+        for (QSlider* s : m_window->findChildren<QSlider*>(QStringLiteral("HxMorphPanelSlider"))) {
+            if (s->property("morph").toString() == QLatin1String("Smile"))
+                slider = s;
+        }
+        QVERIFY(slider);
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_End);
+        break;
+    }
     case Import: {
         const QString file = m_dir.filePath(QStringLiteral("part.obj"));
         QFile out(file);
@@ -278,6 +296,7 @@ void TestUndo::gestures_data()
     QTest::newRow("weight with the command's dialog") << Weight << 1 << QVector<int>{0, 3} << "Set the weight of 2 edges";
     QTest::newRow("hide from the viewport's menu") << Hide << 0 << QVector<int>{2, 3} << "Hide 2 facets";
     QTest::newRow("import") << Import << 0 << QVector<int>{} << "Import part.obj";
+    QTest::newRow("morph dial in the panel") << MorphDial << 0 << QVector<int>{} << "Set morph Smile to 1";
 }
 
 void TestUndo::gestures()
@@ -290,6 +309,12 @@ void TestUndo::gestures()
     m_tool->setSelectionGeometryType(selectionType);
     m_scene.select(selectionType, selection);
     m_tool->setOuterRadius(4);
+    if (gesture == MorphDial) {
+        auto* smile = new HxMorph(QStringLiteral("Smile"));
+        smile->setDelta(12, QVector3D(0, 0.5f, 0));
+        m_scene.object->addModifier(smile);
+        QTRY_VERIFY(m_window->findChild<QSlider*>(QStringLiteral("HxMorphPanelSlider")));
+    }
     if (gesture == Assign) {
         paneWidget<QComboBox>("GeometryEditorTypeSelectBtn")->setCurrentIndex(0);
         auto answer = answerMenu(QStringLiteral("Top"));
