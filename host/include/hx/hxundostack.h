@@ -13,10 +13,11 @@ class HxScene;
 
 // The host's undo history. The host records it around each user gesture, so
 // that nothing that changes the scene opens a step of its own: at each commit
-// point (an input event handled, a menu command or context menu entry run, a
-// host command finished) the stack compares the scene with what it saw at the
-// last one and pushes one step for what changed, named after it ("Assign 186
-// facets to Shirt"). A press of a mouse button starts a gesture that lasts
+// point (once a key press or the release of the last mouse button has been
+// handled, a menu command or context menu entry has run, a modal dialog has
+// closed, a host command has finished) the stack compares the scene with
+// what it saw at the last one and pushes one step for what changed, named
+// after it ("Assign 186 facets to Shirt"). A press of a mouse button starts a gesture that lasts
 // until the last button is released (a brush stroke is one step), and a
 // modal dialog belongs to the gesture that opened it.
 //
@@ -44,7 +45,8 @@ class HxScene;
 // since the steps' element numbers would no longer mean the same elements: a
 // change of topology (a new mesh, elements added or removed, facet corners
 // changed) and any change made while hxApp's undo stack is locked
-// (HxUndoStackLock; scripts run locked). The scene's modified mark follows
+// (HxUndoStackLock; scripts run locked). A dropped step takes with it the
+// steps that write what it wrote, so that the rest still undo in order. The scene's modified mark follows
 // the stack's clean state: undoing back to the saved state clears it. Once
 // steps were dropped there is no saved state to return to; commands that
 // change topology mark the scene modified themselves (HxSceneAsset).
