@@ -10,4 +10,5 @@ public:
     ~HxPGMergeFollowerFacetsAction() override;
 
     QString getActionGroup() const override;
+    void executeAction() override;
 };

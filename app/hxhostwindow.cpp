@@ -1,5 +1,6 @@
 #include "app/hxhostwindow.h"
 
+#include "app/hxlogpanel.h"
 #include "app/hxmorphpanel.h"
 #include "app/hxobjfile.h"
 #include "app/hxprogressdialog.h"
@@ -64,6 +65,7 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
     m_morphPanel = new HxMorphPanel;
     morphDock->setWidget(m_morphPanel);
     addDockWidget(Qt::RightDockWidgetArea, morphDock);
+    HxLogPanel::addDock(this);
 
     m_status = new QLabel(this);
     statusBar()->addWidget(m_status, 1);

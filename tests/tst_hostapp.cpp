@@ -19,6 +19,7 @@
 #include <hx/hxappsettings.h>
 #include <hx/hxcamera.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxfigure.h>
 #include <hx/hxmorph.h>
 #include <hx/hxnode.h>
 #include <hx/hxmenu.h>
@@ -34,13 +35,15 @@
 #include <hx/hxviewportmgr.h>
 
 #include <QContextMenuEvent>
+#include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QOpenGLWidget>
 #include <QMessageBox>
+#include <QOpenGLWidget>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
@@ -95,6 +98,7 @@ private slots:
     void brushGroupSaveAndOpen();
     void deletingFromTheMenuMarksTheSceneModified();
     void morphPanelDialsTheSelectedFigure();
+    void failedMergeFromTheMenuShowsTheLog();
     void progressDialogOnlyForLongWork();
     void changedSceneAsksBeforeGoing_data();
     void changedSceneAsksBeforeGoing();
@@ -294,6 +298,52 @@ void TestHostApp::deletingFromTheMenuMarksTheSceneModified()
 
     QVERIFY(window.saveScene(file));
     QCOMPARE(window.windowTitle(), QStringLiteral("sample.hxscene - hxhost"));
+}
+
+void TestHostApp::failedMergeFromTheMenuShowsTheLog()
+{
+    HxTestEnvironment env;
+    HxHostWindow window;
+    HxPluginManager plugins;
+    QString error;
+    QVERIFY2(plugins.loadPlugin(QStringLiteral(HX_PLUGIN_FILE), &error), qPrintable(error));
+    window.installPlugins(plugins);
+    hxBuildSampleScene(hxScene);
+    auto* figure = qobject_cast<HxFigure*>(hxScene->findNode(QStringLiteral("Mannequin")));
+    QVERIFY(figure && figure->getNumFollowSkeletons() > 0);
+    // A follower without geometry makes the merge refuse.
+    auto* empty = new HxFigure(QStringLiteral("Empty"));
+    empty->setFollowTarget(figure);
+    hxScene->addNode(empty);
+    figure->select(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* dock = window.findChild<QDockWidget*>(QStringLiteral("HxHostLogDock"));
+    QVERIFY(dock);
+    dock->hide();
+
+    QAction* merge = nullptr;
+    for (QAction* a : window.menuBar()->actions()) {
+        for (QAction* entry : a->menu() ? a->menu()->actions() : QList<QAction*>()) {
+            if (entry->text() == QLatin1String("Merge Fitted Figure(s) Geometry"))
+                merge = entry;
+        }
+    }
+    QVERIFY(merge);
+    env.app()->setShowPrompts(false);
+    QStringList seen;
+    HxModalAnswer::whileRunning([&] { merge->trigger(); },
+                                [&](QWidget* w) {
+                                    auto* box = qobject_cast<QMessageBox*>(w);
+                                    seen << (box ? box->text() : QString());
+                                    HxModalAnswer::press(QStringLiteral("OK"))(w);
+                                });
+    QCOMPARE(seen, QStringList{QStringLiteral("Error during merge process. See log for details.")});
+    QVERIFY(dock->isVisible());
+    auto* panel = dock->findChild<QPlainTextEdit*>(QStringLiteral("HxLogPanel"));
+    QVERIFY(panel);
+    QVERIFY2(panel->toPlainText().contains(QStringLiteral("\"Empty\" has no facet geometry")),
+             qPrintable(panel->toPlainText()));
 }
 
 void TestHostApp::morphPanelDialsTheSelectedFigure()

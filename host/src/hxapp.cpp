@@ -98,6 +98,12 @@ void HxApp::setStyle(HxStyle* style)
     m_style = style;
 }
 
+void HxApp::log(const QString& text)
+{
+    m_log.append(text);
+    emit logged(text);
+}
+
 void HxApp::statusLine(const QString& text, bool immediate)
 {
     emit statusLineChanged(text);

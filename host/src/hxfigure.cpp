@@ -2,13 +2,18 @@
 
 #include <hx/hxapp.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxgeometryregion.h>
+#include <hx/hxgeometryshellshape.h>
 #include <hx/hxmainwindow.h>
 #include <hx/hxobject.h>
 #include <hx/hxproperty.h>
+#include <hx/hxrigiditygroup.h>
+#include <hx/hxscene.h>
 #include <hx/hxshape.h>
 #include <hx/hxviewportmgr.h>
 
 #include <algorithm>
+#include <functional>
 
 HxFigure::HxFigure(const QString& name, QObject* parent) : HxSkeleton(name, parent) {}
 HxFigure::~HxFigure() = default;
@@ -127,4 +132,226 @@ QVector<int> HxFigure::getAutoHiddenFacets(const HxSkeleton* target)
     hidden.erase(std::unique(hidden.begin(), hidden.end()), hidden.end());
     hidden.erase(std::lower_bound(hidden.begin(), hidden.end(), mesh->getNumFacets()), hidden.end());
     return hidden;
+}
+
+namespace {
+// `name`, or the first of "name 2", "name 3" ... that `taken` does not hold.
+QString uniqueName(const QString& name, const std::function<bool(const QString&)>& taken)
+{
+    if (!taken(name))
+        return name;
+    for (int n = 2;; ++n) {
+        const QString candidate = QStringLiteral("%1 %2").arg(name).arg(n);
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
+QVector<int> shifted(const QVector<int>& indices, int offset)
+{
+    QVector<int> out(indices.size());
+    for (int i = 0; i < indices.size(); ++i)
+        out[i] = indices[i] + offset;
+    return out;
+}
+
+// A copy of `region`'s tree with every facet index moved by `offset`.
+HxGeometryRegion* shiftedRegionTree(const HxGeometryRegion* region, int offset)
+{
+    auto* copy = new HxGeometryRegion(region->getName());
+    copy->setLabel(region->getLabel());
+    copy->setRegionFacetIndices(shifted(region->getRegionFacetList(), offset));
+    for (int i = 0; i < region->getNumChildRegions(); ++i)
+        copy->addChildRegion(shiftedRegionTree(region->getChildRegion(i), offset));
+    return copy;
+}
+
+void logLine(const QString& text)
+{
+    if (hxApp)
+        hxApp->log(text);
+}
+
+// What one follower brings, and where its elements land in the merged mesh.
+struct MergedFollower
+{
+    HxSkeleton* figure = nullptr;
+    HxFacetShape* shape = nullptr;
+    HxFacetMesh* mesh = nullptr;
+    int vertexOffset = 0;
+    int facetOffset = 0;
+    int edgeOffset = 0;
+    QVector<int> faceGroups; // follower group -> merged group
+    QVector<int> materials;  // follower surface -> merged surface
+};
+} // namespace
+
+unsigned HxFigure::mergeFollowers()
+{
+    auto* shape = qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(this));
+    HxFacetMesh* own = shape ? shape->getFacetMesh() : nullptr;
+    if (!own || qobject_cast<HxGeometryShellShape*>(shape)) {
+        logLine(tr("Merge into \"%1\": the figure has no facet geometry of its own.").arg(getLabel()));
+        return 1;
+    }
+    QList<MergedFollower> followers;
+    for (int i = 0; i < getNumFollowSkeletons(); ++i) {
+        MergedFollower f;
+        f.figure = getFollowSkeleton(i);
+        f.shape = qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(f.figure));
+        f.mesh = f.shape ? f.shape->getFacetMesh() : nullptr;
+        if (!f.mesh || qobject_cast<HxGeometryShellShape*>(f.shape)) {
+            logLine(tr("Merge into \"%1\": \"%2\" has no facet geometry; nothing was merged.")
+                        .arg(getLabel(), f.figure->getLabel()));
+            return 2;
+        }
+        followers.append(f);
+    }
+    if (followers.isEmpty()) {
+        logLine(tr("Merge into \"%1\": no figure follows it.").arg(getLabel()));
+        return 3;
+    }
+    // Group numbers are 16-bit in the facet records.
+    int faceGroups = own->getNumFaceGroups();
+    int materials = own->getNumMaterialGroups();
+    for (const MergedFollower& f : followers) {
+        faceGroups += f.mesh->getNumFaceGroups();
+        materials += f.mesh->getNumMaterialGroups();
+    }
+    if (faceGroups > 0xFFFF || materials > 0xFFFF) {
+        logLine(tr("Merge into \"%1\": the merged figure would have more than 65535 face groups or surfaces; "
+                   "nothing was merged.")
+                    .arg(getLabel()));
+        return 4;
+    }
+
+    // The merged mesh is built aside and put in place once: this figure's
+    // part is a copy of its mesh, so its numbers cannot change, and nobody
+    // sees a half-built mesh.
+    HxSharedPtr<HxFacetMesh> merged(static_cast<HxFacetMesh*>(own->duplicate(HxGeometry::DuplicateAll, nullptr)));
+    merged->beginEdit(true);
+    for (MergedFollower& f : followers) {
+        const HxFacetMesh& mesh = *f.mesh;
+        f.vertexOffset = merged->getNumVertices();
+        f.facetOffset = merged->getNumFacets();
+        f.faceGroups.resize(mesh.getNumFaceGroups());
+        f.faceGroups[0] = 0; // the default group is shared
+        for (int g = 1; g < mesh.getNumFaceGroups(); ++g) {
+            const QString name = mesh.getFaceGroup(g)->getName();
+            const QString given = uniqueName(name, [&](const QString& n) { return merged->findFaceGroupIndex(n) >= 0; });
+            if (given != name)
+                logLine(tr("Merge into \"%1\": face group \"%2\" of \"%3\" is named \"%4\".")
+                            .arg(getLabel(), name, f.figure->getLabel(), given));
+            merged->createFaceGroup(given);
+            f.faceGroups[g] = merged->getNumFaceGroups() - 1;
+        }
+        f.materials.resize(mesh.getNumMaterialGroups());
+        for (int m = 0; m < mesh.getNumMaterialGroups(); ++m) {
+            const QString name = mesh.getMaterialGroup(m)->getName();
+            const QString given =
+                uniqueName(name, [&](const QString& n) { return merged->findMaterialGroupIndex(n) >= 0; });
+            if (given != name)
+                logLine(tr("Merge into \"%1\": surface \"%2\" of \"%3\" is named \"%4\".")
+                            .arg(getLabel(), name, f.figure->getLabel(), given));
+            f.materials[m] = merged->createMaterialGroup(given);
+        }
+
+        // Where the follower shows its vertices: its base positions with its active modifiers applied.
+        QVector<float> positions(mesh.getVerticesPtr(), mesh.getVerticesPtr() + 3 * mesh.getNumVertices());
+        if (const HxObject* object = f.figure->getObject()) {
+            for (int m = 0; m < object->getNumModifiers(); ++m) {
+                const HxModifier* modifier = object->getModifier(m);
+                if (modifier->isActive())
+                    modifier->apply(positions.data(), mesh.getNumVertices());
+            }
+        }
+        for (int v = 0; v < mesh.getNumVertices(); ++v) {
+            const int at = merged->addVertex(QVector3D(positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]));
+            merged->getVertexFlagsPtr()[at] = mesh.getVertexFlagsPtr()[v];
+            if (const float w = mesh.getVertexWeight(v))
+                merged->setVertexWeight(at, w);
+        }
+        const int o = f.vertexOffset;
+        for (int i = 0; i < mesh.getNumFacets(); ++i) {
+            const HxFacet& facet = mesh.getFacet(i);
+            const int d = facet.isTriangle() ? -1 : facet.m_vertIndices[3] + o;
+            const int at = merged->addFacet(facet.m_vertIndices[0] + o, facet.m_vertIndices[1] + o,
+                                            facet.m_vertIndices[2] + o, d, f.materials[facet.m_materialIndex],
+                                            f.faceGroups[facet.m_faceGroupIndex]);
+            merged->getFacetFlagsPtr()[at] = mesh.getFacetFlagsPtr()[i];
+        }
+    }
+    merged->finishEdit();
+    // Edges are derived in facet order and no follower shares a vertex with
+    // another part, so each follower's edges land in their own order after
+    // those before it.
+    merged->beginEdit(false);
+    int edgeOffset = own->getNumEdges();
+    for (MergedFollower& f : followers) {
+        f.edgeOffset = edgeOffset;
+        for (int e = 0; e < f.mesh->getNumEdges(); ++e) {
+            const HxEdge& edge = f.mesh->getEdge(e);
+            merged->getEdgeFlagsPtr()[edgeOffset + e] = f.mesh->getEdgeFlagsPtr()[e];
+            if (const float w = f.mesh->getEdgeWeight(edge.m_vertIndices[0], edge.m_vertIndices[1]))
+                merged->setEdgeWeight(edge.m_vertIndices[0] + f.vertexOffset, edge.m_vertIndices[1] + f.vertexOffset, w);
+        }
+        edgeOffset += f.mesh->getNumEdges();
+    }
+    merged->finishEdit();
+
+    shape->setFacetMesh(merged.get());
+
+    for (const MergedFollower& f : followers) {
+        for (int m = 0; m < f.mesh->getNumMaterialGroups(); ++m) {
+            const QString type = f.shape->getMaterialType(f.mesh->getMaterialGroup(m)->getName());
+            if (!type.isEmpty())
+                shape->setMaterialType(merged->getMaterialGroup(f.materials[m])->getName(), type);
+        }
+        const int offsets[3] = {f.facetOffset, f.edgeOffset, f.vertexOffset};
+        for (int kind = 0; kind < 3; ++kind) {
+            const auto k = HxFacetShape::SelectionKind(kind);
+            for (const HxSelectionGroupPtr& group : f.shape->getSelectionGroups(k)) {
+                const QString given = uniqueName(
+                    group->getName(), [&](const QString& n) { return shape->findSelectionGroup(k, n) != nullptr; });
+                shape->findSelectionGroup(k, given, true)->setIndices(shifted(group->getIndices(), offsets[kind]));
+            }
+        }
+        if (const HxGeometryRegion* regions = f.shape->getGeometryRegion()) {
+            if (!shape->getGeometryRegion())
+                shape->setGeometryRegion(new HxGeometryRegion(getLabel()));
+            shape->getGeometryRegion()->addChildRegion(shiftedRegionTree(regions, f.facetOffset));
+        }
+        for (const HxRigidityGroup* group : f.shape->getRigidityGroups()) {
+            const QString given =
+                uniqueName(group->getName(), [&](const QString& n) { return shape->findRigidityGroup(n) != nullptr; });
+            if (given != group->getName())
+                logLine(tr("Merge into \"%1\": rigidity group \"%2\" of \"%3\" is named \"%4\".")
+                            .arg(getLabel(), group->getName(), f.figure->getLabel(), given));
+            auto* copy = new HxRigidityGroup(given);
+            copy->setRigidVertexIndexes(shifted(group->getRigidVertexIndexes(), f.vertexOffset));
+            copy->setReferenceVertexIndexes(shifted(group->getReferenceVertexIndexes(), f.vertexOffset));
+            const QVector<int> rigid = shifted(group->getRigidFacetIndexes(f.shape), f.facetOffset);
+            const QVector<int> reference = shifted(group->getReferenceFacetIndexes(f.shape), f.facetOffset);
+            if (!rigid.isEmpty())
+                copy->setRigidFacetIndexes(shape, rigid.constData(), rigid.size());
+            if (!reference.isEmpty())
+                copy->setReferenceFacetIndexes(shape, reference.constData(), reference.size());
+            shape->addRigidityGroup(copy);
+        }
+    }
+    shape->emitMaterialListChanged();
+
+    for (const MergedFollower& f : followers) {
+        QPointer<HxSkeleton> follower(f.figure);
+        if (HxNode* parent = follower->getNodeParent())
+            parent->takeNodeChild(follower);
+        else if (hxApp)
+            hxApp->getScene()->takeNode(follower);
+        delete follower.data();
+    }
+    logLine(tr("Merged %n figure(s) into \"%1\".", nullptr, followers.size()).arg(getLabel()));
+    HxMainWindow* window = HxApp::getInterface();
+    if (HxViewportMgr* viewports = window ? window->getViewportMgr() : nullptr)
+        viewports->requestRedraw();
+    return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 class HxMainWindow;
 class HxProgress;
@@ -58,13 +59,20 @@ public:
     bool isClosing() const { return m_closing; }
     void setClosing(bool closing) { m_closing = closing; }
 
+    // The host's log: lines written by host operations (the details of a
+    // failure a prompt only summarises), oldest first.
+    const QStringList& getLog() const { return m_log; }
+
 public slots:
+    // Appends a line to the log and emits logged().
+    void log(const QString& text);
     // Shows a message in the status line; `immediate` repaints it at once, for
     // work that holds the event loop until it is done.
     void statusLine(const QString& text, bool immediate = false);
 
 signals:
     void statusLineChanged(const QString& text);
+    void logged(const QString& text);
     // A progress report began; it emits its steps and finished() itself.
     void progressStarted(HxProgress* progress);
 
@@ -73,6 +81,7 @@ private:
     HxUndoStack* m_undoStack;
     QPointer<HxMainWindow> m_interface;
     QPointer<HxStyle> m_style;
+    QStringList m_log;
     int m_busyDepth = 0;
     int m_undoLocks = 0;
     bool m_showPrompts = true;

@@ -35,6 +35,18 @@ public:
     // of each record that is ignored because its counts do not match.
     static QVector<int> getAutoHiddenFacets(const HxSkeleton* target);
 
+    // Appends the geometry of every figure following this one to this
+    // figure's current facet mesh, as one new mesh put in place at once: the
+    // followers' vertices where they show them (base positions with their
+    // active modifiers applied), their facets, face groups and surfaces (a
+    // name already taken gets a unique one, said in the host's log), their
+    // selection sets, regions, rigidity groups, flags and weights, with the
+    // indices shifted past this figure's own. This figure's own elements keep
+    // their numbers. The followers then leave the scene and are deleted.
+    // 0 on success; otherwise non-zero, nothing changed, and the reason in
+    // the host's log.
+    unsigned mergeFollowers();
+
 signals:
     void fittingDataChanged();
 

@@ -1,0 +1,35 @@
+#include "app/hxlogpanel.h"
+
+#include <hx/hxapp.h>
+
+#include <QDockWidget>
+#include <QMainWindow>
+
+HxLogPanel::HxLogPanel(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setObjectName(QStringLiteral("HxLogPanel"));
+    setReadOnly(true);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    if (HxApp* app = hxApp) {
+        for (const QString& line : app->getLog())
+            appendPlainText(line);
+        connect(app, &HxApp::logged, this, &QPlainTextEdit::appendPlainText);
+    }
+}
+
+HxLogPanel::~HxLogPanel() = default;
+
+QDockWidget* HxLogPanel::addDock(QMainWindow* window)
+{
+    auto* dock = new QDockWidget(tr("Log"), window);
+    dock->setObjectName(QStringLiteral("HxHostLogDock"));
+    dock->setWidget(new HxLogPanel(dock));
+    window->addDockWidget(Qt::BottomDockWidgetArea, dock);
+    if (HxApp* app = hxApp) {
+        connect(app, &HxApp::logged, dock, [dock] {
+            dock->show();
+            dock->raise();
+        });
+    }
+    return dock;
+}

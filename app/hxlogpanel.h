@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+class QDockWidget;
+class QMainWindow;
+
+// The host's log (HxApp::getLog), read only, a line per entry; new lines are
+// appended as they are written.
+class HxLogPanel : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit HxLogPanel(QWidget* parent = nullptr);
+    ~HxLogPanel() override;
+
+    // Puts a "Log" dock holding a panel at the bottom of `window`. A line
+    // logged while it is hidden shows it again, so that a prompt's "See log"
+    // leads somewhere.
+    static QDockWidget* addDock(QMainWindow* window);
+};
