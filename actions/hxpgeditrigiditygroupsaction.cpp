@@ -1,5 +1,11 @@
 #include "actions/hxpgeditrigiditygroupsaction.h"
 
+#include "actions/hxpgactionhelpers.h"
+
+#include <hx/hxfitting.h>
+#include <hx/hxrigiditygroupseditordlg.h>
+#include <hx/hxscene.h>
+
 HxPGEditRigidityGroupsAction::HxPGEditRigidityGroupsAction()
     : HxAction(tr("Rigidity Group Editor..."), tr("Allows you to edit the Rigidity Groups of the selected object."))
 {
@@ -10,4 +16,33 @@ HxPGEditRigidityGroupsAction::~HxPGEditRigidityGroupsAction() = default;
 QString HxPGEditRigidityGroupsAction::getActionGroup() const
 {
     return QStringLiteral("Geometry Assignment");
+}
+
+void HxPGEditRigidityGroupsAction::executeAction()
+{
+    HxNode* node = hxApp ? hxApp->getScene()->getPrimarySelection() : nullptr;
+    if (!node) {
+        hxShowSelectionError<HxPGEditRigidityGroupsAction>(
+            hxPromptParent(), tr("This action requires an object in the scene to be selected."));
+        return;
+    }
+    HxSkeleton* figure = qobject_cast<HxSkeleton*>(node);
+    if (qobject_cast<HxBone*>(node))
+        figure = node->getSkeleton();
+    if (figure) {
+        const QString figureText = tr("This action requires a figure in the scene, with geometry, to be selected.");
+        HxShape* shape = HxShape::getCurrentShapeForNode(figure);
+        if (!shape || !HxSkinBinding::findSkin(figure, nullptr)) {
+            hxShowSelectionError<HxPGEditRigidityGroupsAction>(hxPromptParent(), figureText);
+            return;
+        }
+        HxRigidityGroupsEditorDlg dialog(shape, figure, hxPromptParent(), QStringLiteral("RigidityGroupsEditorDlg"));
+        dialog.exec();
+        return;
+    }
+    if (auto* follower = qobject_cast<HxRigidFollowNode*>(node)) {
+        HxRigidityGroupsEditorDlg dialog(follower->getGroup(), hxPromptParent(),
+                                         QStringLiteral("RigidityGroupsEditorDlg"));
+        dialog.exec();
+    }
 }

@@ -10,4 +10,5 @@ public:
     ~HxPGEditRigidityGroupsAction() override;
 
     QString getActionGroup() const override;
+    void executeAction() override;
 };

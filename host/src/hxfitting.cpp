@@ -60,6 +60,19 @@ bool HxFittingData::isEmpty() const
 HxSkinBinding::HxSkinBinding(const QString& name, QObject* parent) : HxModifier(name, parent) {}
 HxSkinBinding::~HxSkinBinding() = default;
 
+HxSkinBinding* HxSkinBinding::findSkin(const HxNode* figure, const HxObject* object)
+{
+    if (!object && figure)
+        object = figure->getObject();
+    if (!object)
+        return nullptr;
+    for (int i = 0; i < object->getNumModifiers(); ++i) {
+        if (auto* skin = qobject_cast<HxSkinBinding*>(object->getModifier(i)))
+            return skin;
+    }
+    return nullptr;
+}
+
 HxConditionalGraftModifier::HxConditionalGraftModifier(const QString& name, QObject* parent)
     : HxModifier(name, parent), m_enable(new HxProperty(name, 0.0, 1.0, this))
 {

@@ -6,6 +6,7 @@
 
 class HxFacetMesh;
 class HxNode;
+class HxObject;
 class HxProperty;
 
 // What a fitted figure, or a conditional graft modifier on one, records about
@@ -70,6 +71,10 @@ class HX_CORE_EXPORT HxSkinBinding : public HxModifier
 public:
     explicit HxSkinBinding(const QString& name = QStringLiteral("SkinBinding"), QObject* parent = nullptr);
     ~HxSkinBinding() override;
+
+    // The first skin binding among the modifiers of `object`, or of the
+    // figure's object when `object` is null; null when there is none.
+    static HxSkinBinding* findSkin(const HxNode* figure, const HxObject* object);
 
     bool isActive() const override { return false; }
     void apply(float*, int) const override {}
