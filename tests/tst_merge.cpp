@@ -58,7 +58,8 @@ private:
     // (1, 4, 0), (0, 5, 0) in face group "Top" and surface "Skin" (both taken
     // by the figure), a facet set "Brim", a region "Crown" and a rigidity
     // group "Hands" (taken too) with vertex 2 rigid and facet 0 as reference.
-    // A morph on at 1 lifts its vertex 1 by 0.5 in z.
+    // A morph on at 1 lifts its vertex 1 by 0.5 in z. Edge (1, 2) weighs
+    // 0.75, edge (2, 0) is selected, vertex 0 weighs 1.25.
     void addHat();
     void addFollowerWithoutGeometry();
 
@@ -90,6 +91,9 @@ void TestMerge::addHat()
     mesh->createFaceGroup(QStringLiteral("Top"));
     mesh->addFacet(0, 1, 2, -1, 0, 1);
     mesh->finishEdit();
+    mesh->setEdgeWeight(1, 2, 0.75f);
+    mesh->getEdgeFlagsPtr()[mesh->findEdge(2, 0)] |= HxFacetMesh::c_edgeSelected;
+    mesh->setVertexWeight(0, 1.25f);
     auto* shape = new HxFacetShape(QStringLiteral("Default"), mesh);
     auto* object = new HxObject(QStringLiteral("HatObject"));
     object->addShape(shape);
@@ -136,6 +140,11 @@ void TestMerge::hostMergeAppendsEveryRecord()
     QStringList expected = before;
     expected[0] += QStringLiteral(" | 14 15 17 16 | 16 17 19 18 | 20 21 22");
     expected[1] = QStringLiteral("vertices: 23, edges: 31");
+    // The hat's edges 1 and 2 are edges 29 and 30 of the merge.
+    QCOMPARE(expected[4], QStringLiteral("edges: "));
+    expected[4] = QStringLiteral("edges: 29 (21,22) w0.75, 30 (22,20) sel");
+    QCOMPARE(expected[5], QStringLiteral("vertices: "));
+    expected[5] = QStringLiteral("vertices: 20 w1.25");
     expected.replace(expected.indexOf(QStringLiteral("faceGroup default: 0 1 2 3 4 5")),
                      QStringLiteral("faceGroup default: 0 1 2 3 4 5 9"));
     expected.replace(expected.indexOf(QStringLiteral("surface default: 0 1 2 6 7")),
