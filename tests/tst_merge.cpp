@@ -13,6 +13,7 @@
 #include <hx/hxmorph.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
+#include <hx/hxproperty.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
@@ -50,6 +51,7 @@ private slots:
 
     void hostMergeAppendsEveryRecord();
     void hostMergeRefusesWithoutChange();
+    void rigidFollowNodeKeepsFollowing();
     void action_data();
     void action();
 
@@ -200,6 +202,29 @@ void TestMerge::hostMergeRefusesWithoutChange()
     QCOMPARE(m_scene.shape->getFacetMesh(), mesh);
     QCOMPARE(m_scene.describeRecords(), before);
     QVERIFY(m_env->scene()->findNode(QStringLiteral("Jacket")));
+}
+
+void TestMerge::rigidFollowNodeKeepsFollowing()
+{
+    m_scene.addFittedFigure(m_env->scene());
+    auto* pin = new HxRigidFollowNode(QStringLiteral("Pin"));
+    m_env->scene()->addNode(pin);
+    pin->getFollowTargetControl()->setValue(m_scene.figure);
+    pin->setVertexCount(14);
+    const int t6[] = {6};
+    pin->getGroup()->setReferenceFacetIndexes(m_scene.shape, t6, 1);
+    pin->setWSPos(QVector3D(-1, 4, 0));
+    QVERIFY(pin->isFollowing());
+
+    QCOMPARE(m_scene.figure->mergeFollowers(), 0u);
+    // Facet 6 is still t6 of the merged mesh: the pin follows it where it stood.
+    QVERIFY(pin->isFollowing());
+    QCOMPARE(pin->getVertexCount(), 20);
+    QCOMPARE(pin->getFacetCount(), 10);
+    QCOMPARE(pin->getWSPos(), QVector3D(-1, 4, 0));
+    HxFacetMesh* merged = m_scene.shape->getFacetMesh();
+    merged->setVertex(12, merged->getVertex(12) + QVector3D(0, 3, 0));
+    QCOMPARE(pin->getWSPos(), QVector3D(-1, 5.5f, 0));
 }
 
 void TestMerge::action_data()

@@ -166,6 +166,14 @@ HxGeometryRegion* shiftedRegionTree(const HxGeometryRegion* region, int offset)
     return copy;
 }
 
+// Every node of the subtree, depth first.
+void collectNodes(HxNode* node, QList<HxNode*>& out)
+{
+    out.append(node);
+    for (int i = 0; i < node->getNumNodeChildren(); ++i)
+        collectNodes(node->getNodeChild(i), out);
+}
+
 void logLine(const QString& text)
 {
     if (hxApp)
@@ -299,7 +307,38 @@ unsigned HxFigure::mergeFollowers()
     }
     merged->finishEdit();
 
+    // Records about this figure's mesh taken with its old counts still mean
+    // the same elements: a merge only appends.
+    QList<HxNode*> nodes;
+    for (int i = 0; hxApp && i < hxApp->getScene()->getNumNodes(); ++i)
+        collectNodes(hxApp->getScene()->getNode(i), nodes);
+    QList<QPair<QPointer<HxRigidFollowNode>, QVector3D>> stillFollowing;
+    for (HxNode* node : nodes) {
+        auto* follower = qobject_cast<HxRigidFollowNode*>(node);
+        if (follower && follower->getFollowTarget() == this && follower->getVertexCount() == own->getNumVertices()
+            && follower->getFacetCount() == own->getNumFacets())
+            stillFollowing.append({follower, follower->getWSPos()});
+    }
+    QList<HxConditionalGraftModifier*> selfCulls;
+    if (const HxObject* object = getObject()) {
+        for (int m = 0; m < object->getNumModifiers(); ++m) {
+            auto* graft = qobject_cast<HxConditionalGraftModifier*>(object->getModifier(m));
+            if (graft && graft->getSelfCullTargetFacetCount() == own->getNumFacets())
+                selfCulls.append(graft);
+        }
+    }
+
     shape->setFacetMesh(merged.get());
+    for (const auto& follower : stillFollowing) {
+        if (!follower.first)
+            continue;
+        follower.first->setVertexCount(merged->getNumVertices());
+        follower.first->setFacetCount(merged->getNumFacets());
+        // It stands where it stood, at its offset from the same facets.
+        follower.first->setWSPos(follower.second);
+    }
+    for (HxConditionalGraftModifier* graft : selfCulls)
+        graft->setSelfCullTargetFacetCount(merged->getNumFacets());
 
     for (const MergedFollower& f : followers) {
         for (int m = 0; m < f.mesh->getNumMaterialGroups(); ++m) {

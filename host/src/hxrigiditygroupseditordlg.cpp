@@ -100,11 +100,8 @@ void HxRigidityGroupsEditorDlg::refresh()
 {
     const int keep = currentRow();
     m_list->clear();
-    for (const Row& row : m_rows) {
-        auto* item = new QTreeWidgetItem(
-            m_list, {row.name, QString::number(row.rigid.size()), QString::number(row.reference.size())});
-        Q_UNUSED(item);
-    }
+    for (const Row& row : m_rows)
+        new QTreeWidgetItem(m_list, {row.name, QString::number(row.rigid.size()), QString::number(row.reference.size())});
     if (keep >= 0 && keep < m_rows.size())
         m_list->setCurrentItem(m_list->topLevelItem(keep));
 }

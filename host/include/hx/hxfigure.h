@@ -42,7 +42,9 @@ public:
     // name already taken gets a unique one, said in the host's log), their
     // selection sets, regions, rigidity groups, flags and weights, with the
     // indices shifted past this figure's own. This figure's own elements keep
-    // their numbers. The followers then leave the scene and are deleted.
+    // their numbers, so rigid follow nodes following it and its own self-cull
+    // records that matched its counts get the merged counts. The followers
+    // then leave the scene and are deleted.
     // 0 on success; otherwise non-zero, nothing changed, and the reason in
     // the host's log.
     unsigned mergeFollowers();
