@@ -51,7 +51,7 @@ private slots:
 
     void hostMergeAppendsEveryRecord();
     void hostMergeRefusesWithoutChange();
-    void rigidFollowNodeKeepsFollowing();
+    void recordsAboutTheFigureKeepTheirMeaning();
     void action_data();
     void action();
 
@@ -204,7 +204,7 @@ void TestMerge::hostMergeRefusesWithoutChange()
     QVERIFY(m_env->scene()->findNode(QStringLiteral("Jacket")));
 }
 
-void TestMerge::rigidFollowNodeKeepsFollowing()
+void TestMerge::recordsAboutTheFigureKeepTheirMeaning()
 {
     m_scene.addFittedFigure(m_env->scene());
     auto* pin = new HxRigidFollowNode(QStringLiteral("Pin"));
@@ -215,6 +215,10 @@ void TestMerge::rigidFollowNodeKeepsFollowing()
     pin->getGroup()->setReferenceFacetIndexes(m_scene.shape, t6, 1);
     pin->setWSPos(QVector3D(-1, 4, 0));
     QVERIFY(pin->isFollowing());
+    auto* graft = new HxConditionalGraftModifier(QStringLiteral("Collar"));
+    graft->setSelfCullTargetFacetCount(8);
+    graft->setSelfCullFaces({6, 7});
+    m_scene.object->addModifier(graft);
 
     QCOMPARE(m_scene.figure->mergeFollowers(), 0u);
     // Facet 6 is still t6 of the merged mesh: the pin follows it where it stood.
@@ -222,6 +226,8 @@ void TestMerge::rigidFollowNodeKeepsFollowing()
     QCOMPARE(pin->getVertexCount(), 20);
     QCOMPARE(pin->getFacetCount(), 10);
     QCOMPARE(pin->getWSPos(), QVector3D(-1, 4, 0));
+    QCOMPARE(graft->getSelfCullTargetFacetCount(), 10);
+    QCOMPARE(graft->getSelfCullFaces(), (QVector<int>{6, 7}));
     HxFacetMesh* merged = m_scene.shape->getFacetMesh();
     merged->setVertex(12, merged->getVertex(12) + QVector3D(0, 3, 0));
     QCOMPARE(pin->getWSPos(), QVector3D(-1, 5.5f, 0));
