@@ -479,7 +479,9 @@ void HxSceneReader::readShape(const QJsonValue& v, HxObject* obj)
         At at(*this, "materialTypes");
         const QJsonObject types = map(o.value(QLatin1String("materialTypes")));
         for (auto it = types.begin(); it != types.end(); ++it) {
-            At at(*this, it.key().toUtf8().constData());
+            // The path keeps the pointer: the key's bytes must outlive the step.
+            const QByteArray key = it.key().toUtf8();
+            At at(*this, key.constData());
             shape->setMaterialType(it.key(), text(it.value()));
         }
     }
@@ -488,7 +490,9 @@ void HxSceneReader::readShape(const QJsonValue& v, HxObject* obj)
         const QJsonObject sets = map(o.value(QLatin1String("materialSelectionSets")));
         HxMaterialSelectionSets* target = shape->getMaterialSelectionSets(true);
         for (auto it = sets.begin(); it != sets.end(); ++it) {
-            At at(*this, it.key().toUtf8().constData());
+            // The path keeps the pointer: the key's bytes must outlive the step.
+            const QByteArray key = it.key().toUtf8();
+            At at(*this, key.constData());
             target->setSet(it.key(), strings(it.value()));
         }
     }
