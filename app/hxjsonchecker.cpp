@@ -8,12 +8,18 @@
 
 HxJsonChecker::At::At(HxJsonChecker& checker, const char* key, int index) : m_checker(checker), m_saved(checker.m_path.size())
 {
-    checker.m_path.append({key, index});
+    checker.m_path.append({key, index, QString()});
 }
 
 HxJsonChecker::At::At(HxJsonChecker& checker, int index) : m_checker(checker), m_saved(checker.m_path.size())
 {
-    checker.m_path.append({nullptr, index});
+    checker.m_path.append({nullptr, index, QString()});
+}
+
+HxJsonChecker::At::At(HxJsonChecker& checker, const QString& documentKey)
+    : m_checker(checker), m_saved(checker.m_path.size())
+{
+    checker.m_path.append({nullptr, -1, documentKey});
 }
 
 HxJsonChecker::At::~At()
@@ -35,10 +41,11 @@ QString HxJsonChecker::where() const
 {
     QString w;
     for (const Step& step : m_path) {
-        if (step.key) {
+        const QString key = step.key ? QLatin1String(step.key) : step.documentKey;
+        if (!key.isEmpty()) {
             if (!w.isEmpty())
                 w += QLatin1Char('.');
-            w += QLatin1String(step.key);
+            w += key;
         }
         if (step.index >= 0)
             w += QStringLiteral("[%1]").arg(step.index);
@@ -68,7 +75,7 @@ QJsonObject HxJsonChecker::object(const QJsonValue& v, const QVector<const char*
         const auto known = [&](const char* k) { return key == k; };
         if (std::none_of(required.begin(), required.end(), known)
             && std::none_of(optional.begin(), optional.end(), known)) {
-            At at(*this, key.constData());
+            At at(*this, it.key());
             fail(QStringLiteral("not a known entry"));
         }
     }

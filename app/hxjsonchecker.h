@@ -17,21 +17,25 @@ class QVector3D;
 class HxJsonChecker
 {
 public:
-    // Names the place in the document an error is about, for the duration of a scope.
-    // One step of a place in the document: a key (a string that outlives
-    // the step: a literal, or the key being refused), an index, or both.
+    // One step of a place in the document: a key, an index, or both. A key
+    // is a literal (kept as a pointer, so an accepted document formats
+    // nothing), or a key read from the document, which the step keeps a copy of.
     struct Step
     {
         const char* key;
         int index;
+        QString documentKey;
     };
     using Path = QVector<Step>;
 
+    // Names the place in the document an error is about, for the duration of a scope.
     class At
     {
     public:
         At(HxJsonChecker& checker, const char* key, int index = -1);
         At(HxJsonChecker& checker, int index);
+        // A key read from the document (a map's own key).
+        At(HxJsonChecker& checker, const QString& documentKey);
         ~At();
         At(const At&) = delete;
         At& operator=(const At&) = delete;

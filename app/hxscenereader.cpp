@@ -479,9 +479,7 @@ void HxSceneReader::readShape(const QJsonValue& v, HxObject* obj)
         At at(*this, "materialTypes");
         const QJsonObject types = map(o.value(QLatin1String("materialTypes")));
         for (auto it = types.begin(); it != types.end(); ++it) {
-            // The path keeps the pointer: the key's bytes must outlive the step.
-            const QByteArray key = it.key().toUtf8();
-            At at(*this, key.constData());
+            At at(*this, it.key());
             shape->setMaterialType(it.key(), text(it.value()));
         }
     }
@@ -490,9 +488,7 @@ void HxSceneReader::readShape(const QJsonValue& v, HxObject* obj)
         const QJsonObject sets = map(o.value(QLatin1String("materialSelectionSets")));
         HxMaterialSelectionSets* target = shape->getMaterialSelectionSets(true);
         for (auto it = sets.begin(); it != sets.end(); ++it) {
-            // The path keeps the pointer: the key's bytes must outlive the step.
-            const QByteArray key = it.key().toUtf8();
-            At at(*this, key.constData());
+            At at(*this, it.key());
             target->setSet(it.key(), strings(it.value()));
         }
     }
