@@ -65,7 +65,7 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
     m_morphPanel = new HxMorphPanel;
     morphDock->setWidget(m_morphPanel);
     addDockWidget(Qt::RightDockWidgetArea, morphDock);
-    HxLogPanel::addDock(this);
+    QDockWidget* logDock = HxLogPanel::addDock(this);
 
     m_status = new QLabel(this);
     statusBar()->addWidget(m_status, 1);
@@ -81,6 +81,10 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
 
     buildFileMenu();
     buildEditMenu();
+    // Where a closed pane comes back.
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    for (QDockWidget* dock : {m_toolDock, morphDock, logDock})
+        view->addAction(dock->toggleViewAction());
     setSceneFile(QString());
     updateMorphPanel();
     resize(1280, 800);

@@ -25,6 +25,8 @@ QDockWidget* HxLogPanel::addDock(QMainWindow* window)
     dock->setObjectName(QStringLiteral("HxHostLogDock"));
     dock->setWidget(new HxLogPanel(dock));
     window->addDockWidget(Qt::BottomDockWidgetArea, dock);
+    // Out of the way until there is something to read.
+    dock->setVisible(hxApp && !hxApp->getLog().isEmpty());
     if (HxApp* app = hxApp) {
         connect(app, &HxApp::logged, dock, [dock] {
             dock->show();

@@ -14,8 +14,8 @@ public:
     explicit HxLogPanel(QWidget* parent = nullptr);
     ~HxLogPanel() override;
 
-    // Puts a "Log" dock holding a panel at the bottom of `window`. A line
-    // logged while it is hidden shows it again, so that a prompt's "See log"
-    // leads somewhere.
+    // Puts a "Log" dock holding a panel at the bottom of `window`, hidden
+    // while the log is empty. A line logged while it is hidden shows it
+    // again, so that a prompt's "See log" leads somewhere.
     static QDockWidget* addDock(QMainWindow* window);
 };
