@@ -456,13 +456,15 @@ void HxHostWindow::showContextMenu(const QPoint& pos)
         menu.exec(m_viewport->mapToGlobal(pos));
 }
 
-bool HxHostWindow::openScene(const QString& file)
+bool HxHostWindow::openScene(const QString& file, QString* error)
 {
-    QString error;
-    if (!HxSceneFile::load(*hxScene, file, &error)) {
-        hxApp->statusLine(error);
+    QString why;
+    if (!HxSceneFile::load(*hxScene, file, &why)) {
+        hxApp->statusLine(why);
         if (hxApp->showPrompts())
-            QMessageBox::warning(this, tr("Open Scene"), error);
+            QMessageBox::warning(this, tr("Open Scene"), why);
+        if (error)
+            *error = why;
         return false;
     }
     setSceneFile(file);

@@ -45,7 +45,7 @@ public:
     bool maybeSave();
 
 public slots:
-    bool openScene(const QString& file);
+    bool openScene(const QString& file, QString* error = nullptr);
     bool saveScene(const QString& file);
     // An empty scene with a history of its own, after maybeSave().
     bool newScene();

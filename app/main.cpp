@@ -76,8 +76,12 @@ int main(int argc, char** argv)
 
     const QStringList files = parser.positionalArguments();
     if (!files.isEmpty()) {
-        if (!window.openScene(files.first()) && parser.isSet(script))
+        QString error;
+        if (!window.openScene(files.first(), &error) && parser.isSet(script)) {
+            // Without a window the reason has nowhere else to go.
+            fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
+        }
     } else {
         HxSkeleton* figure = hxBuildSampleScene(hxScene);
         figure->select(true);
