@@ -408,7 +408,7 @@ namespace {
 QByteArray colourText(const HxFacetShape& shape, int surface)
 {
     const HxMaterial* material = shape.getMaterial(surface);
-    const QColor colour = material ? material->property("color").value<QColor>() : QColor();
+    const QColor colour = material ? material->getColor() : QColor();
     if (!colour.isValid())
         return QByteArray();
     return floatText(float(colour.redF())) + ' ' + floatText(float(colour.greenF())) + ' ' + floatText(float(colour.blueF()));

@@ -15,8 +15,7 @@ class HxScene;
 // (the host's meshes hold none of them); when every face names its group, no
 // empty default face group is left. Writing gives `o` per object (when there
 // are several), `g` per face group, `usemtl` per surface and a small material
-// library beside the file with each surface's own colour (its "color"
-// property); a surface without one is written in a neutral grey.
+// library beside the file with each surface's own colour; a surface without one is written in a neutral grey.
 class HxObjFile
 {
 public:

@@ -17,6 +17,7 @@
 #include <hx/hxsubdivision.h>
 
 #include <QPair>
+#include <QRegularExpression>
 #include <QSet>
 #include <QVector3D>
 
@@ -516,13 +517,21 @@ void HxSceneReader::readSurfaces(const QJsonObject& o, HxFacetShape* shape)
     const QJsonArray surfaces = arrayOf(o, "surfaces");
     for (int i = 0; i < surfaces.size(); ++i) {
         At at(*this, "surfaces", i);
-        const QJsonObject surface = object(surfaces.at(i), {"name", "label"});
+        const QJsonObject surface = object(surfaces.at(i), {"name", "label"}, {"color"});
         const QString name = textOf(surface, "name");
         if (shape->createMaterial(name) != 0) {
             At at(*this, "name");
             fail(QStringLiteral("surface names are unique and not empty"));
         }
         readLabel(surface, shape->getMaterial(i));
+        if (surface.contains(QLatin1String("color"))) {
+            At at(*this, "color");
+            const QString name = text(surface.value(QLatin1String("color")));
+            static const QRegularExpression rgb(QStringLiteral("^#[0-9a-fA-F]{6}$"));
+            if (!rgb.match(name).hasMatch())
+                fail(QStringLiteral("a colour is written #rrggbb"));
+            shape->getMaterial(i)->setColor(QColor(name));
+        }
     }
 }
 

@@ -246,8 +246,11 @@ QJsonObject HxSceneWriter::shape(HxFacetShape* sh)
     QJsonArray surfaces;
     for (int i = 0; i < sh->getNumMaterials(); ++i) {
         const HxMaterial* material = sh->getMaterial(i);
-        surfaces.append(QJsonObject{{QStringLiteral("name"), material->getName()},
-                                    {QStringLiteral("label"), material->getLabel()}});
+        QJsonObject surface{{QStringLiteral("name"), material->getName()},
+                            {QStringLiteral("label"), material->getLabel()}};
+        if (material->getColor().isValid())
+            surface.insert(QStringLiteral("color"), material->getColor().name());
+        surfaces.append(surface);
     }
     o.insert(QStringLiteral("surfaces"), surfaces);
 

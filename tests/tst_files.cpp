@@ -172,7 +172,9 @@ QStringList describe(const HxScene* scene)
             const QString at = path + QStringLiteral("#%1").arg(s);
             out << QStringLiteral("%1 shape %2 label=%3").arg(at, shape->getName(), shape->getLabel());
             for (int m = 0; m < shape->getNumMaterials(); ++m)
-                out << QStringLiteral("%1 surface %2 label=%3").arg(at, shape->getMaterial(m)->getName(), shape->getMaterial(m)->getLabel());
+                out << QStringLiteral("%1 surface %2 label=%3 color=%4")
+                           .arg(at, shape->getMaterial(m)->getName(), shape->getMaterial(m)->getLabel(),
+                                shape->getMaterial(m)->getColor().isValid() ? shape->getMaterial(m)->getColor().name() : QStringLiteral("none"));
             const QHash<QString, QString>& types = shape->getMaterialTypes();
             QStringList typeNames = types.keys();
             std::sort(typeNames.begin(), typeNames.end());
@@ -287,6 +289,7 @@ HxTestScene buildRichScene(HxScene* scene)
     s.shape->insertSimulationSettingsProvider(QStringLiteral("Skin"), new HxSimulationSettingsProvider(QStringLiteral("HX__SPS_Skin")), nullptr);
     // Text that JSON must escape, and text beyond ASCII.
     s.shape->getMaterial(1)->setLabel(QStringLiteral("Skin \"Label\"\t\\ \u00fc\u4e2d\n\x01"));
+    s.shape->getMaterial(1)->setColor(QColor(217, 166, 140));
     s.shape->getGeometryRegion()->findRegion(QStringLiteral("Right"))->setName(QStringLiteral("RightInner"));
 
     HxRigidityGroup* hands = s.shape->findRigidityGroup(QStringLiteral("Hands"));
@@ -734,6 +737,8 @@ void TestFiles::damagedSceneFileRefused_data()
     QTest::newRow("subdivision level") << "nodes/0/object/subdivisionLevel" << QByteArray("9") << "subdivisionLevel: 9 is out of range";
     QTest::newRow("current shape") << "nodes/0/object/currentShape" << QByteArray("2") << "currentShape: index 2 is out of range";
     QTest::newRow("surface twice") << "nodes/0/object/shapes/0/surfaces/1/name" << QByteArray(R"("default")") << "surfaces[1].name";
+    QTest::newRow("surface colour") << "nodes/0/object/shapes/0/surfaces/1/color" << QByteArray(R"("red")")
+                                    << "surfaces[1].color: a colour is written #rrggbb";
     QTest::newRow("selection set index") << "nodes/0/object/shapes/0/selectionSets/edges/0/indices" << QByteArray("[21]")
                                          << "selectionSets.edges[0].indices[0]: index 21 is out of range: there are 21 edges";
     QTest::newRow("region facet") << "nodes/0/object/shapes/0/regions/children/1/children/0/facets" << QByteArray("[8]")
@@ -1064,7 +1069,7 @@ void TestFiles::objExportSeveralObjects()
     HxTestScene s = HxTestScene::build(m_env->scene());
     s.addGroups();
     // A surface with a colour of its own keeps it; the others are grey, and said to be.
-    s.shape->getMaterial(s.shape->findMaterialIndex(QStringLiteral("Skin")))->setProperty("color", QColor(255, 0, 0));
+    s.shape->getMaterial(s.shape->findMaterialIndex(QStringLiteral("Skin")))->setColor(QColor(255, 0, 0));
     const QString file = path(QStringLiteral("both.obj"));
     QString error;
     QStringList grey;

@@ -6,6 +6,7 @@
 #include <hx/hxrefcounteditem.h>
 #include <hx/hxselectiongroup.h>
 
+#include <QColor>
 #include <QList>
 #include <QListIterator>
 #include <QHash>
@@ -47,13 +48,20 @@ public:
 class HxNode;
 class HxRigidityGroup;
 
-// A surface of a shape: a name, a label and an element id.
+// A surface of a shape: a name, a label, an element id and an optional colour.
 class HX_CORE_EXPORT HxMaterial : public HxElement
 {
     Q_OBJECT
 public:
     explicit HxMaterial(const QString& name = QString(), QObject* parent = nullptr);
     ~HxMaterial() override;
+
+    // The colour the surface is drawn and exported in; invalid when it has none of its own.
+    QColor getColor() const { return m_color; }
+    void setColor(const QColor& color) { m_color = color.isValid() ? color.toRgb() : QColor(); }
+
+private:
+    QColor m_color;
 };
 
 // One geometry state of an object, with its surfaces, region tree and
