@@ -19,9 +19,11 @@
 
 namespace {
 constexpr int c_around = 48;
+constexpr float c_unit = hxSampleSceneUnit;
 
-// A closed tube from y0 to y1 with its radius given per ring; returns the
-// index of the first ring's first vertex. Rings are c_around vertices.
+// A closed tube from y0 to y1 with its radius given per ring, all in design
+// units; returns the index of the first ring's first vertex. Rings are
+// c_around vertices.
 int addTube(HxFacetMesh* mesh, int rings, float y0, float y1, float (*radius)(float), int faceGroup, int material,
             QVector<int>* facets)
 {
@@ -32,7 +34,7 @@ int addTube(HxFacetMesh* mesh, int rings, float y0, float y1, float (*radius)(fl
         const float rad = radius(t);
         for (int a = 0; a < c_around; ++a) {
             const float angle = 2.0f * float(M_PI) * a / c_around;
-            mesh->addVertex(QVector3D(rad * std::sin(angle), y, rad * std::cos(angle)));
+            mesh->addVertex(QVector3D(rad * std::sin(angle), y, rad * std::cos(angle)) * c_unit);
         }
     }
     for (int r = 0; r < rings; ++r) {
@@ -47,7 +49,8 @@ int addTube(HxFacetMesh* mesh, int rings, float y0, float y1, float (*radius)(fl
     return first;
 }
 
-// A morph moving the vertices first..last (inclusive) by `offset(position)`.
+// A morph moving the vertices first..last (inclusive) by `offset(position)`,
+// both in design units.
 template <class Offset>
 HxMorph* addMorph(HxObject* object, const HxFacetMesh* mesh, const QString& name, const QString& label, int first,
                   int last, Offset offset)
@@ -57,7 +60,7 @@ HxMorph* addMorph(HxObject* object, const HxFacetMesh* mesh, const QString& name
     QVector<int> vertices;
     QVector<float> offsets;
     for (int v = first; v <= last; ++v) {
-        const QVector3D d = offset(mesh->getVertex(v));
+        const QVector3D d = offset(mesh->getVertex(v) / c_unit) * c_unit;
         if (d.isNull())
             continue;
         vertices << v;
@@ -68,10 +71,10 @@ HxMorph* addMorph(HxObject* object, const HxFacetMesh* mesh, const QString& name
     return morph;
 }
 
-// Closes a ring with a fan of triangles around a new centre vertex.
+// Closes a ring with a fan of triangles around a new centre vertex at height y (design units).
 void addCap(HxFacetMesh* mesh, int ringFirst, float y, bool up, int faceGroup, int material)
 {
-    const int centre = mesh->addVertex(QVector3D(0, y, 0));
+    const int centre = mesh->addVertex(QVector3D(0, y, 0) * c_unit);
     for (int a = 0; a < c_around; ++a) {
         const int v0 = ringFirst + a;
         const int v1 = ringFirst + (a + 1) % c_around;
@@ -119,7 +122,7 @@ void addShirt(HxScene* scene, HxFigure* body, const QVector<int>& torsoFacets)
         const HxFacet& facet = bodyMesh->getFacet(f);
         bool inside = true;
         for (int k = 0; k < facet.getNumVertices(); ++k) {
-            const float y = bodyMesh->getVertex(facet.m_vertIndices[k]).y();
+            const float y = bodyMesh->getVertex(facet.m_vertIndices[k]).y() / c_unit;
             inside = inside && y >= y0 - 1e-4f && y <= y1 + 1e-4f;
         }
         if (inside)
@@ -189,10 +192,10 @@ HxSkeleton* hxBuildSampleScene(HxScene* scene)
     HxBone* chest = figure->addBone(QStringLiteral("chest"), hip);
     HxBone* neck = figure->addBone(QStringLiteral("neck"), chest);
     HxBone* headBone = figure->addBone(QStringLiteral("head"), neck);
-    hip->setWSPos(QVector3D(0, 0.9f, 0));
-    chest->setWSPos(QVector3D(0, 1.4f, 0));
-    neck->setWSPos(QVector3D(0, 1.8f, 0));
-    headBone->setWSPos(QVector3D(0, 2.1f, 0));
+    hip->setWSPos(QVector3D(0, 0.9f, 0) * c_unit);
+    chest->setWSPos(QVector3D(0, 1.4f, 0) * c_unit);
+    neck->setWSPos(QVector3D(0, 1.8f, 0) * c_unit);
+    headBone->setWSPos(QVector3D(0, 2.1f, 0) * c_unit);
     figure->getSelectionMap()->addPair(QStringLiteral("Legs"), hip, true);
     figure->getSelectionMap()->addPair(QStringLiteral("Torso"), chest, true);
     figure->getSelectionMap()->addPair(QStringLiteral("Head"), headBone, true);

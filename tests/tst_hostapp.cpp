@@ -31,6 +31,7 @@
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
 #include <hx/hxstyle.h>
+#include <hx/hxtypes.h>
 #include <hx/hxundostack.h>
 #include <hx/hxviewportmgr.h>
 
@@ -112,6 +113,7 @@ private slots:
     void importAsksToAddOrOpenAsNewScene_data();
     void importAsksToAddOrOpenAsNewScene();
     void exportSaysWhatItWrites();
+    void samplePointsAreAFewPixels();
 };
 
 namespace {
@@ -188,8 +190,8 @@ void TestHostApp::brushGroupSaveAndOpen()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Hx3DViewport* viewport = window.getViewport();
-    viewport->getCamera()->setWSPos(QVector3D(0, 1.35f, 6));
-    viewport->getCamera()->setTarget(QVector3D(0, 1.35f, 0));
+    viewport->getCamera()->setWSPos(QVector3D(0, 1.35f, 6) * hxSampleSceneUnit);
+    viewport->getCamera()->setTarget(QVector3D(0, 1.35f, 0) * hxSampleSceneUnit);
     viewport->grabFramebuffer(); // the first draw hands the selected figure to the tool
     auto* tool = qobject_cast<Hx3DBrushTool*>(window.getViewportMgr()->getActiveTool());
     QVERIFY(tool);
@@ -200,8 +202,8 @@ void TestHostApp::brushGroupSaveAndOpen()
     mesh->clearSelection(0);
     tool->setOuterRadius(12);
     QPointF from, to;
-    QVERIFY(viewport->worldToScreen(QVector3D(-0.1f, 1.3f, 0.43f), &from));
-    QVERIFY(viewport->worldToScreen(QVector3D(0.1f, 1.3f, 0.43f), &to));
+    QVERIFY(viewport->worldToScreen(QVector3D(-0.1f, 1.3f, 0.43f) * hxSampleSceneUnit, &from));
+    QVERIFY(viewport->worldToScreen(QVector3D(0.1f, 1.3f, 0.43f) * hxSampleSceneUnit, &to));
     QTest::mousePress(viewport, Qt::LeftButton, {}, from.toPoint());
     for (int i = 1; i <= 8; ++i) {
         QMouseEvent move(QEvent::MouseMove, (from + (to - from) * i / 8.0).toPoint(), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -387,7 +389,7 @@ void TestHostApp::morphPanelDialsTheSelectedFigure()
     QTest::keyClick(slider, Qt::Key_End);
     QCOMPARE(headSize->getValue(), 1.0);
     QCOMPARE(number->value(), 1.0);
-    QVERIFY(crownHeight() > base->getVertex(crown).y() + 0.05f);
+    QVERIFY(crownHeight() > base->getVertex(crown).y() + 0.05f * hxSampleSceneUnit);
     QVERIFY(redraws.count() > 0);
     number->selectAll();
     QTest::keyClicks(number, QStringLiteral("0.25"));
@@ -398,7 +400,7 @@ void TestHostApp::morphPanelDialsTheSelectedFigure()
     headSize->setValue(-0.5);
     QCOMPARE(slider->value(), -500);
     QCOMPARE(number->value(), -0.5);
-    QCOMPARE(base->getVertex(crown).y(), 2.45f); // the stored mesh stays
+    QCOMPARE(base->getVertex(crown).y(), 2.45f * hxSampleSceneUnit); // the stored mesh stays
 
     // The star marks a favourite, both ways.
     auto* waist = qobject_cast<HxMorph*>(object->getModifier(2));
@@ -857,3 +859,53 @@ void TestHostApp::exportSaysWhatItWrites()
 
 QTEST_MAIN(TestHostApp)
 #include "tst_hostapp.moc"
+
+// The drawing's point sizes are made for scenes in centimetres seen from a
+// few hundred units: on the framed sample figure a detail vertex and a
+// vertex-set highlight are points of a few pixels, not squares of a hundred.
+void TestHostApp::samplePointsAreAFewPixels()
+{
+    HxTestEnvironment env;
+    HostWindow host;
+    QVERIFY(host.exposed);
+    host.window.resize(1000, 800);
+    Hx3DViewport* viewport = host.window.getViewport();
+    viewport->frameAll();
+    const QVector3D eye = viewport->getCamera()->getWSPos();
+    QVERIFY2(eye.distanceToPoint(viewport->getCamera()->getTarget()) > 150.0f, "the camera stands a few hundred units away");
+    auto* tool = qobject_cast<HxPolygonSelectionTool*>(host.window.getViewportMgr()->getActiveTool());
+    QVERIFY(tool);
+    const int crown = host.mesh()->getNumVertices() - 2; // the "Crown" vertex set's one vertex
+    QPointF at;
+    QVERIFY(viewport->worldToScreen(host.mesh()->getVertex(crown), &at));
+    // The width and height of the pixels around the crown that differ from the same frame without points.
+    auto pointExtent = [&](const QImage& with, const QImage& without) {
+        const qreal ratio = with.devicePixelRatio();
+        const QPoint c = (at * ratio).toPoint();
+        QRect box;
+        for (int y = c.y() - 60; y <= c.y() + 60; ++y) {
+            for (int x = c.x() - 60; x <= c.x() + 60; ++x) {
+                if (with.valid(x, y) && with.pixel(x, y) != without.pixel(x, y))
+                    box |= QRect(x, y, 1, 1);
+            }
+        }
+        return box.size() / ratio;
+    };
+    const QImage plain = viewport->grabFramebuffer();
+
+    QVERIFY(QMetaObject::invokeMethod(tool, "setDetailVertices", Q_ARG(HxIntList, HxIntList({crown}))));
+    const QSize detail = pointExtent(viewport->grabFramebuffer(), plain);
+    QVERIFY(QMetaObject::invokeMethod(tool, "setDetailVertices", Q_ARG(HxIntList, HxIntList())));
+
+    tool->setSelectionGeometryType(HxPolygonSelectionTool::VERTEX_SELECTION);
+    const QImage vertexMode = viewport->grabFramebuffer();
+    QVERIFY(QMetaObject::invokeMethod(tool, "setHighlightGeometry", Q_ARG(QStringList, QStringList()), Q_ARG(QStringList, QStringList()),
+                                      Q_ARG(QStringList, QStringList()), Q_ARG(QStringList, QStringList(QStringLiteral("Crown"))),
+                                      Q_ARG(QStringList, QStringList()), Q_ARG(QStringList, QStringList())));
+    const QSize highlight = pointExtent(viewport->grabFramebuffer(), vertexMode);
+    for (const QSize& size : {detail, highlight}) {
+        QVERIFY2(size.width() >= 1 && size.width() <= 8 && size.height() <= 8,
+                 qPrintable(QStringLiteral("detail %1x%2, highlight %3x%4")
+                                .arg(detail.width()).arg(detail.height()).arg(highlight.width()).arg(highlight.height())));
+    }
+}

@@ -63,7 +63,8 @@ QList<HxRigidFollowNode*> markerNodes()
     return nodes;
 }
 
-constexpr float c_markerSize = 0.1f;
+// Markers keep one size on screen whatever the scene's scale.
+constexpr float c_markerPixels = 24.0f;
 constexpr float c_markerPickPixels = 6.0f;
 
 const HxFacetMesh* baseMeshOf(const HxObject* object)
@@ -140,7 +141,7 @@ float rayTriangle(const QVector3D& o, const QVector3D& d, const QVector3D& a, co
     return QVector3D::dotProduct(e2, q) / det;
 }
 
-void drawMarkers()
+void drawMarkers(const HxCamera& camera, int viewHeight)
 {
     const QList<HxRigidFollowNode*> markers = markerNodes();
     if (markers.isEmpty())
@@ -151,9 +152,10 @@ void drawMarkers()
     glBegin(GL_LINES);
     for (const HxRigidFollowNode* marker : markers) {
         const QVector3D at = marker->getWSPos();
+        const float size = c_markerPixels * camera.getPixelSizeAt(at, viewHeight);
         for (int axis = 0; axis < 3; ++axis) {
             QVector3D tip = at;
-            tip[axis] += c_markerSize;
+            tip[axis] += size;
             glColor3f(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f);
             glVertex3f(at.x(), at.y(), at.z());
             glVertex3f(tip.x(), tip.y(), tip.z());
@@ -273,7 +275,7 @@ HxNode* Hx3DViewport::pickOnNode(const QPoint& point) const
         if (!worldToScreen(at, &screen) || QLineF(screen, QPointF(point)).length() > c_markerPickPixels)
             continue;
         const float t = QVector3D::dotProduct(at - nearPoint, dir);
-        if (t > 0 && t < bestT + c_markerSize) {
+        if (t > 0 && t < bestT + c_markerPixels * m_camera->getPixelSizeAt(at, height())) {
             bestT = t;
             best = marker;
             bestFacet = -1;
@@ -369,7 +371,7 @@ void Hx3DViewport::drawScene()
     for (const Shown& s : shownNodes())
         drawMesh(s);
     glPopAttrib();
-    drawMarkers();
+    drawMarkers(*m_camera, height());
 }
 
 void Hx3DViewport::drawWeights(const HxColorGradient& gradient)

@@ -26,6 +26,13 @@ QMatrix4x4 HxCamera::getProjectionMatrix(float aspect) const
     return m;
 }
 
+float HxCamera::getPixelSizeAt(const QVector3D& at, int viewHeight) const
+{
+    const QVector3D forward = (m_target - getWSPos()).normalized();
+    const float depth = std::max(QVector3D::dotProduct(at - getWSPos(), forward), 0.0f);
+    return 2.0f * depth * std::tan(qDegreesToRadians(m_fov * 0.5f)) / float(std::max(viewHeight, 1));
+}
+
 void HxCamera::orbit(float yawDegrees, float pitchDegrees)
 {
     QVector3D offset = getWSPos() - m_target;

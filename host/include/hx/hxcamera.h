@@ -20,6 +20,8 @@ public:
 
     QMatrix4x4 getViewMatrix() const;
     QMatrix4x4 getProjectionMatrix(float aspect) const;
+    // The world length one pixel covers at `at`, in a view `viewHeight` pixels high.
+    float getPixelSizeAt(const QVector3D& at, int viewHeight) const;
 
     // Turns the camera around its target by yaw and pitch in degrees.
     void orbit(float yawDegrees, float pitchDegrees);
