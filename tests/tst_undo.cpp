@@ -42,6 +42,7 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -51,7 +52,7 @@ void flush()
     QCoreApplication::processEvents();
 }
 
-enum Gesture { BrushStroke, Assign, Create, Remove, Rename, Weight, Hide, Import, MorphDial };
+enum Gesture { BrushStroke, Assign, Create, Remove, Rename, Weight, Hide, Import, MorphDial, RigidFollow };
 } // namespace
 
 Q_DECLARE_METATYPE(Gesture)
@@ -169,9 +170,15 @@ QModelIndex TestUndo::row(const QStringList& path) const
 QStringList TestUndo::describe() const
 {
     QStringList out = m_scene.describeRecords();
+    // Every node with its parent: nodes made under another node count too.
     QStringList nodes;
+    std::function<void(const HxNode*, const QString&)> list = [&](const HxNode* node, const QString& parent) {
+        nodes << parent + QLatin1Char('/') + node->getName();
+        for (int i = 0; i < node->getNumNodeChildren(); ++i)
+            list(node->getNodeChild(i), parent + QLatin1Char('/') + node->getName());
+    };
     for (int i = 0; i < hxScene->getNumNodes(); ++i)
-        nodes << hxScene->getNode(i)->getName();
+        list(hxScene->getNode(i), QString());
     out << QStringLiteral("nodes: ") + nodes.join(QLatin1Char(' '));
     for (int i = 0; i < m_scene.object->getNumModifiers(); ++i) {
         if (auto* morph = qobject_cast<HxMorph*>(m_scene.object->getModifier(i)))
@@ -277,6 +284,11 @@ void TestUndo::perform(Gesture gesture)
         QVERIFY(m_window->importObjFile(file, false));
         break;
     }
+    case RigidFollow:
+        HxModalAnswer::nextTitled(QStringLiteral("Create Rigid Follow Node"),
+                                  HxModalAnswer::typeAndAccept(QStringLiteral("HxCreateRigidFollowNodeDlgNameLE"), QStringLiteral("Hat")));
+        action("HxPGECreateRigidFollowNodeFromSelectionAction")->trigger();
+        break;
     }
     flush();
 }
@@ -297,6 +309,7 @@ void TestUndo::gestures_data()
     QTest::newRow("hide from the viewport's menu") << Hide << 0 << QVector<int>{2, 3} << "Hide 2 facets";
     QTest::newRow("import") << Import << 0 << QVector<int>{} << "Import part.obj";
     QTest::newRow("morph dial in the panel") << MorphDial << 0 << QVector<int>{} << "Set morph Smile to 1";
+    QTest::newRow("rigid follow node under a bone") << RigidFollow << 0 << QVector<int>{1} << "Add Hat";
 }
 
 void TestUndo::gestures()

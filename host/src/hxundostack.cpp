@@ -23,8 +23,16 @@ struct HxUndoStack::StepData
     QVector<HxUndoShapeDelta> shapes;
     QVector<HxUndoObjectState> objects;
     QVector<HxUndoMapState> maps;
-    // Top-level nodes the step added; while it is undone they are out of the scene and the step owns them.
-    QVector<QPointer<HxNode>> addedNodes;
+    // A node the step added, top-level (no parent) or under a node that was
+    // there before; while the step is undone it is out of the scene and the
+    // step owns it.
+    struct AddedNode
+    {
+        QPointer<HxNode> node;
+        QPointer<HxNode> parent;
+        bool hasParent = false;
+    };
+    QVector<AddedNode> addedNodes;
     bool nodesOut = false;
 
     StepData() = default;
@@ -34,9 +42,9 @@ struct HxUndoStack::StepData
     {
         if (!nodesOut)
             return;
-        for (const QPointer<HxNode>& node : qAsConst(addedNodes)) {
-            if (node && !node->parent())
-                delete node.data();
+        for (const AddedNode& added : qAsConst(addedNodes)) {
+            if (added.node && !added.node->parent())
+                delete added.node.data();
         }
     }
 
@@ -52,8 +60,8 @@ struct HxUndoStack::StepData
             out << o.object.data();
         for (const HxUndoMapState& m : maps)
             out << m.node.data();
-        for (const QPointer<HxNode>& n : addedNodes)
-            out << n.data();
+        for (const AddedNode& added : addedNodes)
+            out << added.node.data();
         out.remove(nullptr);
         return out;
     }
@@ -73,8 +81,8 @@ struct HxUndoStack::StepData
             if (!m.node)
                 return true;
         }
-        for (const QPointer<HxNode>& n : addedNodes) {
-            if (!n)
+        for (const AddedNode& added : addedNodes) {
+            if (!added.node || (added.hasParent && !added.parent))
                 return true;
         }
         return false;
@@ -131,6 +139,8 @@ namespace {
 struct SceneContents
 {
     QVector<HxNode*> top;
+    // Every node at any depth.
+    QVector<HxNode*> all;
     QVector<HxFacetShape*> shapes;
     QVector<HxObject*> objects;
     QVector<HxNode*> mapNodes;
@@ -138,6 +148,7 @@ struct SceneContents
 
 void collect(HxNode* node, SceneContents& out, QSet<const void*>& seen)
 {
+    out.all << node;
     HxObject* object = node->getObject();
     if (object && !seen.contains(object)) {
         seen.insert(object);
@@ -179,7 +190,7 @@ struct HxUndoStack::Private
     QPointer<HxScene> scene;
     // What the last commit saw.
     bool seen = false;
-    QVector<const HxNode*> nodes;
+    QSet<const HxNode*> nodes;
     QHash<const HxFacetShape*, HxUndoShapeState> shapes;
     QHash<const HxObject*, HxUndoObjectState> objects;
     QHash<const HxNode*, HxUndoMapState> maps;
@@ -196,7 +207,7 @@ struct HxUndoStack::Private
     {
         const SceneContents now = contentsOf(scene);
         nodes.clear();
-        for (const HxNode* n : now.top)
+        for (const HxNode* n : now.all)
             nodes << n;
         shapes.clear();
         for (HxFacetShape* s : now.shapes)
@@ -331,11 +342,13 @@ bool HxUndoStack::record(const QString& name, bool recording, bool announce, boo
             unrecorded << node;
         }
     }
-    for (HxNode* node : now.top) {
-        if (d->nodes.contains(node))
+    // Only the root of a new subtree is recorded: its children come and go with it.
+    for (HxNode* node : now.all) {
+        HxNode* parent = node->getNodeParent();
+        if (d->nodes.contains(node) || (parent && !d->nodes.contains(parent)))
             continue;
         if (recording) {
-            step->addedNodes << node;
+            step->addedNodes.append({node, parent, parent != nullptr});
             names.add(1, tr("Add %1").arg(node->getName()));
         }
     }
@@ -603,7 +616,8 @@ void HxUndoStack::applyStep(StepData& step, bool undo)
     for (HxUndoMapState& m : step.maps)
         HxUndoState::swapMap(m);
     if (d->scene && !step.addedNodes.isEmpty()) {
-        for (const QPointer<HxNode>& node : qAsConst(step.addedNodes)) {
+        for (const StepData::AddedNode& added : qAsConst(step.addedNodes)) {
+            HxNode* node = added.node;
             if (!node)
                 continue;
             if (undo) {
@@ -614,9 +628,15 @@ void HxUndoStack::applyStep(StepData& step, bool undo)
                         break;
                     }
                 }
-                d->scene->takeNode(node);
-            } else
+                if (added.parent)
+                    added.parent->takeNodeChild(node);
+                else
+                    d->scene->takeNode(node);
+            } else if (added.parent) {
+                added.parent->addNodeChild(node, true);
+            } else {
                 d->scene->addNode(node);
+            }
         }
         step.nodesOut = undo;
     }
