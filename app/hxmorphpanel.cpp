@@ -152,6 +152,8 @@ void HxMorphPanel::rebuild()
         number->setRange(value->getMinValue(), value->getMaxValue());
         number->setDecimals(3);
         number->setSingleStep(0.05);
+        // A typed value applies once, on Enter or on leaving the box: one undo step, not one per key.
+        number->setKeyboardTracking(false);
         auto* favorite = new QToolButton;
         favorite->setObjectName(QStringLiteral("HxMorphPanelFavoriteBtn"));
         favorite->setCheckable(true);

@@ -393,8 +393,14 @@ void TestHostApp::morphPanelDialsTheSelectedFigure()
     QVERIFY(redraws.count() > 0);
     number->selectAll();
     QTest::keyClicks(number, QStringLiteral("0.25"));
+    QCOMPARE(headSize->getValue(), 1.0); // nothing applies while typing
     QTest::keyClick(number, Qt::Key_Return);
     QCOMPARE(headSize->getValue(), 0.25);
+    // One undo step for the typed value, none for the keys before Enter.
+    QUndoStack* stack = hxApp->getUndoStack();
+    QTRY_COMPARE(stack->count(), 2);
+    QCOMPARE(stack->text(0), QStringLiteral("Set morph Head Size to 1"));
+    QCOMPARE(stack->text(1), QStringLiteral("Set morph Head Size to 0.25"));
     QCOMPARE(slider->value(), 250);
     // A change made elsewhere shows in the row.
     headSize->setValue(-0.5);
