@@ -5,6 +5,7 @@
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
 #include <hx/hxmainwindow.h>
+#include <hx/hxmeshbuffers.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxscene.h>
@@ -16,6 +17,7 @@
 
 #include <QLineF>
 #include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
 
@@ -23,6 +25,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 // Nodes that show geometry of their own: bones show their figure's.
@@ -165,30 +168,54 @@ void drawMarkers(const HxCamera& camera, int viewHeight)
     glPopAttrib();
 }
 
-void drawMesh(const Shown& s)
+// The colour of each surface of the node's current shape, by material index (0 where it has none).
+QVector<QRgb> surfaceColours(const HxNode* node)
 {
-    const HxFacetMesh* drawn = s.drawn;
-    glBegin(GL_TRIANGLES);
-    for (int f = 0; f < drawn->getNumFacets(); ++f) {
-        if (facetHidden(s, f))
-            continue;
-        const HxFacet& facet = drawn->getFacet(f);
-        const QVector3D a = vertexOf(drawn, facet.m_vertIndices[0]);
-        const QVector3D b = vertexOf(drawn, facet.m_vertIndices[1]);
-        const QVector3D c = vertexOf(drawn, facet.m_vertIndices[2]);
-        const QVector3D n = QVector3D::normal(a, b, c);
-        glNormal3f(n.x(), n.y(), n.z());
-        for (int t = 0; t + 2 < facet.getNumVertices(); ++t) {
-            for (int k : {0, t + 1, t + 2})
-                glVertex3fv(drawn->getVerticesPtr() + 3 * facet.m_vertIndices[k]);
-        }
+    QVector<QRgb> colours;
+    const HxShape* shape = node->HxNode::getObject()->getCurrentShape();
+    for (int i = 0; shape && i < shape->getNumMaterials(); ++i) {
+        const QColor c = shape->getMaterial(i)->getColor();
+        colours.append(c.isValid() ? c.rgb() : 0);
     }
-    glEnd();
+    return colours;
 }
 } // namespace
 
+// Buffers per drawn node, in the context of the viewport.
+struct Hx3DViewport::BufferCache
+{
+    struct Entry
+    {
+        QPointer<HxNode> node;
+        std::unique_ptr<HxMeshBuffers> buffers;
+        bool drawn = false;
+    };
+    std::vector<Entry> entries;
+
+    HxMeshBuffers* buffersFor(HxNode* node)
+    {
+        for (Entry& e : entries) {
+            if (e.node == node) {
+                e.drawn = true;
+                return e.buffers.get();
+            }
+        }
+        entries.push_back(Entry{node, std::make_unique<HxMeshBuffers>(), true});
+        return entries.back().buffers.get();
+    }
+    // Buffers of nodes gone or not drawn this frame are dropped.
+    void dropUndrawn()
+    {
+        entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return !e.drawn || !e.node; }),
+                      entries.end());
+        for (Entry& e : entries)
+            e.drawn = false;
+    }
+};
+
 Hx3DViewport::Hx3DViewport(HxViewportMgr* mgr, QWidget* parent)
-    : QOpenGLWidget(parent), m_camera(std::make_unique<HxCamera>()), m_mgr(mgr)
+    : QOpenGLWidget(parent), m_camera(std::make_unique<HxCamera>()), m_mgr(mgr),
+      m_buffers(std::make_unique<BufferCache>())
 {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
@@ -200,7 +227,32 @@ Hx3DViewport::Hx3DViewport(HxViewportMgr* mgr, QWidget* parent)
         connect(m, &HxViewportMgr::redraw, this, QOverload<>::of(&QWidget::update));
 }
 
-Hx3DViewport::~Hx3DViewport() = default;
+Hx3DViewport::~Hx3DViewport()
+{
+    // The base class destroys the context after the cache is gone.
+    if (QOpenGLContext* c = context())
+        disconnect(c, nullptr, this, nullptr);
+    releaseBuffers();
+}
+
+void Hx3DViewport::releaseBuffers()
+{
+    if (m_buffers->entries.empty())
+        return;
+    // The buffers are deleted in their own context.
+    makeCurrent();
+    m_buffers->entries.clear();
+    doneCurrent();
+}
+
+const HxMeshBuffers* Hx3DViewport::getMeshBuffers(const HxNode* node) const
+{
+    for (const BufferCache::Entry& e : m_buffers->entries) {
+        if (e.node && e.node == node)
+            return e.buffers.get();
+    }
+    return nullptr;
+}
 
 HxCamera* Hx3DViewport::getCamera() const
 {
@@ -316,6 +368,9 @@ void Hx3DViewport::frameAll()
 void Hx3DViewport::initializeGL()
 {
     glClearColor(0.18f, 0.19f, 0.21f, 1.0f);
+    // A new context (the widget moved to another window) starts without buffers.
+    m_buffers->entries.clear();
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &Hx3DViewport::releaseBuffers, Qt::UniqueConnection);
 }
 
 void Hx3DViewport::paintGL()
@@ -348,7 +403,7 @@ void Hx3DViewport::paintGL()
 
 void Hx3DViewport::drawScene()
 {
-    glPushAttrib(GL_LIGHTING_BIT | GL_POLYGON_BIT);
+    glPushAttrib(GL_LIGHTING_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT);
     const bool wire = m_style.shadeStyle() == HxDrawStyle::WIREFRAME;
     glPolygonMode(GL_FRONT_AND_BACK, wire ? GL_LINE : GL_FILL);
     if (!wire) {
@@ -366,10 +421,21 @@ void Hx3DViewport::drawScene()
         glEnable(GL_LIGHT0);
         glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
         glEnable(GL_COLOR_MATERIAL);
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     }
-    glColor3f(0.72f, 0.72f, 0.70f);
-    for (const Shown& s : shownNodes())
-        drawMesh(s);
+    glShadeModel(GL_SMOOTH);
+    HxMeshBuffers::Source source;
+    source.flat = m_style.shadeStyle() == HxDrawStyle::FLAT_SHADED;
+    for (const Shown& s : shownNodes()) {
+        source.drawn = s.drawn;
+        source.base = s.base;
+        source.autoHidden = &s.autoHidden;
+        source.colours = surfaceColours(s.node);
+        HxMeshBuffers* buffers = m_buffers->buffersFor(s.node);
+        if (buffers->update(source))
+            buffers->draw();
+    }
+    m_buffers->dropUndrawn();
     glPopAttrib();
     drawMarkers(*m_camera, height());
 }

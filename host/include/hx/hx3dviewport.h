@@ -11,16 +11,21 @@
 class HxCamera;
 class HxColorGradient;
 class HxFacetMesh;
+class HxMeshBuffers;
 class HxNode;
 class HxViewTool;
 class HxViewportMgr;
 
 // A 3D view of the scene: shades the display mesh of every visible node
 // (hidden facets left out, and the facets figures fitted to it hide: see
-// HxFigure), marks each visible rigid follow node with a small axis cross,
-// colours weighted edges and vertices when the active tool offers a weight
-// gradient, then lets the tool draw over it.
-// OpenGL compatibility profile, immediate mode.
+// HxFigure), each surface in its own colour, lit from the eye on both sides;
+// marks each visible rigid follow node with a small axis cross, colours
+// weighted edges and vertices when the active tool offers a weight gradient,
+// then lets the tool draw over it.
+// The meshes are drawn from vertex and index buffers kept per node (see
+// HxMeshBuffers), rebuilt only when what they show changed; everything else
+// in immediate mode, OpenGL compatibility profile. Smooth shading uses
+// area-weighted vertex normals, flat shading facet normals.
 class HX_CORE_EXPORT Hx3DViewport : public QOpenGLWidget
 {
     Q_OBJECT
@@ -44,6 +49,8 @@ public:
     HxNode* pickOnNode(const QPoint& point) const;
     // The last mouse position over the viewport; (-1, -1) when outside.
     QPoint getCursorPos() const { return m_cursor; }
+    // The buffers the last frame drew the node's mesh from; null when it drew none.
+    const HxMeshBuffers* getMeshBuffers(const HxNode* node) const;
 
 public slots:
     // Points the camera so that the whole scene shows.
@@ -67,6 +74,8 @@ private:
     void drawScene();
     // Edges and vertices of non-zero subdivision weight, in the gradient's colour for their weight.
     void drawWeights(const HxColorGradient& gradient);
+    // Drops the buffers: the context they live in goes.
+    void releaseBuffers();
 
     std::unique_ptr<HxCamera> m_camera;
     QPointer<HxViewportMgr> m_mgr;
@@ -74,4 +83,6 @@ private:
     QPoint m_cursor{-1, -1};
     QPoint m_lastDrag;
     bool m_navigating = false;
+    struct BufferCache;
+    std::unique_ptr<BufferCache> m_buffers;
 };
