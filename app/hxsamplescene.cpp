@@ -101,6 +101,7 @@ void addShirt(HxScene* scene, HxFigure* body, const QVector<int>& torsoFacets)
     mesh->finishEdit();
     auto* object = new HxObject(QStringLiteral("Shirt"));
     object->addShape(new HxFacetShape(QStringLiteral("Default"), mesh));
+    object->getShape(0)->getMaterial(0)->setColor(QColor(88, 128, 160));
     object->addModifier(new HxSkinBinding);
     auto* collar = new HxConditionalGraftModifier(QStringLiteral("Collar"));
     collar->getEnableControl()->setLabel(QStringLiteral("Open Collar"));
@@ -240,6 +241,10 @@ HxSkeleton* hxBuildSampleScene(HxScene* scene)
     shape->addRigidityGroup(rigid);
 
     shape->setMaterialType(QStringLiteral("Skin"), QStringLiteral("skin"));
+    // Surfaces in colours of their own, so that the viewport tells them apart.
+    shape->getMaterial(0)->setColor(QColor(72, 72, 84));
+    shape->getMaterial(skin)->setColor(QColor(224, 182, 150));
+    shape->getMaterial(shirt)->setColor(QColor(88, 128, 160));
 
     // Morphs: two favourites, the belly dialled in so that the figure shows it, and one that is not a favourite.
     const int torsoLast = torsoRing + 17 * c_around - 1;
