@@ -838,6 +838,8 @@ void TestHostApp::exportSaysWhatItWrites()
     HostWindow host;
     QVERIFY(host.exposed);
     QTemporaryDir dir;
+    // The sample's surfaces have colours: one without is written in grey, and the status says so.
+    HxShape::getCurrentShapeForNode(host.figure)->findMaterial(QStringLiteral("Skin"))->setColor(QColor());
     env.app()->setShowPrompts(true);
     QString informative;
     HxModalAnswer::whileRunning([&] { host.command("HxHostExportAction")->trigger(); }, [&](QWidget* modal) {
