@@ -347,6 +347,33 @@ QByteArray nameText(const QString& name)
     return (simple.isEmpty() ? HxFacetMesh::c_defaultFaceGroupName : simple).toUtf8();
 }
 
+// Surfaces named in the material library beside `file` (same base name,
+// ".mtl") take its diffuse colour (Kd). A library named inside the file is
+// never opened: the file does not choose what else is read. No library, or one
+// that cannot be read, leaves the surfaces without colours.
+void readLibraryColours(const QString& file, HxFacetShape* shape)
+{
+    QByteArray text;
+    QString why;
+    if (!hxReadWholeFile(HxObjFile::materialLibraryFile(file), &text, &why))
+        return;
+    std::map<std::string, int> byName;
+    std::vector<tinyobj::material_t> materials;
+    std::istringstream stream(text.toStdString());
+    std::string warnings, errors;
+    tinyobj::LoadMtl(&byName, &materials, &stream, &warnings, &errors);
+    for (int i = 0; i < shape->getNumMaterials(); ++i) {
+        HxMaterial* surface = shape->getMaterial(i);
+        const auto it = byName.find(surface->getName().toStdString());
+        if (it == byName.end() || it->second < 0 || size_t(it->second) >= materials.size())
+            continue;
+        const auto& kd = materials[size_t(it->second)].diffuse;
+        if (std::isfinite(kd[0]) && std::isfinite(kd[1]) && std::isfinite(kd[2]))
+            surface->setColor(QColor::fromRgbF(std::clamp(double(kd[0]), 0.0, 1.0), std::clamp(double(kd[1]), 0.0, 1.0),
+                                               std::clamp(double(kd[2]), 0.0, 1.0)));
+    }
+}
+
 } // namespace
 
 HxNode* HxObjFile::importFile(const QString& file, QString* error)
@@ -374,6 +401,7 @@ HxNode* HxObjFile::importFile(const QString& file, QString* error)
     const QString baseName = QFileInfo(file).completeBaseName();
     const QString name = baseName.isEmpty() ? QStringLiteral("Object") : baseName;
     auto* shape = new HxFacetShape(QStringLiteral("Default"), buildMesh(content, name));
+    readLibraryColours(file, shape);
     auto* object = new HxObject(name);
     object->addShape(shape);
     auto* node = new HxNode(name);

@@ -11,9 +11,11 @@ class HxScene;
 // Wavefront OBJ files. Reading keeps vertex positions and faces: `o` and `g`
 // name face groups, `usemtl` surfaces; faces of more than four corners become
 // a fan of quads from their first corner, closed by a triangle when the count
-// is odd. Normals, texture coordinates and the material library are not read
-// (the host's meshes hold none of them); when every face names its group, no
-// empty default face group is left. Writing gives `o` per object (when there
+// is odd. Normals and texture coordinates are not read (the host's meshes hold
+// none of them); when every face names its group, no empty default face group
+// is left. Surfaces take their colour (Kd) from the material library beside
+// the file with its base name (materialLibraryFile), never from a library the
+// file names: reading a file opens no other path it chooses. Writing gives `o` per object (when there
 // are several), `g` per face group, `usemtl` per surface and a small material
 // library beside the file with each surface's own colour; a surface without one is written in a neutral grey.
 class HxObjFile

@@ -1,0 +1,407 @@
+// The host viewport's own drawing of the scene's meshes: shading styles,
+// surface colours, hidden facets, the buffers it keeps, and the tool's
+// overlays over it. Pixels are read back from a real viewport.
+#include "hxtestfixture.h"
+#include "hxviewportfixture.h"
+
+#include "app/hxobjfile.h"
+#include "tool/hxpolygongroupeditortool.h"
+
+#include <hx/hx3dviewport.h>
+#include <hx/hxfacetmesh.h>
+#include <hx/hxmeshbuffers.h>
+#include <hx/hxmorph.h>
+#include <hx/hxnode.h>
+#include <hx/hxobject.h>
+#include <hx/hxproperty.h>
+#include <hx/hxscene.h>
+#include <hx/hxshape.h>
+#include <hx/hxviewportmgr.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+constexpr int c_around = 24;
+constexpr int c_rings = 16;
+
+// A UV sphere of radius 1 at the origin: quads between the rings, triangles at the poles.
+HxFacetMesh* buildSphere()
+{
+    auto* mesh = new HxFacetMesh(QStringLiteral("sphere"));
+    mesh->beginEdit(true);
+    mesh->addVertex(QVector3D(0, -1, 0));
+    for (int r = 1; r < c_rings; ++r) {
+        const float phi = float(M_PI) * (float(r) / c_rings - 0.5f);
+        for (int a = 0; a < c_around; ++a) {
+            const float theta = 2.0f * float(M_PI) * float(a) / c_around;
+            mesh->addVertex(QVector3D(std::cos(phi) * std::sin(theta), std::sin(phi), std::cos(phi) * std::cos(theta)));
+        }
+    }
+    const int top = mesh->addVertex(QVector3D(0, 1, 0));
+    auto ring = [](int r, int a) { return 1 + (r - 1) * c_around + (a % c_around); };
+    for (int a = 0; a < c_around; ++a)
+        mesh->addFacet(0, ring(1, a + 1), ring(1, a));
+    for (int r = 1; r + 1 < c_rings; ++r) {
+        for (int a = 0; a < c_around; ++a)
+            mesh->addFacet(ring(r, a), ring(r, a + 1), ring(r + 1, a + 1), ring(r + 1, a));
+    }
+    for (int a = 0; a < c_around; ++a)
+        mesh->addFacet(top, ring(c_rings - 1, a), ring(c_rings - 1, a + 1));
+    mesh->finishEdit();
+    return mesh;
+}
+
+HxNode* addMeshNode(HxScene* scene, HxFacetMesh* mesh, const QString& name)
+{
+    auto* object = new HxObject(name);
+    object->addShape(new HxFacetShape(QStringLiteral("Default"), mesh));
+    auto* node = new HxNode(name);
+    node->setObject(object);
+    scene->addNode(node);
+    return node;
+}
+
+int grey(QRgb c)
+{
+    return (qRed(c) + qGreen(c) + qBlue(c)) / 3;
+}
+
+// A point of `facet` near its edge from corner k to corner k + 1, `inset` of the way to the centroid.
+QVector3D nearEdge(const HxFacetMesh* mesh, int facet, int k, float inset)
+{
+    const HxFacet& f = mesh->getFacet(facet);
+    const QVector3D mid = (mesh->getVertex(f.m_vertIndices[k]) + mesh->getVertex(f.m_vertIndices[(k + 1) % f.getNumVertices()])) / 2;
+    return mid + (hxFacetCentroid(mesh, facet) - mid) * inset;
+}
+} // namespace
+
+class TestViewport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void smoothBlendsWhereFlatShowsFacets();
+    void positionsChangedRebuildNormals();
+    void hiddenFacetsLeftOutSelectionRebuildsNothing();
+    void backFacesShowThroughAHole();
+    void surfaceColourShowsOnItsFacets();
+    void importedColourFromTheLibraryBeside();
+    void deletedWhileCached_data();
+    void deletedWhileCached();
+    void overlaysDrawOverEveryStyle_data();
+    void overlaysDrawOverEveryStyle();
+
+private:
+    QImage render() { return m_viewport->grabFramebuffer(); }
+    QRgb pixelAt(const QImage& img, const QVector3D& world) const { return img.pixel(m_viewport.screenOf(world)); }
+    bool showSphere();
+    const HxMeshBuffers* buffersOf(const HxNode* node) const { return m_viewport->getMeshBuffers(node); }
+
+    std::unique_ptr<HxTestEnvironment> m_env;
+    HxViewportFixture m_viewport;
+    HxNode* m_sphere = nullptr;
+    HxFacetMesh* m_sphereMesh = nullptr;
+};
+
+void TestViewport::init()
+{
+    m_env = std::make_unique<HxTestEnvironment>(true);
+}
+
+void TestViewport::cleanup()
+{
+    m_viewport.reset();
+    m_env.reset();
+    m_sphere = nullptr;
+    m_sphereMesh = nullptr;
+}
+
+bool TestViewport::showSphere()
+{
+    m_sphereMesh = buildSphere();
+    m_sphere = addMeshNode(m_env->scene(), m_sphereMesh, QStringLiteral("Sphere"));
+    return m_viewport.show(m_env->window()->getViewportMgr(), QSize(300, 300), QVector3D(0, 0, 4), QVector3D(0, 0, 0));
+}
+
+// Across the edge two neighbouring facets share, flat shading jumps and
+// smooth shading blends; inside one facet, flat is even and smooth is not.
+void TestViewport::smoothBlendsWhereFlatShowsFacets()
+{
+    QVERIFY(showSphere());
+    // Two quads side by side right of the middle of the view (15 to 30 and 30
+    // to 45 degrees round): their normals differ by 15 degrees.
+    const int ringBand = c_around + 5 * c_around; // quads start after the bottom fan; band 6 is just below the equator
+    const int left = ringBand + 1, right = ringBand + 2;
+    // Edge 1 of `left` (corner 1 to 2) is edge 3 of `right` (corner 3 to 0).
+    const QVector3D leftSide = nearEdge(m_sphereMesh, left, 1, 0.15f);
+    const QVector3D rightSide = nearEdge(m_sphereMesh, right, 3, 0.15f);
+    QVERIFY((m_viewport.screenOf(leftSide) - m_viewport.screenOf(rightSide)).manhattanLength() >= 2);
+
+    m_viewport->setDrawStyle(HxDrawStyle(HxDrawStyle::FLAT_SHADED));
+    const QImage flat = render();
+    m_viewport->setDrawStyle(HxDrawStyle(HxDrawStyle::SMOOTH_SHADED));
+    const QImage smooth = render();
+    QVERIFY(flat != smooth);
+
+    const int flatJump = std::abs(grey(pixelAt(flat, leftSide)) - grey(pixelAt(flat, rightSide)));
+    const int smoothJump = std::abs(grey(pixelAt(smooth, leftSide)) - grey(pixelAt(smooth, rightSide)));
+    QVERIFY2(flatJump >= 10, qPrintable(QString::number(flatJump)));
+    QVERIFY2(smoothJump <= 5 && 3 * smoothJump <= flatJump, qPrintable(QString::number(smoothJump)));
+
+    // Within `left`, from near one side edge to near the other.
+    const QVector3D otherSide = nearEdge(m_sphereMesh, left, 3, 0.15f);
+    QVERIFY(std::abs(grey(pixelAt(flat, leftSide)) - grey(pixelAt(flat, otherSide))) <= 1);
+    QVERIFY(std::abs(grey(pixelAt(smooth, leftSide)) - grey(pixelAt(smooth, otherSide))) >= 5);
+}
+
+// Moved vertices, by an edit or by a morph, give new vertex normals.
+void TestViewport::positionsChangedRebuildNormals()
+{
+    QVERIFY(showSphere());
+    const QImage before = render();
+    const int builds = buffersOf(m_sphere)->getVertexBuilds();
+
+    auto* morph = new HxMorph(QStringLiteral("Flatten"));
+    QVector<int> vertices;
+    QVector<float> offsets;
+    for (int v = 0; v < m_sphereMesh->getNumVertices(); ++v) {
+        const QVector3D p = m_sphereMesh->getVertex(v);
+        vertices << v;
+        offsets << 0.0f << 0.0f << -0.8f * p.z();
+    }
+    QVERIFY(morph->setDeltas(vertices, offsets));
+    m_sphere->getObject()->addModifier(morph);
+    morph->getValueControl()->setValue(1.0);
+    const QImage morphed = render();
+    QCOMPARE(buffersOf(m_sphere)->getVertexBuilds(), builds + 1);
+    // Flattened towards the eye: a point off the middle faces the eye more than it did, so it is lighter.
+    const QVector3D off(0.6f, 0.0f, 0.2f);
+    QVERIFY(grey(morphed.pixel(m_viewport.screenOf(off))) > grey(before.pixel(m_viewport.screenOf(QVector3D(0.6f, 0.0f, 0.8f)))));
+
+    morph->getValueControl()->setValue(0.0);
+    QCOMPARE(render(), before);
+    m_sphereMesh->setVertex(0, QVector3D(0, -1.5f, 0));
+    render();
+    QCOMPARE(buffersOf(m_sphere)->getVertexBuilds(), builds + 3);
+}
+
+// A hidden facet is not drawn; the index buffer alone is rebuilt for it, and
+// a change of selection rebuilds nothing.
+void TestViewport::hiddenFacetsLeftOutSelectionRebuildsNothing()
+{
+    HxTestScene scene = HxTestScene::build(m_env->scene());
+    QVERIFY(m_viewport.show(m_env->window()->getViewportMgr(), QSize(240, 240), QVector3D(0, 1.5f, 10), QVector3D(0, 1.5f, 0)));
+    const QImage shown = render();
+    const QRgb background = shown.pixel(0, 0);
+    const QVector3D q4 = hxFacetCentroid(scene.mesh, 4);
+    QVERIFY(pixelAt(shown, q4) != background);
+    const HxMeshBuffers* buffers = buffersOf(scene.figure);
+    QVERIFY(buffers);
+    const int vertexBuilds = buffers->getVertexBuilds(), indexBuilds = buffers->getIndexBuilds();
+    // 6 quads and 2 triangles.
+    QCOMPARE(buffers->getNumIndices(), 3 * (2 * 6 + 2));
+
+    scene.hideFacets({4});
+    QImage img = render();
+    QCOMPARE(pixelAt(img, q4), background);
+    QVERIFY(pixelAt(img, hxFacetCentroid(scene.mesh, 3)) != background);
+    QCOMPARE(buffers->getNumIndices(), 3 * (2 * 5 + 2));
+    QCOMPARE(buffers->getIndexBuilds(), indexBuilds + 1);
+    QCOMPARE(buffers->getVertexBuilds(), vertexBuilds);
+
+    for (int kind : {0, 1, 2}) {
+        scene.select(kind, {0, 1, 3});
+        QCOMPARE(render(), img);
+        scene.select(kind, {});
+    }
+    render();
+    QCOMPARE(buffers->getIndexBuilds(), indexBuilds + 1);
+    QCOMPARE(buffers->getVertexBuilds(), vertexBuilds);
+
+    scene.hideFacets({});
+    QCOMPARE(render(), shown);
+    QCOMPARE(buffers->getIndexBuilds(), indexBuilds + 2);
+    // Frames alone rebuild nothing.
+    render();
+    QCOMPARE(buffers->getIndexBuilds(), indexBuilds + 2);
+    QCOMPARE(buffers->getVertexBuilds(), vertexBuilds);
+}
+
+// Through a hidden facet the inside of the far side shows, lit.
+void TestViewport::backFacesShowThroughAHole()
+{
+    QVERIFY(showSphere());
+    // A quad of the band just below the equator, facing the eye.
+    const int front = c_around + 6 * c_around;
+    const QVector3D at = hxFacetCentroid(m_sphereMesh, front);
+    const QImage shown = render();
+    const QRgb background = shown.pixel(0, 0);
+    quint8* flags = m_sphereMesh->getFacetFlagsPtr();
+    for (int f = 0; f < m_sphereMesh->getNumFacets(); ++f)
+        flags[f] = quint8(f == front ? flags[f] | HxFacetMesh::c_facetHidden : flags[f]);
+    const QImage holed = render();
+    const QRgb inside = pixelAt(holed, at);
+    QVERIFY(inside != background);
+    QVERIFY(inside != pixelAt(shown, at));
+    QVERIFY(grey(inside) > grey(background) + 20);
+}
+
+void TestViewport::surfaceColourShowsOnItsFacets()
+{
+    HxTestScene scene = HxTestScene::build(m_env->scene());
+    scene.addGroups();
+    QVERIFY(m_viewport.show(m_env->window()->getViewportMgr(), QSize(240, 240), QVector3D(0, 1.5f, 10), QVector3D(0, 1.5f, 0)));
+    const QImage plain = render();
+    HxMaterial* skin = scene.shape->findMaterial(QStringLiteral("Skin"));
+    skin->setColor(QColor(220, 30, 30));
+    const QImage coloured = render();
+    for (int f = 0; f < 6; ++f) {
+        const QRgb c = pixelAt(coloured, hxFacetCentroid(scene.mesh, f));
+        if (f >= 3) {
+            // Skin: red, lit.
+            QVERIFY2(qRed(c) > 2 * qGreen(c) && qRed(c) > 2 * qBlue(c) && qRed(c) > 80, qPrintable(QString::number(f)));
+        } else {
+            QCOMPARE(c, pixelAt(plain, hxFacetCentroid(scene.mesh, f)));
+            QVERIFY(std::abs(qRed(c) - qGreen(c)) < 10);
+        }
+    }
+    // Without a colour of its own the surface is grey again.
+    skin->setColor(QColor());
+    QCOMPARE(render(), plain);
+}
+
+// An imported surface takes its colour from the library beside the file,
+// not from one the file names.
+void TestViewport::importedColourFromTheLibraryBeside()
+{
+    QTemporaryDir dir;
+    auto write = [&](const QString& name, const QByteArray& text) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    QVERIFY(write(QStringLiteral("panel.obj"), "mtllib named.mtl\nv -1 0 0\nv 1 0 0\nv 1 2 0\nv -1 2 0\n"
+                                               "v 2 0 0\nv 3 0 0\nv 3 1 0\nusemtl Paint\nf 1 2 3 4\nusemtl Bare\nf 5 6 7\n"));
+    QVERIFY(write(QStringLiteral("panel.mtl"), "newmtl Paint\nKd 0.1 0.2 0.9\n"));
+    QVERIFY(write(QStringLiteral("named.mtl"), "newmtl Paint\nKd 0.9 0.1 0.1\nnewmtl Bare\nKd 0 1 0\n"));
+    QString error;
+    HxNode* node = HxObjFile::importFile(*m_env->scene(), dir.filePath(QStringLiteral("panel.obj")), &error);
+    QVERIFY2(node, qPrintable(error));
+    HxShape* shape = node->getObject()->getCurrentShape();
+    const QColor paintColour = shape->findMaterial(QStringLiteral("Paint"))->getColor();
+    QVERIFY(std::abs(paintColour.redF() - 0.1) < 0.005 && std::abs(paintColour.greenF() - 0.2) < 0.005
+            && std::abs(paintColour.blueF() - 0.9) < 0.005);
+    QVERIFY(!shape->findMaterial(QStringLiteral("Bare"))->getColor().isValid());
+
+    QVERIFY(m_viewport.show(m_env->window()->getViewportMgr(), QSize(200, 200), QVector3D(1, 1, 10), QVector3D(1, 1, 0)));
+    const QRgb paint = pixelAt(render(), QVector3D(0, 1, 0));
+    QVERIFY(qBlue(paint) > 2 * qRed(paint) && qBlue(paint) > qGreen(paint));
+    const QRgb bare = pixelAt(render(), QVector3D(2.7f, 0.3f, 0));
+    QVERIFY(std::abs(qRed(bare) - qGreen(bare)) < 10 && qGreen(bare) > 60);
+
+    // No library beside: no colours, and the import still succeeds.
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("panel.mtl"))));
+    HxNode* again = HxObjFile::importFile(dir.filePath(QStringLiteral("panel.obj")), &error);
+    QVERIFY2(again, qPrintable(error));
+    QVERIFY(!again->getObject()->getCurrentShape()->findMaterial(QStringLiteral("Paint"))->getColor().isValid());
+    delete again;
+}
+
+void TestViewport::deletedWhileCached_data()
+{
+    QTest::addColumn<int>("what");
+    QTest::newRow("node deleted") << 0;
+    QTest::newRow("shape's mesh replaced") << 1;
+    QTest::newRow("display mesh replaced by subdivision") << 2;
+    QTest::newRow("node hidden") << 3;
+}
+
+// Buffers hold their meshes only through guards: whatever goes while they are
+// cached, the next frame draws what is there and nothing of what went.
+void TestViewport::deletedWhileCached()
+{
+    QFETCH(int, what);
+    QVERIFY(showSphere());
+    QPointer<HxFacetMesh> mesh = m_sphereMesh;
+    const QImage shown = render();
+    QVERIFY(buffersOf(m_sphere));
+    const QRgb background = shown.pixel(0, 0);
+    const QVector3D centre(0, 0, 1);
+    switch (what) {
+    case 0:
+        delete m_sphere;
+        QVERIFY(!mesh);
+        break;
+    case 1: {
+        auto* flat = new HxFacetMesh;
+        flat->addVertex(QVector3D(-2, -2, 0));
+        flat->addVertex(QVector3D(-1.5f, -2, 0));
+        flat->addVertex(QVector3D(-1.5f, -1.5f, 0));
+        flat->addFacet(0, 1, 2);
+        static_cast<HxFacetShape*>(m_sphere->getObject()->getCurrentShape())->setFacetMesh(flat);
+        QVERIFY(!mesh);
+        break;
+    }
+    case 2:
+        m_sphere->getObject()->setSubDivisionLevel(1);
+        break;
+    case 3:
+        m_sphere->setVisible(false);
+        break;
+    }
+    const QImage after = render();
+    const bool gone = what != 2;
+    QCOMPARE(pixelAt(after, centre) == background, gone);
+    if (what == 2) {
+        QVERIFY(buffersOf(m_sphere));
+        QVERIFY(buffersOf(m_sphere)->getNumIndices() > 3 * 2 * m_sphereMesh->getNumFacets());
+    } else if (what != 1) {
+        QVERIFY(!buffersOf(m_sphere));
+    }
+}
+
+void TestViewport::overlaysDrawOverEveryStyle_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("smooth") << int(HxDrawStyle::SMOOTH_SHADED);
+    QTest::newRow("flat") << int(HxDrawStyle::FLAT_SHADED);
+    QTest::newRow("wireframe") << int(HxDrawStyle::WIREFRAME);
+}
+
+// The tool's highlight of a surface shows over the shaded mesh in each style.
+void TestViewport::overlaysDrawOverEveryStyle()
+{
+    QFETCH(int, style);
+    HxTestScene scene = HxTestScene::build(m_env->scene());
+    scene.addGroups();
+    HxViewportMgr* mgr = m_env->window()->getViewportMgr();
+    auto* tool = new HxPolygonGroupEditorTool;
+    mgr->addTool(tool);
+    mgr->setActiveTool(tool);
+    m_env->scene()->setPrimarySelection(scene.figure);
+    QVERIFY(m_viewport.show(mgr, QSize(240, 240), QVector3D(0, 1.5f, 10), QVector3D(0, 1.5f, 0)));
+    m_viewport->setDrawStyle(HxDrawStyle(style));
+    render();
+    QCOMPARE(tool->getCurrentNode(), static_cast<HxNode*>(scene.figure));
+    const QImage before = render();
+    tool->setHighlightColor(QColor(Qt::red));
+    tool->setHighlightGeometry({}, {QStringLiteral("Skin")}, {}, {}, {}, {});
+    const QImage after = render();
+    for (int f = 0; f < 6; ++f) {
+        const QVector3D c = hxFacetCentroid(scene.mesh, f);
+        const QRgb a = pixelAt(before, c), b = pixelAt(after, c);
+        QVERIFY2((a != b) == (f >= 3), qPrintable(QString::number(f)));
+        // A translucent red over what the style drew.
+        if (f >= 3)
+            QVERIFY(qRed(b) > qRed(a) && qGreen(b) < qGreen(a));
+    }
+}
+
+QTEST_MAIN(TestViewport)
+#include "tst_viewport.moc"
