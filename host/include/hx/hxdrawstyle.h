@@ -7,8 +7,8 @@ class HX_CORE_EXPORT HxDrawStyle
 {
 public:
     enum ShadeStyle {
-        SMOOTH_SHADED = 0, // lit facets
-        FLAT_SHADED = 1,   // lit facets, no smoothing
+        SMOOTH_SHADED = 0, // lit, blended across facets (area-weighted vertex normals)
+        FLAT_SHADED = 1,   // lit, each facet in one shade (facet normals)
         WIREFRAME = 2,     // edges only
         // The picture as it renders: the scene without any tool overlay.
         RENDER_PREVIEW = 11,
