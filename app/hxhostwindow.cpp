@@ -12,6 +12,7 @@
 #include <hx/hxaction.h>
 #include <hx/hxactionmgr.h>
 #include <hx/hxapp.h>
+#include <hx/hxdrawstyle.h>
 #include <hx/hxhostactions.h>
 #include <hx/hxmenu.h>
 #include <hx/hxpolygonselectiontool.h>
@@ -26,6 +27,7 @@
 #include <hx/hxviewportmgr.h>
 #include <hx/hxviewtool.h>
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDockWidget>
@@ -45,6 +47,7 @@
 const char* const HxHostWindow::c_settingsGroup = "hxhost";
 const char* const HxHostWindow::c_undoLimitKey = "UndoHistoryLimit";
 const char* const HxHostWindow::c_lastFolderKey = "LastFolder";
+const char* const HxHostWindow::c_drawStyleKey = "DrawStyle";
 
 HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
 {
@@ -85,6 +88,7 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
     QMenu* view = menuBar()->addMenu(tr("&View"));
     for (QDockWidget* dock : {m_toolDock, morphDock, logDock})
         view->addAction(dock->toggleViewAction());
+    buildDrawStyleCommands(view);
     setSceneFile(QString());
     updateMorphPanel();
     resize(1280, 800);
@@ -158,6 +162,47 @@ QList<HxObjFile::Object> exportableObjects(bool visibleOnly)
     return out;
 }
 } // namespace
+
+// How the viewport shades the scene, one style on at a time, kept for the next start.
+void HxHostWindow::buildDrawStyleCommands(QMenu* view)
+{
+    view->addSeparator();
+    auto* styles = new QActionGroup(this);
+    HxAppSettings settings;
+    settings.setGroupPath(QLatin1String(c_settingsGroup));
+    const int saved = settings.getIntValue(QLatin1String(c_drawStyleKey), HxDrawStyle::SMOOTH_SHADED);
+    const struct
+    {
+        int style;
+        QString text;
+        const char* objectName;
+        QString tip;
+    } entries[] = {
+        {HxDrawStyle::SMOOTH_SHADED, tr("&Smooth Shaded"), "HxHostSmoothShadedAction", tr("Shades the scene smoothly across facets.")},
+        {HxDrawStyle::FLAT_SHADED, tr("&Flat Shaded"), "HxHostFlatShadedAction", tr("Shades each facet in one tone, showing the facets.")},
+        {HxDrawStyle::WIREFRAME, tr("&Wireframe"), "HxHostWireframeAction", tr("Draws the edges only.")},
+        {HxDrawStyle::RENDER_PREVIEW, tr("&Render Preview"), "HxHostRenderPreviewAction",
+         tr("Shows the scene as it renders, without the tool's overlays.")},
+    };
+    for (const auto& e : entries) {
+        QAction* a = addCommand(view, e.text, e.objectName, e.tip);
+        a->setCheckable(true);
+        styles->addAction(a);
+        const int style = e.style;
+        connect(a, &QAction::triggered, this, [this, style] {
+            m_viewport->setDrawStyle(HxDrawStyle(style));
+            HxAppSettings settings;
+            settings.setGroupPath(QLatin1String(c_settingsGroup));
+            settings.setIntValue(QLatin1String(c_drawStyleKey), style);
+        });
+        if (style == saved) {
+            a->setChecked(true);
+            m_viewport->setDrawStyle(HxDrawStyle(style));
+        }
+    }
+    if (!styles->checkedAction())
+        styles->actions().constFirst()->setChecked(true);
+}
 
 void HxHostWindow::buildFileMenu()
 {

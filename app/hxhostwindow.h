@@ -37,6 +37,7 @@ public:
     static const char* const c_undoLimitKey;
     // The folder Import and Export last used.
     static const char* const c_lastFolderKey;
+    static const char* const c_drawStyleKey;
     static constexpr int c_defaultUndoLimit = 100;
 
     // When the scene has changes that are not saved, asks whether to save
@@ -84,6 +85,7 @@ private slots:
 private:
     void buildFileMenu();
     void buildEditMenu();
+    void buildDrawStyleCommands(QMenu* view);
     void buildActionMenus();
     void updateUndoActions();
     // Greys the commands that cannot apply now, with the reason as status tip.

@@ -18,6 +18,7 @@
 #include <hx/hxapp.h>
 #include <hx/hxappsettings.h>
 #include <hx/hxcamera.h>
+#include <hx/hxdrawstyle.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
 #include <hx/hxmorph.h>
@@ -114,6 +115,7 @@ private slots:
     void importAsksToAddOrOpenAsNewScene();
     void exportSaysWhatItWrites();
     void samplePointsAreAFewPixels();
+    void drawStyleFromTheViewMenu();
 };
 
 namespace {
@@ -916,4 +918,26 @@ void TestHostApp::samplePointsAreAFewPixels()
                  qPrintable(QStringLiteral("detail %1x%2, highlight %3x%4")
                                 .arg(detail.width()).arg(detail.height()).arg(highlight.width()).arg(highlight.height())));
     }
+}
+
+// The View menu sets how the viewport shades, one style on at a time, and the
+// next window starts in the style chosen last.
+void TestHostApp::drawStyleFromTheViewMenu()
+{
+    HxTestEnvironment env;
+    {
+        HostWindow host;
+        QVERIFY(host.exposed);
+        QCOMPARE(host.window.getViewport()->getDrawStyle().shadeStyle(), int(HxDrawStyle::SMOOTH_SHADED));
+        QVERIFY(host.command("HxHostSmoothShadedAction")->isChecked());
+        const QImage smooth = host.window.getViewport()->grabFramebuffer();
+        host.command("HxHostFlatShadedAction")->trigger();
+        QCOMPARE(host.window.getViewport()->getDrawStyle().shadeStyle(), int(HxDrawStyle::FLAT_SHADED));
+        QVERIFY(!host.command("HxHostSmoothShadedAction")->isChecked());
+        QVERIFY(host.window.getViewport()->grabFramebuffer() != smooth);
+    }
+    HostWindow again;
+    QCOMPARE(again.window.getViewport()->getDrawStyle().shadeStyle(), int(HxDrawStyle::FLAT_SHADED));
+    QVERIFY(again.command("HxHostFlatShadedAction")->isChecked());
+    again.command("HxHostSmoothShadedAction")->trigger();
 }
