@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstring>
 
 HxJsonChecker::At::At(HxJsonChecker& checker, const char* key, int index) : m_checker(checker), m_saved(checker.m_path.size())
 {
@@ -167,12 +169,97 @@ QVector3D HxJsonChecker::vector(const QJsonValue& v)
 
 QVector<int> HxJsonChecker::indices(const QJsonValue& v, int count, const QString& things)
 {
+    if (m_blockData) {
+        const Block b = block(v, BlockType::Int32, 1);
+        QVector<int> out(b.count);
+        std::memcpy(out.data(), b.data, size_t(b.count) * sizeof(qint32));
+        for (int i = 0; i < b.count; ++i) {
+            if (out[i] < 0 || out[i] >= count) {
+                At at(*this, i);
+                fail(QStringLiteral("index %1 is out of range: there are %2 %3").arg(out[i]).arg(count).arg(things));
+            }
+        }
+        return out;
+    }
     const QJsonArray a = array(v);
     QVector<int> out;
     out.reserve(a.size());
     for (int i = 0; i < a.size(); ++i)
         out << indexAt(a, i, count, things);
     return out;
+}
+
+void HxJsonChecker::setBlockData(const char* data, qint64 size)
+{
+    m_blockData = data;
+    m_blockSize = size;
+}
+
+namespace {
+
+const char* const c_blockTypeNames[] = {"uint8", "int32", "float32"};
+const int c_blockTypeSizes[] = {1, 4, 4};
+
+} // namespace
+
+const char* HxJsonChecker::blockTypeName(BlockType type)
+{
+    return c_blockTypeNames[int(type)];
+}
+
+int HxJsonChecker::blockTypeSize(BlockType type)
+{
+    return c_blockTypeSizes[int(type)];
+}
+
+HxJsonChecker::Block HxJsonChecker::block(const QJsonValue& v, BlockType type, int components)
+{
+    const int t = int(type);
+    if (!v.isObject())
+        fail(QStringLiteral("expected a block of %1 values").arg(QLatin1String(c_blockTypeNames[t])));
+    const QJsonObject o = object(v, {"type", "components", "count", "offset"});
+    {
+        At at(*this, "type");
+        const QString name = text(o.value(QLatin1String("type")));
+        if (name != QLatin1String(c_blockTypeNames[t]))
+            fail(QStringLiteral("expected \"%1\" values here, not \"%2\"").arg(QLatin1String(c_blockTypeNames[t]), name));
+    }
+    {
+        At at(*this, "components");
+        const int n = integer(o.value(QLatin1String("components")), 1, INT_MAX);
+        if (n != components)
+            fail(QStringLiteral("expected %1 values per element here, not %2").arg(components).arg(n));
+    }
+    const int count = integerOf(o, "count", 0, INT_MAX);
+    const int offset = integerOf(o, "offset", 0, INT_MAX);
+    // 64 bits: a count from the file times the element size cannot wrap.
+    const qint64 bytes = qint64(count) * components * c_blockTypeSizes[t];
+    if (offset > m_blockSize || bytes > m_blockSize - offset)
+        fail(QStringLiteral("the block's %1 bytes at offset %2 run past the end of the block data (%3 bytes)")
+                 .arg(bytes).arg(offset).arg(m_blockSize));
+    return Block{m_blockData + offset, count};
+}
+
+HxJsonChecker::Block HxJsonChecker::blockOf(const QJsonObject& o, const char* key, BlockType type, int components)
+{
+    At at(*this, key);
+    return block(o.value(QLatin1String(key)), type, components);
+}
+
+void HxJsonChecker::checkFinite(const Block& b, int components)
+{
+    for (qint64 i = 0; i < qint64(b.count) * components; ++i) {
+        float f;
+        std::memcpy(&f, b.data + 4 * i, sizeof f);
+        if (!std::isfinite(f)) {
+            const QString what = QStringLiteral("%1 is not a finite single-precision number").arg(double(f));
+            At at(*this, int(i / components));
+            if (components == 1)
+                fail(what);
+            At component(*this, int(i % components));
+            fail(what);
+        }
+    }
 }
 
 QStringList HxJsonChecker::strings(const QJsonValue& v)

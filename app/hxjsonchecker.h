@@ -14,9 +14,24 @@ class QVector3D;
 // the place in the document being read: a value that is not what is
 // expected throws an HxJsonFailure naming that place, as in
 // "meshes[0].facets[3].corners[2]".
+//
+// A document may come with block data, binary arrays its block references
+// point into (docs/scene-format.md); index lists are then blocks.
 class HxJsonChecker
 {
 public:
+    // The value types of a block.
+    enum class BlockType { UInt8, Int32, Float32 };
+    // "uint8", "int32", "float32": as the file names them.
+    static const char* blockTypeName(BlockType type);
+    static int blockTypeSize(BlockType type);
+    // Where a block's values lie, checked to be within the block data.
+    struct Block
+    {
+        const char* data;
+        int count; // elements, each of the components asked for
+    };
+
     // One step of a place in the document: a key, an index, or both. A key
     // is a literal (kept as a pointer, so an accepted document formats
     // nothing), or a key read from the document, which the step keeps a copy of.
@@ -81,8 +96,19 @@ public:
     // An array, of `size` entries unless it is negative.
     QJsonArray array(const QJsonValue& v, int size = -1) const;
     QVector3D vector(const QJsonValue& v);
+    // Indices into `count` things: a JSON array, or with block data an int32 block.
     QVector<int> indices(const QJsonValue& v, int count, const QString& things);
     QStringList strings(const QJsonValue& v);
+
+    // The bytes block references point into; null before a document of blocks.
+    void setBlockData(const char* data, qint64 size);
+    bool hasBlockData() const { return m_blockData != nullptr; }
+    // A block reference {"type", "components", "count", "offset"} to values
+    // of `type`, `components` per element, lying within the block data.
+    Block block(const QJsonValue& v, BlockType type, int components);
+    Block blockOf(const QJsonObject& o, const char* key, BlockType type, int components);
+    // The finite single-precision numbers of a float32 block.
+    void checkFinite(const Block& b, int components);
 
     // The same for the entry `key` of `o`, the key added to the place.
     QString textOf(const QJsonObject& o, const char* key);
@@ -103,4 +129,6 @@ private:
 
     // Formatted only when something is refused: most documents are accepted.
     Path m_path; // meshes [0] facets ...
+    const char* m_blockData = nullptr;
+    qint64 m_blockSize = 0;
 };

@@ -2,29 +2,33 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
 
-int depthOf(const QJsonValue& v)
+// How deeply containers nest in `v`, counted only up to `cap`: the layout
+// asks no more, and a walk of the whole subtree under every container
+// would visit each value once per level above it.
+int depthOf(const QJsonValue& v, int cap)
 {
+    if (cap <= 0 || (!v.isArray() && !v.isObject()))
+        return 0;
     int depth = 0;
     if (v.isArray()) {
-        for (const QJsonValue& e : v.toArray())
-            depth = std::max(depth, depthOf(e));
-        return depth + 1;
-    }
-    if (v.isObject()) {
+        for (const QJsonValue& e : v.toArray()) {
+            if ((depth = std::max(depth, depthOf(e, cap - 1))) == cap - 1)
+                break;
+        }
+    } else {
         const QJsonObject o = v.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it)
-            depth = std::max(depth, depthOf(it.value()));
-        return depth + 1;
+        for (auto it = o.begin(); it != o.end() && depth < cap - 1; ++it)
+            depth = std::max(depth, depthOf(it.value(), cap - 1));
     }
-    return 0;
+    return depth + 1;
 }
 
 // Keys in a fixed order, independent of how any JSON library stores them:
@@ -72,10 +76,13 @@ void writeString(QByteArray& out, const QString& s)
 
 void writeNumber(QByteArray& out, double d)
 {
-    if (std::floor(d) == d && std::fabs(d) < 9007199254740992.0)
+    if (std::floor(d) == d && std::fabs(d) < 9007199254740992.0) {
         out += QByteArray::number(qint64(d));
-    else
-        out += QString::number(d, 'g', QLocale::FloatingPointShortest).toLatin1();
+        return;
+    }
+    char text[32];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, d, std::chars_format::general);
+    out.append(text, int(r.ptr - text));
 }
 
 // Short containers (a position, a facet, a named index list) go on one line,
@@ -97,7 +104,7 @@ void writeValue(QByteArray& out, const QJsonValue& v, int indent)
     const int n = isObject ? keys.size() : a.size();
     out += isObject ? '{' : '[';
     if (n > 0) {
-        const int depth = depthOf(v);
+        const int depth = depthOf(v, 3);
         const bool oneLine = depth <= 1 || (isObject && depth == 2);
         const QByteArray pad(oneLine ? 0 : indent + 2, ' ');
         for (int i = 0; i < n; ++i) {
@@ -129,10 +136,10 @@ QByteArray HxJsonPrinter::print(const QJsonObject& document)
 
 double HxJsonPrinter::shortestFloat(float f)
 {
-    for (int precision = 1; precision < 9; ++precision) {
-        const double d = QString::number(double(f), 'g', precision).toDouble();
-        if (float(d) == f)
-            return d;
-    }
-    return double(f);
+    // The shortest text that reads back as `f`, read as a double.
+    char text[32];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, f, std::chars_format::general);
+    double d = 0;
+    std::from_chars(text, r.ptr, d, std::chars_format::general);
+    return d;
 }

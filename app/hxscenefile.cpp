@@ -16,8 +16,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QtEndian>
+
+#include <cstring>
 
 const char* const HxSceneFile::c_formatName = "hxscene";
+const char HxSceneFile::c_magic[8] = {'\x89', 'h', 'x', 's', 'c', 'e', 'n', 'e'};
 
 namespace {
 
@@ -40,32 +44,71 @@ QString saveError(const QString& file, const QString& what)
 
 } // namespace
 
-QByteArray HxSceneFile::toJson(const HxScene& scene, QString* error)
+// A binary file: the magic, the description's length (uint32), the
+// description, padded with spaces to a multiple of 8 bytes from the file's
+// start, then the blocks.
+static constexpr int c_headerSize = 12;
+
+QByteArray HxSceneFile::toBytes(const HxScene& scene, QString* error)
 {
     try {
-        const QJsonObject document = HxSceneWriter().write(scene);
-        // Read back what is about to be written, so that no file is saved that loading would refuse.
-        HxSceneReader().read(document);
-        return HxJsonPrinter::print(document);
+        HxSceneWriter writer;
+        const QJsonObject description = writer.write(scene);
+        // Check what is about to be written, so that no file is saved that
+        // loading would refuse; the meshes written are sound by their making
+        // and are not built again.
+        HxSceneReader check;
+        check.checkOnly = true;
+        check.read(description, &writer.blockData());
+
+        QByteArray text = HxJsonPrinter::print(description);
+        text.append(QByteArray((8 - (c_headerSize + text.size()) % 8) % 8, ' '));
+        const quint32 length = qToLittleEndian(quint32(text.size()));
+        QByteArray bytes;
+        bytes.reserve(c_headerSize + text.size() + writer.blockData().size());
+        bytes.append(c_magic, sizeof c_magic);
+        bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
+        bytes.append(text);
+        bytes.append(writer.blockData());
+        return bytes;
     } catch (const HxJsonFailure& f) {
         setError(error, QStringLiteral("the scene holds data the file cannot keep: %1").arg(f.text()));
         return QByteArray();
     }
 }
 
-bool HxSceneFile::fromJson(HxScene& scene, const QByteArray& json, const QString& source, QString* error)
+bool HxSceneFile::fromBytes(HxScene& scene, const QByteArray& bytes, const QString& source, QString* error)
 {
+    // Everything up to the blocks is the description, JSON text in every version.
+    QByteArray json = bytes;
+    QByteArray blocks;
+    const bool binary = bytes.startsWith(QByteArray::fromRawData(c_magic, sizeof c_magic));
+    if (binary) {
+        if (bytes.size() < c_headerSize)
+            return setError(error, loadError(source, QStringLiteral("header: the file ends within its header (%1 bytes)").arg(bytes.size())));
+        quint32 length;
+        std::memcpy(&length, bytes.constData() + sizeof c_magic, sizeof length);
+        length = qFromLittleEndian(length);
+        if (length > quint32(bytes.size() - c_headerSize))
+            return setError(error, loadError(source, QStringLiteral("header: the description's %1 bytes run past the end of the file (%2 bytes)")
+                                                         .arg(length).arg(bytes.size())));
+        json = QByteArray::fromRawData(bytes.constData() + c_headerSize, int(length));
+        blocks = QByteArray::fromRawData(bytes.constData() + c_headerSize + length, bytes.size() - c_headerSize - int(length));
+    }
     QJsonParseError parse;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parse);
     if (parse.error != QJsonParseError::NoError)
-        return setError(error, loadError(source, QStringLiteral("not a JSON document (%1 at byte %2)")
-                                                     .arg(parse.errorString()).arg(parse.offset)));
+        return setError(error, loadError(source, QStringLiteral("%1 (%2 at byte %3)")
+                                                     .arg(binary ? QStringLiteral("the description is not a JSON document")
+                                                                 : QStringLiteral("not a JSON document"),
+                                                          parse.errorString())
+                                                     .arg(parse.offset + (binary ? c_headerSize : 0))));
     if (!document.isObject())
         return setError(error, loadError(source, QStringLiteral("not a scene file (the document is not a JSON object)")));
 
     HxSceneReader reader;
     try {
-        reader.read(document.object());
+        reader.read(document.object(), binary ? &blocks : nullptr);
     } catch (const HxJsonFailure& f) {
         return setError(error, loadError(source, f.text()));
     }
@@ -91,8 +134,8 @@ bool HxSceneFile::fromJson(HxScene& scene, const QByteArray& json, const QString
 bool HxSceneFile::save(const HxScene& scene, const QString& file, QString* error)
 {
     QString why;
-    const QByteArray text = toJson(scene, &why);
-    if (text.isEmpty() || !hxWriteFileAtomically(file, text, &why))
+    const QByteArray bytes = toBytes(scene, &why);
+    if (bytes.isEmpty() || !hxWriteFileAtomically(file, bytes, &why))
         return setError(error, saveError(file, why));
     return true;
 }
@@ -100,11 +143,11 @@ bool HxSceneFile::save(const HxScene& scene, const QString& file, QString* error
 bool HxSceneFile::load(HxScene& scene, const QString& file, QString* error)
 {
     const QString source = QDir::toNativeSeparators(file);
-    QByteArray json;
+    QByteArray bytes;
     QString why;
-    if (!hxReadWholeFile(file, &json, &why))
+    if (!hxReadWholeFile(file, &bytes, &why))
         return setError(error, loadError(source, why));
-    if (!fromJson(scene, json, source, error))
+    if (!fromBytes(scene, bytes, source, error))
         return false;
     adoptFile(scene, file);
     return true;

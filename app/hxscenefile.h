@@ -5,17 +5,22 @@
 
 class HxScene;
 
-// The scene file: a whole scene as a versioned JSON document (format
-// "hxscene", described in docs/scene-format.md). Reading checks the whole
-// document and builds the new nodes off the scene; the open scene is replaced
-// only when everything was sound, and is left exactly as it was otherwise.
+// The scene file (format "hxscene", described in docs/scene-format.md): a
+// whole scene as a JSON description with binary blocks beside it for the
+// large arrays; versions before 4 were JSON text alone. Reading checks the
+// whole file and builds the new nodes off the scene; the open scene is
+// replaced only when everything was sound, and is left exactly as it was otherwise.
 class HxSceneFile
 {
 public:
     static const char* const c_formatName;
+    // The first bytes of a binary scene file.
+    static const char c_magic[8];
     // The version written; files of every version from c_oldestVersion on are read.
-    static constexpr int c_version = 3;
+    static constexpr int c_version = 4;
     static constexpr int c_oldestVersion = 1;
+    // The first version of binary files; earlier ones are JSON text.
+    static constexpr int c_firstBinaryVersion = 4;
 
     // Writes the scene to `file` atomically. False, with `error` naming the
     // file and the reason, when the scene cannot be written or the file not
@@ -28,14 +33,14 @@ public:
     // cannot be read or is not a sound scene file of a known version.
     static bool load(HxScene& scene, const QString& file, QString* error);
 
-    // The document save() writes, byte for byte: the same scene always gives
-    // the same text. Empty, with `error` set, when the scene holds something
+    // The file save() writes, byte for byte: the same scene always gives the
+    // same bytes. Empty, with `error` set, when the scene holds something
     // that would not read back (an index out of range, a shape of a kind the
     // format lacks).
-    static QByteArray toJson(const HxScene& scene, QString* error);
-    // What load() does, from a document in memory; `source` names it in
-    // error texts. The nodes get no source file.
-    static bool fromJson(HxScene& scene, const QByteArray& json, const QString& source, QString* error);
+    static QByteArray toBytes(const HxScene& scene, QString* error);
+    // What load() does, from a file's bytes in memory (of any version read);
+    // `source` names it in error texts. The nodes get no source file.
+    static bool fromBytes(HxScene& scene, const QByteArray& bytes, const QString& source, QString* error);
 
     // The scene now matches `file` (just loaded or saved): every node takes
     // it as its source (HxSceneAssetData) and the scene counts as unmodified.

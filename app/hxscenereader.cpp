@@ -21,15 +21,19 @@
 #include <QSet>
 #include <QVector3D>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
 using namespace HxSceneKeys;
 
 HxSceneReader::HxSceneReader() = default;
 HxSceneReader::~HxSceneReader() = default;
 
-void HxSceneReader::read(const QJsonObject& document)
+void HxSceneReader::read(const QJsonObject& document, const QByteArray* blockData)
 {
+    if (blockData)
+        setBlockData(blockData->constData(), blockData->size());
     {
         At at(*this, "format");
         if (!document.contains(QLatin1String("format")))
@@ -48,6 +52,11 @@ void HxSceneReader::read(const QJsonObject& document)
                      .arg(m_version)
                      .arg(HxSceneFile::c_oldestVersion)
                      .arg(HxSceneFile::c_version));
+        // Blocks came with version 4, and every file of version 4 on has them.
+        if (blockData && m_version < HxSceneFile::c_firstBinaryVersion)
+            fail(QStringLiteral("a file of version %1 is JSON text, not a binary file").arg(m_version));
+        if (!blockData && m_version >= HxSceneFile::c_firstBinaryVersion)
+            fail(QStringLiteral("a file of version %1 is a binary file, not JSON text").arg(m_version));
     }
     const QJsonObject o = object(document, {"format", "version", "meshes", "nodes"}, {"primarySelection"});
 
@@ -88,6 +97,10 @@ void HxSceneReader::readMesh(const QJsonValue& v)
                                      "materialGroups", "facets", "facetFlags", "edgeFlags", "edgeWeights"});
     auto* mesh = new HxFacetMesh(textOf(o, "name"));
     m_meshes.emplace_back(mesh);
+    if (hasBlockData()) {
+        readMeshBlocks(o, mesh);
+        return;
+    }
 
     mesh->beginEdit(true);
     const QJsonArray vertices = arrayOf(o, "vertices");
@@ -105,6 +118,157 @@ void HxSceneReader::readMesh(const QJsonValue& v)
     readFlags(o, "edgeFlags", mesh->getEdgeFlagsPtr(), mesh->getNumEdges(), QStringLiteral("edges"));
 
     readWeights(o, mesh);
+    m_counts.insert(mesh, {mesh->getNumVertices(), mesh->getNumFacets(), mesh->getNumEdges()});
+}
+
+std::pair<HxJsonChecker::Block, HxJsonChecker::Block>
+HxSceneReader::pairedBlocks(const QJsonObject& o, const char* key, const char* first, int components,
+                            const char* second, int secondComponents)
+{
+    At at(*this, key);
+    const QJsonObject pair = object(o.value(QLatin1String(key)), {first, second});
+    const Block a = blockOf(pair, first, BlockType::Int32, components);
+    const Block b = blockOf(pair, second, BlockType::Float32, secondComponents);
+    {
+        At at(*this, second);
+        if (b.count != a.count)
+            fail(QStringLiteral("%1 entries for %2 %3").arg(b.count).arg(a.count).arg(QLatin1String(first)));
+        checkFinite(b, secondComponents);
+    }
+    return {a, b};
+}
+
+void HxSceneReader::checkFacetBlock(const Block& facets, int numVertices, const HxFacetMesh* mesh)
+{
+    At at(*this, "facets");
+    const int numFaceGroups = mesh->getNumFaceGroups();
+    const int numMaterials = mesh->getNumMaterialGroups();
+    for (int f = 0; f < facets.count; ++f) {
+        qint32 r[6];
+        std::memcpy(r, facets.data + 24 * qint64(f), sizeof r);
+        const int corners = r[3] == -1 ? 3 : 4;
+        for (int k = 0; k < corners; ++k) {
+            if (r[k] < 0 || r[k] >= numVertices || std::find(r, r + k, r[k]) != r + k) {
+                At atFacet(*this, f);
+                At atCorner(*this, k);
+                if (r[k] < 0 || r[k] >= numVertices)
+                    fail(QStringLiteral("index %1 is out of range: there are %2 vertices in the mesh").arg(r[k]).arg(numVertices));
+                fail(QStringLiteral("vertex %1 is used twice").arg(r[k]));
+            }
+        }
+        if (r[4] < 0 || r[4] >= numFaceGroups || r[5] < 0 || r[5] >= numMaterials) {
+            const bool faceGroup = r[4] < 0 || r[4] >= numFaceGroups;
+            At atFacet(*this, f);
+            At atGroup(*this, faceGroup ? 4 : 5);
+            fail(QStringLiteral("index %1 is out of range: there are %2 %3")
+                     .arg(r[faceGroup ? 4 : 5])
+                     .arg(faceGroup ? numFaceGroups : numMaterials)
+                     .arg(faceGroup ? QStringLiteral("face groups") : QStringLiteral("material groups")));
+        }
+    }
+}
+
+// Everything is checked before the mesh is built from it: the mesh answers
+// a bad facet by leaving it out, which would shift every facet after it.
+void HxSceneReader::readMeshBlocks(const QJsonObject& o, HxFacetMesh* mesh)
+{
+    const Block vertices = blockOf(o, "vertices", BlockType::Float32, 3);
+    {
+        At at(*this, "vertices");
+        checkFinite(vertices, 3);
+    }
+    const int numVertices = vertices.count;
+    readGroupNames(o, "faceGroups", mesh, true);
+    readGroupNames(o, "materialGroups", mesh, false);
+    const Block facets = blockOf(o, "facets", BlockType::Int32, 6);
+    checkFacetBlock(facets, numVertices, mesh);
+    const auto flags = [this, &o](const char* key, int count, const char* things) {
+        const Block b = blockOf(o, key, BlockType::UInt8, 1);
+        if (count >= 0 && b.count != count) {
+            At at(*this, key);
+            fail(QStringLiteral("%1 flag bytes for %2 %3").arg(b.count).arg(count).arg(QLatin1String(things)));
+        }
+        return b;
+    };
+    const Block vertexFlags = flags("vertexFlags", numVertices, "vertices");
+    const Block facetFlags = flags("facetFlags", facets.count, "facets");
+    const auto [weighted, vertexWeights] = pairedBlocks(o, "vertexWeights", "vertices", 1, "weights", 1);
+    {
+        At at(*this, "vertexWeights");
+        At atVertices(*this, "vertices");
+        for (int i = 0; i < weighted.count; ++i) {
+            qint32 v;
+            std::memcpy(&v, weighted.data + 4 * qint64(i), sizeof v);
+            if (v < 0 || v >= numVertices) {
+                At atIndex(*this, i);
+                fail(QStringLiteral("index %1 is out of range: there are %2 vertices in the mesh").arg(v).arg(numVertices));
+            }
+        }
+    }
+    const auto [edges, edgeWeights] = pairedBlocks(o, "edgeWeights", "edges", 2, "weights", 1);
+    {
+        At at(*this, "edgeWeights");
+        At atEdges(*this, "edges");
+        for (int i = 0; i < 2 * edges.count; ++i) {
+            qint32 v;
+            std::memcpy(&v, edges.data + 4 * qint64(i), sizeof v);
+            if (v < 0 || v >= numVertices) {
+                At atIndex(*this, i / 2);
+                At atEnd(*this, i % 2);
+                fail(QStringLiteral("index %1 is out of range: there are %2 vertices in the mesh").arg(v).arg(numVertices));
+            }
+        }
+    }
+    if (checkOnly) {
+        // Edges follow from the facets; the writer wrote a flag byte for each.
+        const Block edgeFlags = flags("edgeFlags", -1, "edges");
+        m_counts.insert(mesh, {numVertices, facets.count, edgeFlags.count});
+        return;
+    }
+
+    mesh->beginEdit(true);
+    for (int v = 0; v < numVertices; ++v) {
+        float p[3];
+        std::memcpy(p, vertices.data + 12 * qint64(v), sizeof p);
+        mesh->addVertex(QVector3D(p[0], p[1], p[2]));
+    }
+    for (int f = 0; f < facets.count; ++f) {
+        qint32 r[6];
+        std::memcpy(r, facets.data + 24 * qint64(f), sizeof r);
+        mesh->addFacet(r[0], r[1], r[2], r[3], r[5], r[4]);
+    }
+    mesh->finishEdit();
+    const Block edgeFlags = flags("edgeFlags", mesh->getNumEdges(), "edges");
+    std::memcpy(mesh->getVertexFlagsPtr(), vertexFlags.data, size_t(numVertices));
+    std::memcpy(mesh->getFacetFlagsPtr(), facetFlags.data, size_t(facets.count));
+    std::memcpy(mesh->getEdgeFlagsPtr(), edgeFlags.data, size_t(edgeFlags.count));
+
+    mesh->beginEdit(false);
+    for (int i = 0; i < weighted.count; ++i) {
+        qint32 v;
+        float w;
+        std::memcpy(&v, weighted.data + 4 * qint64(i), sizeof v);
+        std::memcpy(&w, vertexWeights.data + 4 * qint64(i), sizeof w);
+        mesh->setVertexWeight(v, w);
+    }
+    for (int i = 0; i < edges.count; ++i) {
+        qint32 ends[2];
+        float w;
+        std::memcpy(ends, edges.data + 8 * qint64(i), sizeof ends);
+        std::memcpy(&w, edgeWeights.data + 4 * qint64(i), sizeof w);
+        if (!mesh->setEdgeWeight(ends[0], ends[1], w)) {
+            At at(*this, "edgeWeights");
+            At atEdges(*this, "edges", i);
+            fail(QStringLiteral("vertices %1 and %2 share no edge").arg(ends[0]).arg(ends[1]));
+        }
+    }
+    mesh->finishEdit();
+    m_counts.insert(mesh, {numVertices, facets.count, mesh->getNumEdges()});
+}
+
+std::array<int, 3> HxSceneReader::countsOf(const HxGeometry* mesh) const
+{
+    return m_counts.value(mesh, {0, 0, 0});
 }
 
 // Group 0 of each kind exists in every mesh; the file may have renamed it.
@@ -373,8 +537,7 @@ void HxSceneReader::readObject(const QJsonValue& v, HxNode* node, int nodeId)
     }
     if (o.contains(QLatin1String("modifiers"))) {
         const HxShape* current = obj->getCurrentShape();
-        const auto* mesh = current ? qobject_cast<const HxFacetMesh*>(current->getGeometry()) : nullptr;
-        readModifiers(o, obj, mesh ? mesh->getNumVertices() : 0);
+        readModifiers(o, obj, countsOf(current ? current->getGeometry() : nullptr)[0]);
     }
 }
 
@@ -433,9 +596,32 @@ void HxSceneReader::readModifiers(const QJsonObject& o, HxObject* obj, int numVe
         value->setValue(numberOf(m, "value", value->getMinValue(), value->getMaxValue()));
         value->setFavorite(booleanOf(m, "favorite"));
 
-        const QJsonArray deltas = arrayOf(m, "deltas");
         QVector<int> vertices;
         QVector<float> offsets;
+        if (hasBlockData()) {
+            const auto [indices, moves] = pairedBlocks(m, "deltas", "vertices", 1, "offsets", 3);
+            vertices.resize(indices.count);
+            offsets.resize(3 * moves.count);
+            std::memcpy(vertices.data(), indices.data, 4 * size_t(indices.count));
+            std::memcpy(offsets.data(), moves.data, 12 * size_t(moves.count));
+            At at(*this, "deltas");
+            At atVertices(*this, "vertices");
+            for (int d = 0; d < vertices.size(); ++d) {
+                if (vertices[d] < 0 || vertices[d] >= numVertices) {
+                    At atIndex(*this, d);
+                    fail(QStringLiteral("index %1 is out of range: there are %2 %3").arg(vertices[d]).arg(numVertices).arg(things));
+                }
+                if (d > 0 && vertices[d] <= vertices[d - 1]) {
+                    At atIndex(*this, d);
+                    fail(QStringLiteral("vertex %1 comes after vertex %2: deltas are listed by ascending vertex, each once")
+                             .arg(vertices[d])
+                             .arg(vertices[d - 1]));
+                }
+            }
+            morph->setDeltas(std::move(vertices), std::move(offsets));
+            continue;
+        }
+        const QJsonArray deltas = arrayOf(m, "deltas");
         vertices.reserve(deltas.size());
         offsets.reserve(3 * deltas.size());
         for (int d = 0; d < deltas.size(); ++d) {
@@ -471,10 +657,7 @@ void HxSceneReader::readShape(const QJsonValue& v, HxObject* obj)
         shape->setFacetMesh(m_meshes[size_t(m)].get());
         m_meshUsed[m] = true;
     }
-    const HxFacetMesh* mesh = shape->getFacetMesh();
-    const int numFacets = mesh ? mesh->getNumFacets() : 0;
-    const int numEdges = mesh ? mesh->getNumEdges() : 0;
-    const int numVertices = mesh ? mesh->getNumVertices() : 0;
+    const auto [numVertices, numFacets, numEdges] = countsOf(shape->getFacetMesh());
 
     {
         At at(*this, "materialTypes");
@@ -658,8 +841,7 @@ void HxSceneReader::resolveReferences()
             fail(QStringLiteral("shape %1 of node %2 is listed twice").arg(ref.shapeIndex).arg(ref.nodeId));
         seen.insert({ref.group, {ref.nodeId, ref.shapeIndex}});
         const HxShape* shape = obj->getShape(ref.shapeIndex);
-        const auto* mesh = qobject_cast<const HxFacetMesh*>(shape->getGeometry());
-        const int numFacets = mesh ? mesh->getNumFacets() : 0;
+        const int numFacets = countsOf(shape->getGeometry())[1];
         const QString things = QStringLiteral("facets in that shape's mesh");
         if (ref.entry.contains(QLatin1String("participantFacets"))) {
             const QVector<int> list = indicesOf(ref.entry, "participantFacets", numFacets, things);

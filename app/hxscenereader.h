@@ -9,12 +9,14 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class HxElement;
 class HxFacetMesh;
 class HxFacetShape;
 class HxFittingData;
+class HxGeometry;
 class HxGeometryRegion;
 class HxNode;
 class HxObject;
@@ -32,8 +34,14 @@ public:
     HxSceneReader();
     ~HxSceneReader();
 
-    // One reader reads one document.
-    void read(const QJsonObject& document);
+    // One reader reads one document: a version 1 to 3 text, or the
+    // description of a version 4 file with the block data that follows it.
+    void read(const QJsonObject& document, const QByteArray* blockData = nullptr);
+
+    // Checks a document without building its meshes (the writer's check of
+    // what it is about to save): their counts come from the blocks, and only
+    // what the mesh itself would check (an edge weight on no edge) goes unchecked.
+    bool checkOnly = false;
 
     // Nodes built from the document, not yet in any scene.
     std::vector<std::unique_ptr<HxNode>> roots;
@@ -50,6 +58,14 @@ private:
     void readFacets(const QJsonObject& o, HxFacetMesh* mesh);
     void readFlags(const QJsonObject& o, const char* key, quint8* flags, int count, const QString& things);
     void readWeights(const QJsonObject& o, HxFacetMesh* mesh);
+    // A version 4 mesh, from its blocks.
+    void readMeshBlocks(const QJsonObject& o, HxFacetMesh* mesh);
+    void checkFacetBlock(const Block& facets, int numVertices, const HxFacetMesh* mesh);
+    // Two blocks of one count at `key`: `first` of int32 values, `components` per element, beside `second` of floats.
+    std::pair<Block, Block> pairedBlocks(const QJsonObject& o, const char* key, const char* first, int components,
+                                         const char* second, int secondComponents);
+    // How many vertices, facets and edges a mesh of the document has (0 for none).
+    std::array<int, 3> countsOf(const HxGeometry* mesh) const;
 
     void readNode(const QJsonValue& v, HxNode* parent);
     // A figure's or a conditional graft's record of its target's mesh, at `key` of `o`.
@@ -98,6 +114,7 @@ private:
 
     int m_version = 0;
     std::vector<HxSharedPtr<HxFacetMesh>> m_meshes;
+    QHash<const HxGeometry*, std::array<int, 3>> m_counts;
     QVector<bool> m_meshUsed;
     QHash<int, HxNode*> m_nodes;
     QHash<int, HxObject*> m_objects; // a node's own object, by node id

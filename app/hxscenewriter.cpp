@@ -22,6 +22,10 @@
 #include <QMap>
 #include <QVector3D>
 
+#include <algorithm>
+#include <climits>
+#include <vector>
+
 using namespace HxSceneKeys;
 
 namespace {
@@ -30,32 +34,6 @@ QJsonArray jsonVector(const QVector3D& v)
 {
     return {HxJsonPrinter::shortestFloat(v.x()), HxJsonPrinter::shortestFloat(v.y()),
             HxJsonPrinter::shortestFloat(v.z())};
-}
-
-QJsonArray jsonIndices(const QVector<int>& indices)
-{
-    QJsonArray a;
-    for (int i : indices)
-        a.append(i);
-    return a;
-}
-
-QJsonArray jsonBytes(const quint8* bytes, int count)
-{
-    QJsonArray a;
-    for (int i = 0; i < count; ++i)
-        a.append(int(bytes[i]));
-    return a;
-}
-
-QJsonObject fitting(const HxFittingData& data)
-{
-    return QJsonObject{{QStringLiteral("targetFacets"), data.getFollowTargetFaceCount()},
-                       {QStringLiteral("targetVertices"), data.getFollowTargetVertexCount()},
-                       {QStringLiteral("hiddenFacets"), jsonIndices(data.getFollowTargetHiddenFaces())},
-                       {QStringLiteral("weldTargetFacets"), data.getWeldPointsFaceCount()},
-                       {QStringLiteral("weldTargetVertices"), data.getWeldPointsVertexCount()},
-                       {QStringLiteral("weldPoints"), jsonIndices(data.getWeldPoints())}};
 }
 
 QString nodeType(const HxNode* node)
@@ -70,6 +48,39 @@ QString nodeType(const HxNode* node)
 }
 
 } // namespace
+
+// Blocks are copied as they lie in memory: little-endian.
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the scene file's blocks are little-endian");
+
+QJsonObject HxSceneWriter::block(HxJsonChecker::BlockType type, int components, const void* values, int count)
+{
+    // Every block starts on a multiple of 8 bytes, the padding zero.
+    m_blocks.append(QByteArray((8 - m_blocks.size() % 8) % 8, '\0'));
+    const int offset = m_blocks.size();
+    const qint64 bytes = qint64(count) * components * HxJsonChecker::blockTypeSize(type);
+    if (offset + bytes > INT_MAX)
+        throw HxJsonFailure{QString(), QStringLiteral("the scene is too large for one file (over 2 GiB of blocks)")};
+    m_blocks.append(static_cast<const char*>(values), int(bytes));
+    return QJsonObject{{QStringLiteral("type"), QLatin1String(HxJsonChecker::blockTypeName(type))},
+                       {QStringLiteral("components"), components},
+                       {QStringLiteral("count"), count},
+                       {QStringLiteral("offset"), offset}};
+}
+
+QJsonObject HxSceneWriter::indices(const QVector<int>& list)
+{
+    return block(HxJsonChecker::BlockType::Int32, 1, list.constData(), list.size());
+}
+
+QJsonObject HxSceneWriter::fitting(const HxFittingData& data)
+{
+    return QJsonObject{{QStringLiteral("targetFacets"), data.getFollowTargetFaceCount()},
+                       {QStringLiteral("targetVertices"), data.getFollowTargetVertexCount()},
+                       {QStringLiteral("hiddenFacets"), indices(data.getFollowTargetHiddenFaces())},
+                       {QStringLiteral("weldTargetFacets"), data.getWeldPointsFaceCount()},
+                       {QStringLiteral("weldTargetVertices"), data.getWeldPointsVertexCount()},
+                       {QStringLiteral("weldPoints"), indices(data.getWeldPoints())}};
+}
 
 QJsonObject HxSceneWriter::write(const HxScene& scene)
 {
@@ -189,7 +200,7 @@ QJsonObject HxSceneWriter::object(const HxObject* obj, const HxNode* n)
     return o;
 }
 
-QJsonObject HxSceneWriter::modifier(const HxModifier* m, const HxNode* n) const
+QJsonObject HxSceneWriter::modifier(const HxModifier* m, const HxNode* n)
 {
     if (qobject_cast<const HxSkinBinding*>(m)) {
         return QJsonObject{{QStringLiteral("type"), QLatin1String(c_skinBinding)},
@@ -207,20 +218,15 @@ QJsonObject HxSceneWriter::modifier(const HxModifier* m, const HxNode* n) const
                                                    {QStringLiteral("value"), enable->getValue()}}},
             {QStringLiteral("fitting"), fitting(graft->getFittingData())},
             {QStringLiteral("selfCull"), QJsonObject{{QStringLiteral("targetFacets"), graft->getSelfCullTargetFacetCount()},
-                                                     {QStringLiteral("facets"), jsonIndices(graft->getSelfCullFaces())}}}};
+                                                     {QStringLiteral("facets"), indices(graft->getSelfCullFaces())}}}};
     }
     const auto* morph = qobject_cast<const HxMorph*>(m);
     if (!morph)
         throw HxJsonFailure{QStringLiteral("node \"%1\"").arg(n->getName()),
                             QStringLiteral("modifier \"%1\" is of a kind the format lacks").arg(m->getName())};
-    QJsonArray deltas;
-    const int* vertices = morph->getDeltaVerticesPtr();
-    const float* offsets = morph->getDeltaOffsetsPtr();
-    for (int i = 0; i < morph->getNumDeltas(); ++i) {
-        deltas.append(QJsonArray{vertices[i], HxJsonPrinter::shortestFloat(offsets[3 * i]),
-                                 HxJsonPrinter::shortestFloat(offsets[3 * i + 1]),
-                                 HxJsonPrinter::shortestFloat(offsets[3 * i + 2])});
-    }
+    const QJsonObject deltas{
+        {QStringLiteral("vertices"), block(HxJsonChecker::BlockType::Int32, 1, morph->getDeltaVerticesPtr(), morph->getNumDeltas())},
+        {QStringLiteral("offsets"), block(HxJsonChecker::BlockType::Float32, 3, morph->getDeltaOffsetsPtr(), morph->getNumDeltas())}};
     const HxProperty* value = morph->getValueControl();
     return QJsonObject{{QStringLiteral("type"), QLatin1String(c_morph)},
                        {QStringLiteral("name"), morph->getName()},
@@ -282,7 +288,7 @@ QJsonObject HxSceneWriter::shape(HxFacetShape* sh)
         QJsonArray list;
         for (const HxSelectionGroupPtr& g : sh->getSelectionGroups(HxFacetShape::SelectionKind(kind))) {
             list.append(QJsonObject{{QStringLiteral("name"), g->getName()},
-                                    {QStringLiteral("indices"), jsonIndices(g->getIndices())}});
+                                    {QStringLiteral("indices"), indices(g->getIndices())}});
         }
         sets.insert(QLatin1String(c_selectionKinds[kind]), list);
     }
@@ -295,17 +301,17 @@ QJsonObject HxSceneWriter::shape(HxFacetShape* sh)
     return o;
 }
 
-QJsonObject HxSceneWriter::rigidityGroup(const HxRigidityGroup* g) const
+QJsonObject HxSceneWriter::rigidityGroup(const HxRigidityGroup* g)
 {
     QJsonObject o;
     o.insert(QStringLiteral("name"), g->getName());
-    o.insert(QStringLiteral("participantVertices"), jsonIndices(g->getRigidVertexIndexes()));
-    o.insert(QStringLiteral("referenceVertices"), jsonIndices(g->getReferenceVertexIndexes()));
+    o.insert(QStringLiteral("participantVertices"), indices(g->getRigidVertexIndexes()));
+    o.insert(QStringLiteral("referenceVertices"), indices(g->getReferenceVertexIndexes()));
     o.insert(QStringLiteral("shapeFacets"), shapeFacets(g, true));
     return o;
 }
 
-QJsonArray HxSceneWriter::shapeFacets(const HxRigidityGroup* g, bool participants) const
+QJsonArray HxSceneWriter::shapeFacets(const HxRigidityGroup* g, bool participants)
 {
     // Lists kept for shapes outside the scene (since deleted) cannot be referred to and are left out.
     const QList<quint64> rigidIds = participants ? g->getRigidFacetShapeIDs() : QList<quint64>();
@@ -322,39 +328,46 @@ QJsonArray HxSceneWriter::shapeFacets(const HxRigidityGroup* g, bool participant
         e.insert(QStringLiteral("node"), it.key().first);
         e.insert(QStringLiteral("shape"), it.key().second);
         if (rigidIds.contains(id))
-            e.insert(QStringLiteral("participantFacets"), jsonIndices(g->getRigidFacetIndexes(it.value())));
+            e.insert(QStringLiteral("participantFacets"), indices(g->getRigidFacetIndexes(it.value())));
         if (referenceIds.contains(id))
-            e.insert(QStringLiteral("referenceFacets"), jsonIndices(g->getReferenceFacetIndexes(it.value())));
+            e.insert(QStringLiteral("referenceFacets"), indices(g->getReferenceFacetIndexes(it.value())));
         entries.append(e);
     }
     return entries;
 }
 
-QJsonObject HxSceneWriter::region(const HxGeometryRegion* r) const
+QJsonObject HxSceneWriter::region(const HxGeometryRegion* r)
 {
     QJsonArray children;
     for (int i = 0; i < r->getNumChildRegions(); ++i)
         children.append(region(r->getChildRegion(i)));
     return QJsonObject{{QStringLiteral("name"), r->getName()},
                        {QStringLiteral("label"), r->getLabel()},
-                       {QStringLiteral("facets"), jsonIndices(r->getRegionFacetList())},
+                       {QStringLiteral("facets"), indices(r->getRegionFacetList())},
                        {QStringLiteral("children"), children}};
 }
 
-QJsonObject HxSceneWriter::mesh(const HxFacetMesh* m) const
+QJsonObject HxSceneWriter::mesh(const HxFacetMesh* m)
 {
+    using Type = HxJsonChecker::BlockType;
+    const int numVertices = m->getNumVertices();
+    const int numFacets = m->getNumFacets();
+    const int numEdges = m->getNumEdges();
     QJsonObject o;
     o.insert(QStringLiteral("name"), m->getName());
-    QJsonArray vertices;
-    QJsonArray vertexWeights;
-    for (int v = 0; v < m->getNumVertices(); ++v) {
-        vertices.append(jsonVector(m->getVertex(v)));
-        if (const float w = m->getVertexWeight(v); w != 0.0f)
-            vertexWeights.append(QJsonArray{v, HxJsonPrinter::shortestFloat(w)});
+    o.insert(QStringLiteral("vertices"), block(Type::Float32, 3, m->getVerticesPtr(), numVertices));
+    o.insert(QStringLiteral("vertexFlags"), block(Type::UInt8, 1, m->getVertexFlagsPtr(), numVertices));
+    QVector<int> weighted;
+    QVector<float> weights;
+    for (int v = 0; v < numVertices; ++v) {
+        if (const float w = m->getVertexWeight(v); w != 0.0f) {
+            weighted << v;
+            weights << w;
+        }
     }
-    o.insert(QStringLiteral("vertices"), vertices);
-    o.insert(QStringLiteral("vertexFlags"), jsonBytes(m->getVertexFlagsPtr(), m->getNumVertices()));
-    o.insert(QStringLiteral("vertexWeights"), vertexWeights);
+    o.insert(QStringLiteral("vertexWeights"),
+             QJsonObject{{QStringLiteral("vertices"), indices(weighted)},
+                         {QStringLiteral("weights"), block(Type::Float32, 1, weights.constData(), weights.size())}});
 
     QStringList faceGroups, materialGroups;
     for (int g = 0; g < m->getNumFaceGroups(); ++g)
@@ -364,26 +377,32 @@ QJsonObject HxSceneWriter::mesh(const HxFacetMesh* m) const
     o.insert(QStringLiteral("faceGroups"), QJsonArray::fromStringList(faceGroups));
     o.insert(QStringLiteral("materialGroups"), QJsonArray::fromStringList(materialGroups));
 
-    QJsonArray facets;
-    for (int f = 0; f < m->getNumFacets(); ++f) {
-        const HxFacet& facet = m->getFacet(f);
-        QJsonArray corners;
-        for (int k = 0; k < facet.getNumVertices(); ++k)
-            corners.append(facet.m_vertIndices[k]);
-        facets.append(QJsonObject{{QStringLiteral("corners"), corners},
-                                  {QStringLiteral("faceGroup"), int(facet.m_faceGroupIndex)},
-                                  {QStringLiteral("material"), int(facet.m_materialIndex)}});
+    // Facet records: four corners (the last -1 for a triangle), face group, material group.
+    std::vector<qint32> records(size_t(numFacets) * 6);
+    const HxFacet* facets = m->getFacetsPtr();
+    for (int f = 0; f < numFacets; ++f) {
+        qint32* r = &records[size_t(f) * 6];
+        std::copy(facets[f].m_vertIndices, facets[f].m_vertIndices + 4, r);
+        if (facets[f].isTriangle())
+            r[3] = -1;
+        r[4] = facets[f].m_faceGroupIndex;
+        r[5] = facets[f].m_materialIndex;
     }
-    o.insert(QStringLiteral("facets"), facets);
-    o.insert(QStringLiteral("facetFlags"), jsonBytes(m->getFacetFlagsPtr(), m->getNumFacets()));
-    o.insert(QStringLiteral("edgeFlags"), jsonBytes(m->getEdgeFlagsPtr(), m->getNumEdges()));
+    o.insert(QStringLiteral("facets"), block(Type::Int32, 6, records.data(), numFacets));
+    o.insert(QStringLiteral("facetFlags"), block(Type::UInt8, 1, m->getFacetFlagsPtr(), numFacets));
+    o.insert(QStringLiteral("edgeFlags"), block(Type::UInt8, 1, m->getEdgeFlagsPtr(), numEdges));
 
-    QJsonArray edgeWeights;
-    for (int e = 0; e < m->getNumEdges(); ++e) {
-        const HxEdge& edge = m->getEdge(e);
-        if (const float w = m->getEdgeWeight(edge.m_vertIndices[0], edge.m_vertIndices[1]); w != 0.0f)
-            edgeWeights.append(QJsonArray{edge.m_vertIndices[0], edge.m_vertIndices[1], HxJsonPrinter::shortestFloat(w)});
+    QVector<int> ends;
+    weights.clear();
+    const HxEdge* edges = m->getEdgesPtr();
+    for (int e = 0; e < numEdges; ++e) {
+        if (const float w = m->getEdgeWeight(edges[e].m_vertIndices[0], edges[e].m_vertIndices[1]); w != 0.0f) {
+            ends << edges[e].m_vertIndices[0] << edges[e].m_vertIndices[1];
+            weights << w;
+        }
     }
-    o.insert(QStringLiteral("edgeWeights"), edgeWeights);
+    o.insert(QStringLiteral("edgeWeights"),
+             QJsonObject{{QStringLiteral("edges"), block(Type::Int32, 2, ends.constData(), weights.size())},
+                         {QStringLiteral("weights"), block(Type::Float32, 1, weights.constData(), weights.size())}});
     return o;
 }

@@ -112,7 +112,7 @@ QByteArray sceneDocument(int groups, int minBytes)
         hxScene->clear();
         hxScene->addNode(node);
         QString error;
-        json = HxSceneFile::toJson(*hxScene, &error);
+        json = HxSceneFile::toBytes(*hxScene, &error);
         hxScene->clear();
         if (json.isEmpty())
             qFatal("scene not written: %s", qPrintable(error));
@@ -141,7 +141,7 @@ void BM_OpenScene(benchmark::State& state)
     for (auto _ : state) {
         QString error;
         const auto start = Clock::now();
-        if (!HxSceneFile::fromJson(*hxScene, json, QStringLiteral("bench"), &error))
+        if (!HxSceneFile::fromBytes(*hxScene, json, QStringLiteral("bench"), &error))
             state.SkipWithError(qPrintable(error));
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(elapsed);

@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
     hxFuzzInitialize((*argv)[0]);
     buildStartScene(*hxScene);
     QString error;
-    s_start = HxSceneFile::toJson(*hxScene, &error);
+    s_start = HxSceneFile::toBytes(*hxScene, &error);
     if (s_start.isEmpty())
         hxFuzzFail("the starting scene saves", error);
     return 0;
@@ -80,31 +80,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     QString refusal;
     QString error;
-    if (!HxSceneFile::fromJson(scene, input, QStringLiteral("input"), &refusal)) {
+    if (!HxSceneFile::fromBytes(scene, input, QStringLiteral("input"), &refusal)) {
         if (refusal.isEmpty())
             hxFuzzFail("a refused document says why", QString());
         if (nodesOf(scene) != before || scene.getPrimarySelection() != primary)
             hxFuzzFail("a refused document keeps the scene's nodes", refusal);
-        const QByteArray after = HxSceneFile::toJson(scene, &error);
+        const QByteArray after = HxSceneFile::toBytes(scene, &error);
         if (after != s_start)
             hxFuzzFail("a refused document keeps the scene as it was", bothTexts(s_start, after, error));
         hxFuzzReport(QStringLiteral("refused: %1").arg(refusal));
         return 0;
     }
 
-    const QByteArray first = HxSceneFile::toJson(scene, &error);
+    const QByteArray first = HxSceneFile::toBytes(scene, &error);
     if (first.isEmpty())
         hxFuzzFail("an accepted document saves", error);
-    if (!HxSceneFile::fromJson(scene, first, QStringLiteral("saved"), &error))
+    if (!HxSceneFile::fromBytes(scene, first, QStringLiteral("saved"), &error))
         hxFuzzFail("a saved document opens", error);
-    const QByteArray second = HxSceneFile::toJson(scene, &error);
+    const QByteArray second = HxSceneFile::toBytes(scene, &error);
     if (second != first)
         hxFuzzFail("a reopened document saves to the same bytes", bothTexts(first, second, error));
     hxFuzzReport(QStringLiteral("accepted: %1 top-level nodes, %2 bytes saved")
                      .arg(scene.getNumNodes()).arg(first.size()));
 
     // Back to the starting scene for the next input.
-    if (!HxSceneFile::fromJson(scene, s_start, QStringLiteral("start"), &error))
+    if (!HxSceneFile::fromBytes(scene, s_start, QStringLiteral("start"), &error))
         hxFuzzFail("the starting scene opens", error);
     return 0;
 }

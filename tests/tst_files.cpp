@@ -371,9 +371,21 @@ bool writeAll(const QString& file, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// The document with the value at a slash-separated path replaced, or removed when `value` is undefined.
+bool isUnpackedBlock(const QJsonValue& v)
+{
+    return v.isObject() && v.toObject().contains(QStringLiteral("values"));
+}
+
+// The document with the value at a slash-separated path replaced, or removed
+// when `value` is undefined. In an unpacked block (see unpacked()) a number
+// steps into its values, and an array replaces them.
 QJsonValue replaced(const QJsonValue& in, QStringList path, const QJsonValue& value)
 {
+    if (isUnpackedBlock(in) && ((path.isEmpty() && value.isArray()) || (!path.isEmpty() && path.first().at(0).isDigit()))) {
+        QJsonObject o = in.toObject();
+        o[QStringLiteral("values")] = replaced(o.value(QStringLiteral("values")), path, value);
+        return o;
+    }
     if (path.isEmpty())
         return value;
     const QString head = path.takeFirst();
@@ -394,6 +406,103 @@ QJsonValue replaced(const QJsonValue& in, QStringList path, const QJsonValue& va
     else
         o[head] = replaced(o.value(head), path, value);
     return o;
+}
+
+// A binary scene file taken apart, for a test to change it: its description,
+// with every block reference replaced by the block's values as
+// {"type", "components", "values"}, one value or one array per element.
+// packed() puts it together again.
+constexpr int c_headerSize = 12;
+
+QByteArray descriptionOf(const QByteArray& file)
+{
+    quint32 length = 0;
+    std::memcpy(&length, file.constData() + 8, sizeof length);
+    return file.mid(c_headerSize, int(length));
+}
+
+QJsonValue unpackedValue(const QJsonValue& v, const QByteArray& blocks)
+{
+    if (v.isArray()) {
+        QJsonArray a;
+        for (const QJsonValue& e : v.toArray())
+            a.append(unpackedValue(e, blocks));
+        return a;
+    }
+    if (!v.isObject())
+        return v;
+    QJsonObject o = v.toObject();
+    if (o.size() == 4 && o.contains(QStringLiteral("offset"))) {
+        const QString type = o.value(QStringLiteral("type")).toString();
+        const int components = o.value(QStringLiteral("components")).toInt();
+        const int size = type == QStringLiteral("uint8") ? 1 : 4;
+        const char* p = blocks.constData() + o.value(QStringLiteral("offset")).toInt();
+        QJsonArray values;
+        for (int i = 0; i < o.value(QStringLiteral("count")).toInt(); ++i) {
+            QJsonArray element;
+            for (int k = 0; k < components; ++k, p += size) {
+                qint32 n = 0;
+                float f = 0;
+                std::memcpy(type == QStringLiteral("float32") ? static_cast<void*>(&f) : &n, p, size_t(size));
+                element.append(type == QStringLiteral("float32") ? QJsonValue(double(f)) : QJsonValue(n));
+            }
+            values.append(components == 1 ? element.at(0) : QJsonValue(element));
+        }
+        return QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("components"), components}, {QStringLiteral("values"), values}};
+    }
+    for (auto it = o.begin(); it != o.end(); ++it)
+        it.value() = unpackedValue(it.value(), blocks);
+    return o;
+}
+
+QJsonObject unpacked(const QByteArray& file)
+{
+    const QByteArray description = descriptionOf(file);
+    return unpackedValue(QJsonDocument::fromJson(description).object(), file.mid(c_headerSize + description.size())).toObject();
+}
+
+// Block references in place of unpacked blocks; a reference written out in the document stays as it is.
+QJsonValue packedValue(const QJsonValue& v, QByteArray* blocks)
+{
+    if (v.isArray()) {
+        QJsonArray a;
+        for (const QJsonValue& e : v.toArray())
+            a.append(packedValue(e, blocks));
+        return a;
+    }
+    if (!isUnpackedBlock(v)) {
+        QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            it.value() = packedValue(it.value(), blocks);
+        return v.isObject() ? QJsonValue(o) : v;
+    }
+    const QJsonObject o = v.toObject();
+    const QString type = o.value(QStringLiteral("type")).toString();
+    const QJsonArray values = o.value(QStringLiteral("values")).toArray();
+    blocks->append(QByteArray((8 - blocks->size() % 8) % 8, '\0'));
+    const int offset = blocks->size();
+    for (const QJsonValue& element : values) {
+        for (const QJsonValue& value : element.isArray() ? element.toArray() : QJsonArray{element}) {
+            const qint32 n = qint32(value.toDouble());
+            const float f = float(value.toDouble());
+            const quint8 b = quint8(n);
+            const void* p = type == QStringLiteral("float32") ? static_cast<const void*>(&f) : type == QStringLiteral("uint8") ? &b : static_cast<const void*>(&n);
+            blocks->append(static_cast<const char*>(p), type == QStringLiteral("uint8") ? 1 : 4);
+        }
+    }
+    return QJsonObject{{QStringLiteral("type"), type},
+                       {QStringLiteral("components"), o.value(QStringLiteral("components"))},
+                       {QStringLiteral("count"), values.size()},
+                       {QStringLiteral("offset"), offset}};
+}
+
+QByteArray packed(const QJsonObject& document)
+{
+    QByteArray blocks;
+    QByteArray description = QJsonDocument(packedValue(document, &blocks).toObject()).toJson(QJsonDocument::Compact);
+    description.append(QByteArray((8 - (c_headerSize + description.size()) % 8) % 8, ' '));
+    const quint32 length = quint32(description.size());
+    return QByteArray(HxSceneFile::c_magic, 8) + QByteArray(reinterpret_cast<const char*>(&length), 4) + description + blocks;
 }
 
 // The document as an older version wrote it: version 2 knew no fitting data,
@@ -434,6 +543,8 @@ QJsonValue asVersion(const QJsonValue& in, int version)
 // The scene as an older version can hold it (see asVersion).
 void stripToVersion(HxScene* scene, int version)
 {
+    if (version >= 3)
+        return;
     // Rigid follow nodes first: they stay where the file has them while the modifiers go.
     forEachNode(scene, [scene](HxNode* n) {
         n->setVisible(true);
@@ -690,23 +801,33 @@ void TestFiles::emptySceneReplacesOpenScene()
 
 void TestFiles::damagedSceneFileRefused_data()
 {
-    // `where` is a slash-separated path into the rich scene's document, or
-    // one of: #truncate (the first half of the file), #raw (`value` is the
-    // whole file), #regression (`value` names a file of fuzz/regressions/scene),
-    // #missing (no file at all). A `value` of "-" removes the entry.
+    const QString morphAt = QStringLiteral("nodes/0/object/modifiers/0/");
+    // `where` is a slash-separated path into the rich scene's file as
+    // unpacked() shows it, or one of: #truncate (the first half of the file),
+    // #cut (the file less its last `value` bytes), #raw (`value` is the
+    // whole file), #regression (`value` names a file of
+    // fuzz/regressions/scene), #missing (no file at all). A `value` of "-"
+    // removes the entry. A `where` that begins "v3:" is about the rich
+    // scene's file of version 3, JSON text (tests/data/rich-v3.hxscene).
     QTest::addColumn<QString>("where");
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("truncated") << "#truncate" << QByteArray() << "not a JSON document";
+    QTest::newRow("truncated") << "v3:#truncate" << QByteArray() << "not a JSON document";
+    QTest::newRow("description cut short") << "#truncate" << QByteArray() << "header: the description's";
+    QTest::newRow("header cut short") << "#raw" << QByteArray("\x89hxscene\x10\0", 10) << "header: the file ends within its header (10 bytes)";
+    QTest::newRow("last block cut short") << "#cut" << QByteArray("1") << "run past the end of the block data";
+    QTest::newRow("description not JSON") << "#raw" << QByteArray("\x89hxscene\x04\0\0\0{{{{", 16) << "the description is not a JSON document";
+    QTest::newRow("version 3 as binary") << "version" << QByteArray("3") << "version: a file of version 3 is JSON text, not a binary file";
+    QTest::newRow("version 4 as text") << "v3:version" << QByteArray("4") << "version: a file of version 4 is a binary file, not JSON text";
     QTest::newRow("empty file") << "#raw" << QByteArray() << "not a JSON document";
     QTest::newRow("not JSON") << "#raw" << QByteArray("v 0 0 0\nf 1 2 3\n") << "not a JSON document";
     QTest::newRow("JSON array") << "#raw" << QByteArray("[1, 2]") << "not a scene file";
     QTest::newRow("foreign JSON") << "#raw" << QByteArray(R"({"name": "x", "nodes": []})") << "format: missing";
     QTest::newRow("missing file") << "#missing" << QByteArray() << "does not exist";
     QTest::newRow("other format") << "format" << QByteArray(R"("gltf")") << "this is not a scene file";
-    QTest::newRow("unknown version") << "version" << QByteArray("4")
-                                     << "version: version 4 is not supported; this build reads versions 1 to 3";
+    QTest::newRow("unknown version") << "version" << QByteArray("5")
+                                     << "version: version 5 is not supported; this build reads versions 1 to 4";
     QTest::newRow("version before the first") << "version" << QByteArray("0") << "version 0 is not supported";
     QTest::newRow("version as text") << "version" << QByteArray(R"("1")") << "version: expected a whole number";
     QTest::newRow("nodes missing") << "nodes" << QByteArray("-") << "nodes: missing";
@@ -716,21 +837,68 @@ void TestFiles::damagedSceneFileRefused_data()
     QTest::newRow("short position") << "nodes/1/position" << QByteArray("[1, 2]") << "nodes[1].position: expected 3 entries, not 2";
     QTest::newRow("unknown node type") << "nodes/1/type" << QByteArray(R"("camera")") << "\"camera\" is not a node type";
     QTest::newRow("id twice") << "nodes/1/id" << QByteArray("1") << "nodes[1].id: id 1 is used twice";
-    QTest::newRow("fractional index") << "meshes/0/facets/0/corners/1" << QByteArray("1.5") << "corners[1]: expected a whole number";
-    QTest::newRow("corner out of range") << "meshes/0/facets/0/corners/0" << QByteArray("14")
+    QTest::newRow("fractional index") << "v3:meshes/0/facets/0/corners/1" << QByteArray("1.5") << "corners[1]: expected a whole number";
+    QTest::newRow("corner out of range") << "v3:meshes/0/facets/0/corners/0" << QByteArray("14")
                                          << "meshes[0].facets[0].corners[0]: index 14 is out of range: there are 14 vertices";
-    QTest::newRow("corner negative") << "meshes/0/facets/0/corners/0" << QByteArray("-1") << "index -1 is out of range";
-    QTest::newRow("corner twice") << "meshes/0/facets/0/corners" << QByteArray("[0, 1, 1]") << "vertex 1 is used twice";
-    QTest::newRow("five corners") << "meshes/0/facets/0/corners" << QByteArray("[0, 1, 2, 3, 4]") << "3 or 4 corners, not 5";
-    QTest::newRow("face group out of range") << "meshes/0/facets/6/faceGroup" << QByteArray("2")
+    QTest::newRow("corner negative") << "v3:meshes/0/facets/0/corners/0" << QByteArray("-1") << "index -1 is out of range";
+    QTest::newRow("corner twice") << "v3:meshes/0/facets/0/corners" << QByteArray("[0, 1, 1]") << "vertex 1 is used twice";
+    QTest::newRow("five corners") << "v3:meshes/0/facets/0/corners" << QByteArray("[0, 1, 2, 3, 4]") << "3 or 4 corners, not 5";
+    QTest::newRow("face group out of range") << "v3:meshes/0/facets/6/faceGroup" << QByteArray("2")
                                              << "facets[6].faceGroup: index 2 is out of range: there are 2 face groups";
-    QTest::newRow("material out of range") << "meshes/0/facets/0/material" << QByteArray("9") << "material groups";
+    QTest::newRow("material out of range") << "v3:meshes/0/facets/0/material" << QByteArray("9") << "material groups";
     QTest::newRow("face group twice") << "meshes/0/faceGroups" << QByteArray(R"(["default", "default"])") << "unique";
-    QTest::newRow("flags short") << "meshes/0/facetFlags" << QByteArray("[0]") << "1 flag bytes for 8 facets";
-    QTest::newRow("flag past a byte") << "meshes/0/edgeFlags/3" << QByteArray("256") << "edgeFlags[3]: 256 is out of range";
-    QTest::newRow("vertex past float") << "meshes/0/vertices/0/1" << QByteArray("1e39") << "vertices[0][1]";
-    QTest::newRow("weight on no edge") << "meshes/0/edgeWeights/0" << QByteArray("[0, 13, 1]") << "vertices 0 and 13 share no edge";
-    QTest::newRow("mesh unused") << "meshes/3" << QByteArray(R"({"name": "x", "vertices": [], "vertexFlags": [],
+    QTest::newRow("flags short") << "v3:meshes/0/facetFlags" << QByteArray("[0]") << "1 flag bytes for 8 facets";
+    QTest::newRow("flag past a byte") << "v3:meshes/0/edgeFlags/3" << QByteArray("256") << "edgeFlags[3]: 256 is out of range";
+    QTest::newRow("vertex past float") << "v3:meshes/0/vertices/0/1" << QByteArray("1e39") << "vertices[0][1]";
+    QTest::newRow("weight on no edge") << "v3:meshes/0/edgeWeights/0" << QByteArray("[0, 13, 1]") << "vertices 0 and 13 share no edge";
+    // The blocks of a binary file: each is what its place asks for and lies within the file.
+    QTest::newRow("block corner out of range") << "meshes/0/facets/0/0" << QByteArray("14")
+                                               << "meshes[0].facets[0][0]: index 14 is out of range: there are 14 vertices in the mesh";
+    QTest::newRow("block corner twice") << "meshes/0/facets/0/2" << QByteArray("1") << "meshes[0].facets[0][2]: vertex 1 is used twice";
+    QTest::newRow("block fourth corner") << "meshes/0/facets/0/3" << QByteArray("-2") << "facets[0][3]: index -2 is out of range";
+    QTest::newRow("block face group") << "meshes/0/facets/6/4" << QByteArray("2")
+                                      << "meshes[0].facets[6][4]: index 2 is out of range: there are 2 face groups";
+    QTest::newRow("block material") << "meshes/0/facets/0/5" << QByteArray("9") << "facets[0][5]: index 9 is out of range: there are 2 material groups";
+    QTest::newRow("block flags short") << "meshes/0/facetFlags" << QByteArray("[0]") << "meshes[0].facetFlags: 1 flag bytes for 8 facets";
+    QTest::newRow("block edge flags long") << "meshes/0/edgeFlags/21" << QByteArray("0") << "meshes[0].edgeFlags: 22 flag bytes for 21 edges";
+    QTest::newRow("block vertex not finite") << "meshes/0/vertices/0/1" << QByteArray("1e39")
+                                             << "meshes[0].vertices[0][1]: inf is not a finite single-precision number";
+    QTest::newRow("block weight vertex") << "meshes/0/vertexWeights/vertices/0" << QByteArray("14")
+                                         << "meshes[0].vertexWeights.vertices[0]: index 14 is out of range";
+    QTest::newRow("block weight on no edge") << "meshes/0/edgeWeights/edges/0" << QByteArray("[0, 13]")
+                                             << "meshes[0].edgeWeights.edges[0]: vertices 0 and 13 share no edge";
+    QTest::newRow("block weights unpaired") << "meshes/0/edgeWeights/weights/1" << QByteArray("1")
+                                            << "meshes[0].edgeWeights.weights: 2 entries for 1 edges";
+    QTest::newRow("block of another type") << "meshes/0/facetFlags/type" << QByteArray(R"("int32")")
+                                           << "meshes[0].facetFlags.type: expected \"uint8\" values here, not \"int32\"";
+    QTest::newRow("block of another element size") << "meshes/0/vertices/components" << QByteArray("2")
+                                                   << "meshes[0].vertices.components: expected 3 values per element here, not 2";
+    QTest::newRow("block count past the file")
+        << "meshes/0/vertices" << QByteArray(R"({"type": "float32", "components": 3, "count": 2147483647, "offset": 0})")
+        << "meshes[0].vertices: the block's 25769803764 bytes at offset 0 run past the end of the block data";
+    QTest::newRow("block offset past the file")
+        << "meshes/0/facetFlags" << QByteArray(R"({"type": "uint8", "components": 1, "count": 8, "offset": 1000000})")
+        << "meshes[0].facetFlags: the block's 8 bytes at offset 1000000 run past the end of the block data";
+    QTest::newRow("block offset negative")
+        << "meshes/0/facetFlags" << QByteArray(R"({"type": "uint8", "components": 1, "count": 8, "offset": -8})")
+        << "meshes[0].facetFlags.offset: -8 is out of range";
+    QTest::newRow("block entry missing") << "meshes/0/facetFlags" << QByteArray(R"({"type": "uint8", "components": 1, "offset": 0})")
+                                         << "meshes[0].facetFlags.count: missing";
+    QTest::newRow("index list not a block") << "nodes/0/object/shapes/0/selectionSets/edges/0/indices" << QByteArray(R"("21")")
+                                            << "selectionSets.edges[0].indices: expected a block of int32 values";
+    QTest::newRow("block delta vertex out of range")
+        << morphAt + "deltas/vertices/1" << QByteArray("14")
+        << "modifiers[0].deltas.vertices[1]: index 14 is out of range: there are 14 vertices in the object's current mesh";
+    QTest::newRow("block deltas out of order") << morphAt + "deltas/vertices" << QByteArray("[5, 3]")
+                                               << "deltas.vertices[1]: vertex 3 comes after vertex 5: deltas are listed by ascending vertex";
+    QTest::newRow("block delta listed twice") << morphAt + "deltas/vertices" << QByteArray("[5, 5]")
+                                              << "deltas.vertices[1]: vertex 5 comes after vertex 5";
+    QTest::newRow("block delta offsets missing") << morphAt + "deltas/offsets" << QByteArray("-") << "modifiers[0].deltas.offsets: missing";
+    QTest::newRow("block delta offset not finite") << morphAt + "deltas/offsets/0/2" << QByteArray("1e39")
+                                                   << "modifiers[0].deltas.offsets[0][2]: inf is not a finite single-precision number";
+    QTest::newRow("block delta past the prop's mesh") << "nodes/1/object/modifiers/0/deltas/vertices/0" << QByteArray("3")
+                                                      << "nodes[1].object.modifiers[0].deltas.vertices[0]: index 3 is out of range: there are 3 vertices";
+    QTest::newRow("mesh unused") << "v3:meshes/3" << QByteArray(R"({"name": "x", "vertices": [], "vertexFlags": [],
         "vertexWeights": [], "faceGroups": ["default"], "materialGroups": ["default"], "facets": [], "facetFlags": [],
         "edgeFlags": [], "edgeWeights": []})") << "meshes[3]: no shape uses this mesh";
     QTest::newRow("mesh out of range") << "nodes/0/object/shapes/0/mesh" << QByteArray("7") << "mesh: index 7 is out of range";
@@ -759,6 +927,7 @@ void TestFiles::damagedSceneFileRefused_data()
     QTest::newRow("pair dangling") << "nodes/0/selectionMap/0/node" << QByteArray("42") << "selectionMap[0].node: there is no node with id 42";
     QTest::newRow("bone with a map") << "nodes/0/children/0/selectionMap" << QByteArray("[]") << "a bone has no selection map";
     const QString morph = QStringLiteral("nodes/0/object/modifiers/0/");
+    const QString v3Morph = QStringLiteral("v3:") + morph;
     QTest::newRow("modifiers missing") << "nodes/0/object/modifiers" << QByteArray("-") << "nodes[0].object.modifiers: missing";
     QTest::newRow("modifier type") << morph + "type" << QByteArray(R"("bend")")
                                    << "nodes[0].object.modifiers[0].type: \"bend\" is not a modifier type (morph, skinBinding, conditionalGraft)";
@@ -768,20 +937,20 @@ void TestFiles::damagedSceneFileRefused_data()
                                                 << "modifiers[0].value: 1.5 is out of range (-1 to 1)";
     QTest::newRow("morph value not a number") << morph + "value" << QByteArray(R"("high")") << "modifiers[0].value: expected a number";
     QTest::newRow("favourite not bool") << morph + "favorite" << QByteArray("1") << "modifiers[0].favorite: expected true or false";
-    QTest::newRow("deltas not a list") << morph + "deltas" << QByteArray("{}") << "modifiers[0].deltas: expected an array";
+    QTest::newRow("deltas not a list") << v3Morph + "deltas" << QByteArray("{}") << "modifiers[0].deltas: expected an array";
     QTest::newRow("delta vertex out of range")
-        << morph + "deltas/1/0" << QByteArray("14")
+        << v3Morph + "deltas/1/0" << QByteArray("14")
         << "modifiers[0].deltas[1][0]: index 14 is out of range: there are 14 vertices in the object's current mesh";
-    QTest::newRow("delta vertex fractional") << morph + "deltas/0/0" << QByteArray("0.5") << "deltas[0][0]: expected a whole number";
-    QTest::newRow("deltas out of order") << morph + "deltas" << QByteArray("[[5, 0, 0, 1], [3, 0, 0, 1]]")
+    QTest::newRow("delta vertex fractional") << v3Morph + "deltas/0/0" << QByteArray("0.5") << "deltas[0][0]: expected a whole number";
+    QTest::newRow("deltas out of order") << v3Morph + "deltas" << QByteArray("[[5, 0, 0, 1], [3, 0, 0, 1]]")
                                          << "deltas[1][0]: vertex 3 comes after vertex 5: deltas are listed by ascending vertex";
-    QTest::newRow("delta listed twice") << morph + "deltas" << QByteArray("[[5, 0, 0, 1], [5, 0, 1, 0]]")
+    QTest::newRow("delta listed twice") << v3Morph + "deltas" << QByteArray("[[5, 0, 0, 1], [5, 0, 1, 0]]")
                                         << "deltas[1][0]: vertex 5 comes after vertex 5";
-    QTest::newRow("delta short") << morph + "deltas/0" << QByteArray("[1, 0, 0]") << "modifiers[0].deltas[0]: expected 4 entries, not 3";
-    QTest::newRow("delta offset past float") << morph + "deltas/0/3" << QByteArray("1e39") << "modifiers[0].deltas[0][3]";
-    QTest::newRow("delta offset not a number") << morph + "deltas/0/2" << QByteArray("null") << "modifiers[0].deltas[0][2]: expected a number";
+    QTest::newRow("delta short") << v3Morph + "deltas/0" << QByteArray("[1, 0, 0]") << "modifiers[0].deltas[0]: expected 4 entries, not 3";
+    QTest::newRow("delta offset past float") << v3Morph + "deltas/0/3" << QByteArray("1e39") << "modifiers[0].deltas[0][3]";
+    QTest::newRow("delta offset not a number") << v3Morph + "deltas/0/2" << QByteArray("null") << "modifiers[0].deltas[0][2]: expected a number";
     // The prop's mesh has three vertices.
-    QTest::newRow("delta past the prop's mesh") << "nodes/1/object/modifiers/0/deltas/0/0" << QByteArray("3")
+    QTest::newRow("delta past the prop's mesh") << "v3:nodes/1/object/modifiers/0/deltas/0/0" << QByteArray("3")
                                                 << "nodes[1].object.modifiers[0].deltas[0][0]: index 3 is out of range: there are 3 vertices";
     QTest::newRow("primary dangling") << "primarySelection" << QByteArray("8") << "primarySelection: there is no node with id 8";
 
@@ -846,12 +1015,16 @@ void TestFiles::damagedSceneFileRefused()
     HxScene* scene = m_env->scene();
     buildRichScene(scene);
     QString error;
-    const QByteArray good = HxSceneFile::toJson(*scene, &error);
+    const bool text = where.startsWith(QLatin1String("v3:"));
+    where.remove(0, text ? 3 : 0);
+    const QByteArray good = text ? readAll(QFINDTESTDATA("data/rich-v3.hxscene")) : HxSceneFile::toBytes(*scene, &error);
     QVERIFY2(!good.isEmpty(), qPrintable(error));
 
     QByteArray bad;
     if (where == QLatin1String("#truncate")) {
         bad = good.left(good.size() / 2);
+    } else if (where == QLatin1String("#cut")) {
+        bad = good.left(good.size() - value.toInt());
     } else if (where == QLatin1String("#raw")) {
         bad = value;
     } else if (where == QLatin1String("#regression")) {
@@ -861,7 +1034,9 @@ void TestFiles::damagedSceneFileRefused()
         const QJsonValue replacement = value == "-" ? QJsonValue(QJsonValue::Undefined)
                                                     : QJsonDocument::fromJson("[" + value + "]").array().at(0);
         QVERIFY2(value == "-" || !replacement.isUndefined(), "the row's value is not JSON");
-        bad = QJsonDocument(replaced(QJsonDocument::fromJson(good).object(), where.split(QLatin1Char('/')), replacement).toObject()).toJson();
+        const QStringList steps = where.split(QLatin1Char('/'));
+        bad = text ? QJsonDocument(replaced(QJsonDocument::fromJson(good).object(), steps, replacement).toObject()).toJson()
+                   : packed(replaced(unpacked(good), steps, replacement).toObject());
     }
     const QString file = path(QStringLiteral("damaged.hxs"));
     if (where != QLatin1String("#missing"))
@@ -909,7 +1084,7 @@ void TestFiles::saveRefusesDataThatWouldNotLoad()
     QVERIFY(smile);
     smile->setDelta(14, QVector3D(1.0f, 0.0f, 0.0f));
     QVERIFY(!HxSceneFile::save(*scene, file, &error));
-    QVERIFY2(error.contains(QStringLiteral("nodes[0].object.modifiers[0].deltas[2][0]: index 14 is out of range")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("nodes[0].object.modifiers[0].deltas.vertices[2]: index 14 is out of range")), qPrintable(error));
     QCOMPARE(readAll(file), saved);
     smile->setDelta(14, QVector3D());
 
@@ -924,21 +1099,27 @@ void TestFiles::documentedExampleLoads()
     const QString doc = QFINDTESTDATA("../docs/scene-format.md");
     QVERIFY(!doc.isEmpty());
     const QByteArray text = readAll(doc);
-    const int start = text.indexOf("```json\n");
-    QVERIFY(start >= 0);
-    const int end = text.indexOf("\n```", start);
-    const QByteArray example = text.mid(start + 8, end - start - 8 + 1);
+    // The description of the example in version 4, then the same scene as version 3 wrote it.
+    QList<QByteArray> examples;
+    for (int start = text.indexOf("```json\n"); start >= 0; start = text.indexOf("```json\n", start + 1)) {
+        const int end = text.indexOf("\n```", start);
+        examples << text.mid(start + 8, end - start - 8 + 1);
+    }
+    QCOMPARE(examples.size(), 2);
+    const QByteArray& example = examples[1];
 
     HxScene* scene = m_env->scene();
     QString error;
-    QVERIFY2(HxSceneFile::fromJson(*scene, example, QStringLiteral("example"), &error), qPrintable(error));
+    QVERIFY2(HxSceneFile::fromBytes(*scene, example, QStringLiteral("example"), &error), qPrintable(error));
     auto* figure = qobject_cast<HxSkeleton*>(scene->findNode(QStringLiteral("Figure")));
     QVERIFY(figure);
     const HxFacetMesh* mesh = meshOf(figure);
     QVERIFY(mesh);
     QCOMPARE(mesh->getFaceGroupNames(), QStringList({QStringLiteral("default"), QStringLiteral("Head")}));
-    // The example is in the writer's own layout.
-    QCOMPARE(QString::fromUtf8(HxSceneFile::toJson(*scene, &error)), QString::fromUtf8(example));
+    // The description shown is the writer's own, to the byte but the padding.
+    const QByteArray description = descriptionOf(HxSceneFile::toBytes(*scene, &error));
+    QVERIFY2(!description.isEmpty(), qPrintable(error));
+    QCOMPARE(QString::fromUtf8(description).trimmed() + QLatin1Char('\n'), QString::fromUtf8(examples[0]));
 }
 
 void TestFiles::olderVersionRead_data()
@@ -948,6 +1129,9 @@ void TestFiles::olderVersionRead_data()
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QString>("expected");
 
+    QTest::newRow("version 3: lists are arrays") << 3 << "nodes/0/object/shapes/0/selectionSets/edges/0/indices"
+                                                 << QByteArray(R"({"type": "int32", "components": 1, "count": 0, "offset": 0})")
+                                                 << "selectionSets.edges[0].indices: expected an array";
     QTest::newRow("version 1: no modifiers") << 1 << "nodes/0/object/modifiers" << QByteArray("[]")
                                              << "nodes[0].object.modifiers: not a known entry";
     QTest::newRow("version 2: no fitting data") << 2 << "nodes/2/fitting" << QByteArray("{}") << "nodes[2].fitting: not a known entry";
@@ -971,8 +1155,9 @@ void TestFiles::olderVersionRead()
     HxScene* scene = m_env->scene();
     buildRichScene(scene);
     QString error;
-    QJsonObject document = QJsonDocument::fromJson(HxSceneFile::toJson(*scene, &error)).object();
-    QVERIFY2(!document.isEmpty(), qPrintable(error));
+    // The rich scene as version 3 wrote it, JSON text: older versions differ from it only by what they lack.
+    QJsonObject document = QJsonDocument::fromJson(readAll(QFINDTESTDATA("data/rich-v3.hxscene"))).object();
+    QVERIFY(!document.isEmpty());
     document = asVersion(document, version).toObject();
     const QByteArray oldFile = QJsonDocument(document).toJson();
 
@@ -980,16 +1165,16 @@ void TestFiles::olderVersionRead()
     stripToVersion(scene, version);
     const QStringList expectedScene = describe(scene);
     scene->clear();
-    QVERIFY2(HxSceneFile::fromJson(*scene, oldFile, QStringLiteral("old"), &error), qPrintable(error));
+    QVERIFY2(HxSceneFile::fromBytes(*scene, oldFile, QStringLiteral("old"), &error), qPrintable(error));
     QCOMPARE(describe(scene), expectedScene);
     // Saved again, it is a file of the newest version.
-    QCOMPARE(QJsonDocument::fromJson(HxSceneFile::toJson(*scene, &error)).object().value(QStringLiteral("version")).toInt(),
+    QCOMPARE(unpacked(HxSceneFile::toBytes(*scene, &error)).value(QStringLiteral("version")).toInt(),
              HxSceneFile::c_version);
 
     // An entry the version did not know is refused like any unknown one.
     const QJsonValue entry = QJsonDocument::fromJson("[" + value + "]").array().at(0);
     const QJsonObject withEntry = replaced(document, where.split(QLatin1Char('/')), entry).toObject();
-    QVERIFY(!HxSceneFile::fromJson(*scene, QJsonDocument(withEntry).toJson(), QStringLiteral("old"), &error));
+    QVERIFY(!HxSceneFile::fromBytes(*scene, QJsonDocument(withEntry).toJson(), QStringLiteral("old"), &error));
     QVERIFY2(error.contains(expected), qPrintable(error));
     QCOMPARE(describe(scene), expectedScene);
 }
@@ -1268,7 +1453,7 @@ void TestFiles::saveKeepsLinkAndPermissions()
     QString error;
     QVERIFY2(HxSceneFile::save(*scene, link, &error), qPrintable(error));
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(readAll(target), HxSceneFile::toJson(*scene, &error));
+    QCOMPARE(readAll(target), HxSceneFile::toBytes(*scene, &error));
     QCOMPARE(QFile::permissions(target), permissions);
     QCOMPARE(filesIn(m_dir->path()), QStringList({QStringLiteral("link.hxs"), QStringLiteral("target.hxs")}));
 }
@@ -1301,7 +1486,7 @@ void TestFiles::saveOntoFullDiskKeepsOldFile()
     const QByteArray old = readAll(file);
     for (int i = 0; i < addedNodes; ++i)
         scene->addNode(new HxNode(QStringLiteral("Added %1").arg(i)));
-    QCOMPARE(HxSceneFile::toJson(*scene, &error).size() > 16 * 1024, large);
+    QCOMPARE(HxSceneFile::toBytes(*scene, &error).size() > 16 * 1024, large);
     const QString noFill = fillDisk(m_smallDisk, room);
     QVERIFY2(noFill.isEmpty(), qPrintable(noFill));
 
