@@ -23,6 +23,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -644,6 +646,7 @@ private slots:
     void documentedExampleLoads();
     void olderVersionRead_data();
     void olderVersionRead();
+    void pythonReaderReadsSavedFile();
 
     void objImportGroupsSurfacesAndMissingNormals();
     void objImportWithoutDefaultGroup();
@@ -1099,14 +1102,14 @@ void TestFiles::documentedExampleLoads()
     const QString doc = QFINDTESTDATA("../docs/scene-format.md");
     QVERIFY(!doc.isEmpty());
     const QByteArray text = readAll(doc);
-    // The description of the example in version 4, then the same scene as version 3 wrote it.
+    // The example as version 3 wrote it, then the description of the same scene in version 4.
     QList<QByteArray> examples;
     for (int start = text.indexOf("```json\n"); start >= 0; start = text.indexOf("```json\n", start + 1)) {
         const int end = text.indexOf("\n```", start);
         examples << text.mid(start + 8, end - start - 8 + 1);
     }
     QCOMPARE(examples.size(), 2);
-    const QByteArray& example = examples[1];
+    const QByteArray& example = examples[0];
 
     HxScene* scene = m_env->scene();
     QString error;
@@ -1119,7 +1122,7 @@ void TestFiles::documentedExampleLoads()
     // The description shown is the writer's own, to the byte but the padding.
     const QByteArray description = descriptionOf(HxSceneFile::toBytes(*scene, &error));
     QVERIFY2(!description.isEmpty(), qPrintable(error));
-    QCOMPARE(QString::fromUtf8(description).trimmed() + QLatin1Char('\n'), QString::fromUtf8(examples[0]));
+    QCOMPARE(QString::fromUtf8(description).trimmed() + QLatin1Char('\n'), QString::fromUtf8(examples[1]));
 }
 
 void TestFiles::olderVersionRead_data()
@@ -1177,6 +1180,87 @@ void TestFiles::olderVersionRead()
     QVERIFY(!HxSceneFile::fromBytes(*scene, QJsonDocument(withEntry).toJson(), QStringLiteral("old"), &error));
     QVERIFY2(error.contains(expected), qPrintable(error));
     QCOMPARE(describe(scene), expectedScene);
+}
+
+// docs/hxscene_reader.py, the format's reader in another language, reads
+// what the program saved: every mesh's arrays, a set's indices, a morph's deltas.
+void TestFiles::pythonReaderReadsSavedFile()
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    QVERIFY2(!python.isEmpty(), "python3 is not installed (bash scripts/setup installs it)");
+    const QString reader = QFINDTESTDATA("../docs/hxscene_reader.py");
+    QVERIFY(!reader.isEmpty());
+    HxScene* scene = m_env->scene();
+    HxTestScene s = buildRichScene(scene);
+    const QString file = path(QStringLiteral("rich.hxscene"));
+    QString error;
+    QVERIFY2(HxSceneFile::save(*scene, file, &error), qPrintable(error));
+
+    QProcess process;
+    process.start(python, {reader, file});
+    QVERIFY(process.waitForFinished(30000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    const QJsonObject read = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    QCOMPARE(read.value(QStringLiteral("version")).toInt(), HxSceneFile::c_version);
+
+    // Meshes are listed in the order shapes first use them.
+    QList<const HxFacetMesh*> meshes;
+    forEachNode(scene, [&meshes](HxNode* n) {
+        const HxObject* object = n->HxNode::getObject();
+        for (int i = 0; object && i < object->getNumShapes(); ++i) {
+            const auto* shape = qobject_cast<const HxFacetShape*>(object->getShape(i));
+            if (shape && shape->getFacetMesh() && !meshes.contains(shape->getFacetMesh()))
+                meshes << shape->getFacetMesh();
+        }
+    });
+    const QJsonArray readMeshes = read.value(QStringLiteral("meshes")).toArray();
+    QCOMPARE(readMeshes.size(), meshes.size());
+    for (int m = 0; m < meshes.size(); ++m) {
+        const HxFacetMesh* mesh = meshes[m];
+        const QJsonObject o = readMeshes.at(m).toObject();
+        QCOMPARE(o.value(QStringLiteral("name")).toString(), mesh->getName());
+        const QJsonArray vertices = o.value(QStringLiteral("vertices")).toArray();
+        QCOMPARE(vertices.size(), mesh->getNumVertices());
+        for (int v = 0; v < vertices.size(); ++v) {
+            const QJsonArray p = vertices.at(v).toArray();
+            QCOMPARE(QVector3D(float(p.at(0).toDouble()), float(p.at(1).toDouble()), float(p.at(2).toDouble())), mesh->getVertex(v));
+        }
+        const QJsonArray facets = o.value(QStringLiteral("facets")).toArray();
+        QCOMPARE(facets.size(), mesh->getNumFacets());
+        const QJsonArray facetFlags = o.value(QStringLiteral("facetFlags")).toArray();
+        for (int f = 0; f < facets.size(); ++f) {
+            const QJsonArray r = facets.at(f).toArray();
+            const HxFacet& facet = mesh->getFacet(f);
+            Corners corners;
+            for (int k = 0; k < 4 && r.at(k).toInt() >= 0; ++k)
+                corners << r.at(k).toInt();
+            QCOMPARE(corners, Corners(facet.m_vertIndices, facet.m_vertIndices + facet.getNumVertices()));
+            QCOMPARE(r.at(4).toInt(), int(facet.m_faceGroupIndex));
+            QCOMPARE(r.at(5).toInt(), int(facet.m_materialIndex));
+            QCOMPARE(facetFlags.at(f).toInt(), int(mesh->getFacetFlagsPtr()[f]));
+        }
+        QCOMPARE(o.value(QStringLiteral("edgeFlags")).toArray().size(), mesh->getNumEdges());
+    }
+    const QJsonObject shape = read.value(QStringLiteral("nodes")).toArray().at(0).toObject().value(QStringLiteral("object"))
+                                  .toObject().value(QStringLiteral("shapes")).toArray().at(0).toObject();
+    const QJsonObject set = shape.value(QStringLiteral("selectionSets")).toObject().value(QStringLiteral("facets")).toArray().at(0).toObject();
+    QCOMPARE(set.value(QStringLiteral("name")).toString(), QStringLiteral("Front"));
+    QVector<int> indices;
+    for (const QJsonValue& i : set.value(QStringLiteral("indices")).toArray())
+        indices << i.toInt();
+    QCOMPARE(indices, s.shape->findFacetSelectionGroup(QStringLiteral("Front"))->getIndices());
+    const QJsonObject deltas = read.value(QStringLiteral("nodes")).toArray().at(0).toObject().value(QStringLiteral("object"))
+                                   .toObject().value(QStringLiteral("modifiers")).toArray().at(0).toObject().value(QStringLiteral("deltas")).toObject();
+    const auto* smile = qobject_cast<HxMorph*>(s.object->getModifier(0));
+    QVERIFY(smile);
+    const QJsonArray deltaVertices = deltas.value(QStringLiteral("vertices")).toArray();
+    const QJsonArray offsets = deltas.value(QStringLiteral("offsets")).toArray();
+    QCOMPARE(deltaVertices.size(), smile->getNumDeltas());
+    QCOMPARE(offsets.size(), smile->getNumDeltas());
+    for (int d = 0; d < smile->getNumDeltas(); ++d) {
+        QCOMPARE(deltaVertices.at(d).toInt(), smile->getDeltaVerticesPtr()[d]);
+        QCOMPARE(float(offsets.at(d).toArray().at(2).toDouble()), smile->getDeltaOffsetsPtr()[3 * d + 2]);
+    }
 }
 
 void TestFiles::objImportGroupsSurfacesAndMissingNormals()
