@@ -1,4 +1,4 @@
-// The scene reader, fed arbitrary documents. A refused document leaves the
+// The scene reader, fed arbitrary files. A refused document leaves the
 // open scene exactly as it was; an accepted one saves to a document that
 // reads back and saves to the same bytes.
 #include "hxfuzzhost.h"
