@@ -93,10 +93,10 @@ void BM_GroupsByName(benchmark::State& state)
 }
 
 // A scene of one node whose mesh has `groups` face groups, padded with facets
-// to at least `minBytes` of JSON.
+// to a file of at least `minBytes`.
 QByteArray sceneDocument(int groups, int minBytes)
 {
-    QByteArray json;
+    QByteArray bytes;
     for (int side = 8;; side += std::max(1, side / 32)) {
         auto* mesh = new HxFacetMesh;
         const QStringList list = names(groups - 1);
@@ -112,12 +112,12 @@ QByteArray sceneDocument(int groups, int minBytes)
         hxScene->clear();
         hxScene->addNode(node);
         QString error;
-        json = HxSceneFile::toBytes(*hxScene, &error);
+        bytes = HxSceneFile::toBytes(*hxScene, &error);
         hxScene->clear();
-        if (json.isEmpty())
+        if (bytes.isEmpty())
             qFatal("scene not written: %s", qPrintable(error));
-        if (json.size() >= minBytes)
-            return json;
+        if (bytes.size() >= minBytes)
+            return bytes;
     }
 }
 
@@ -136,19 +136,19 @@ const QByteArray& sceneWithGroups(int groups)
 // rows, so the two rows compare files of one size.
 void BM_OpenScene(benchmark::State& state)
 {
-    const QByteArray& json = sceneWithGroups(int(state.range(0)));
+    const QByteArray& bytes = sceneWithGroups(int(state.range(0)));
     double seconds = 0;
     for (auto _ : state) {
         QString error;
         const auto start = Clock::now();
-        if (!HxSceneFile::fromBytes(*hxScene, json, QStringLiteral("bench"), &error))
+        if (!HxSceneFile::fromBytes(*hxScene, bytes, QStringLiteral("bench"), &error))
             state.SkipWithError(qPrintable(error));
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(elapsed);
         seconds += elapsed;
         hxScene->clear();
     }
-    state.counters["bytes"] = json.size();
+    state.counters["bytes"] = bytes.size();
     report(state, seconds, 65536, qhashSeconds(names(65536)));
 }
 

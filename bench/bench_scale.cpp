@@ -3,10 +3,14 @@
 // imported from OBJ. Each reports its time and, measured in the same run,
 // that time over a plain read of the file's bytes (open, import) or a plain
 // write and sync of as many bytes (save): x_plain is how far from the speed of
-// the disk cache the work is. The memory row reports the peak resident size
-// after opening the scene, and what opening added to it, per facet.
+// the disk cache the work is. The check row times the check a save makes of
+// what it writes, as a share of the whole save (x_save). The memory row
+// reports the peak resident size after opening the scene, and what opening
+// added to it, per facet.
 #include "app/hxobjfile.h"
 #include "app/hxscenefile.h"
+#include "app/hxscenereader.h"
+#include "app/hxscenewriter.h"
 
 #include "bench/hxbenchgrid.h"
 
@@ -17,6 +21,7 @@
 #include <hx/hxshape.h>
 
 #include <QFile>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -179,6 +184,34 @@ void BM_SaveScene(benchmark::State& state)
     hxScene->clear();
 }
 
+// The save's check of its own description and blocks, against whole saves timed in the same run.
+void BM_SaveCheck(benchmark::State& state)
+{
+    const Files& f = files();
+    QString error;
+    if (!HxSceneFile::load(*hxScene, f.scene, &error))
+        state.SkipWithError(qPrintable(error));
+    const QString saved = f.dir.filePath(QStringLiteral("saved.hxscene"));
+    double seconds = 0, saves = 0;
+    for (auto _ : state) {
+        HxSceneWriter writer;
+        const QJsonObject description = writer.write(*hxScene);
+        const auto start = Clock::now();
+        HxSceneReader check;
+        check.checkOnly = true;
+        check.read(description, &writer.blockData());
+        const double elapsed = secondsSince(start);
+        state.SetIterationTime(elapsed);
+        seconds += elapsed;
+        const auto saveStart = Clock::now();
+        if (!HxSceneFile::save(*hxScene, saved, &error))
+            state.SkipWithError(qPrintable(error));
+        saves += secondsSince(saveStart);
+    }
+    state.counters["x_save"] = seconds / saves;
+    hxScene->clear();
+}
+
 void BM_ImportObj(benchmark::State& state)
 {
     const Files& f = files();
@@ -242,6 +275,7 @@ void BM_OpenPeakMemory(benchmark::State& state)
 
 BENCHMARK(BM_OpenScene)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveScene)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCheck)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportObj)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
