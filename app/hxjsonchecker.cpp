@@ -171,14 +171,9 @@ QVector<int> HxJsonChecker::indices(const QJsonValue& v, int count, const QStrin
 {
     if (m_blockData) {
         const Block b = block(v, BlockType::Int32, 1);
+        checkIndices(b, 1, count, things);
         QVector<int> out(b.count);
         std::memcpy(out.data(), b.data, size_t(b.count) * sizeof(qint32));
-        for (int i = 0; i < b.count; ++i) {
-            if (out[i] < 0 || out[i] >= count) {
-                At at(*this, i);
-                fail(QStringLiteral("index %1 is out of range: there are %2 %3").arg(out[i]).arg(count).arg(things));
-            }
-        }
         return out;
     }
     const QJsonArray a = array(v);
@@ -246,19 +241,49 @@ HxJsonChecker::Block HxJsonChecker::blockOf(const QJsonObject& o, const char* ke
     return block(o.value(QLatin1String(key)), type, components);
 }
 
-void HxJsonChecker::checkFinite(const Block& b, int components)
+namespace {
+
+// The first value of `b` that `bad` answers true for, or -1.
+template <class T, class Bad>
+qint64 firstBad(const HxJsonChecker::Block& b, int components, Bad bad)
 {
     for (qint64 i = 0; i < qint64(b.count) * components; ++i) {
+        T value;
+        std::memcpy(&value, b.data + sizeof(T) * i, sizeof value);
+        if (bad(value))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void HxJsonChecker::failAtValue(qint64 i, int components, const QString& what)
+{
+    At at(*this, int(i / components));
+    if (components == 1)
+        fail(what);
+    At component(*this, int(i % components));
+    fail(what);
+}
+
+void HxJsonChecker::checkFinite(const Block& b, int components)
+{
+    const qint64 i = firstBad<float>(b, components, [](float f) { return !std::isfinite(f); });
+    if (i >= 0) {
         float f;
         std::memcpy(&f, b.data + 4 * i, sizeof f);
-        if (!std::isfinite(f)) {
-            const QString what = QStringLiteral("%1 is not a finite single-precision number").arg(double(f));
-            At at(*this, int(i / components));
-            if (components == 1)
-                fail(what);
-            At component(*this, int(i % components));
-            fail(what);
-        }
+        failAtValue(i, components, QStringLiteral("%1 is not a finite single-precision number").arg(double(f)));
+    }
+}
+
+void HxJsonChecker::checkIndices(const Block& b, int components, int count, const QString& things)
+{
+    const qint64 i = firstBad<qint32>(b, components, [count](qint32 n) { return n < 0 || n >= count; });
+    if (i >= 0) {
+        qint32 n;
+        std::memcpy(&n, b.data + 4 * i, sizeof n);
+        failAtValue(i, components, QStringLiteral("index %1 is out of range: there are %2 %3").arg(n).arg(count).arg(things));
     }
 }
 

@@ -109,6 +109,8 @@ public:
     Block blockOf(const QJsonObject& o, const char* key, BlockType type, int components);
     // The finite single-precision numbers of a float32 block.
     void checkFinite(const Block& b, int components);
+    // The values of an int32 block, indices into `count` things.
+    void checkIndices(const Block& b, int components, int count, const QString& things);
 
     // The same for the entry `key` of `o`, the key added to the place.
     QString textOf(const QJsonObject& o, const char* key);
@@ -125,6 +127,8 @@ public:
 
 private:
     QString where() const;
+    // Fails at value `i` of a block of `components` per element: at [element] or [element][component].
+    [[noreturn]] void failAtValue(qint64 i, int components, const QString& what);
     double wholeNumber(const QJsonValue& v) const;
 
     // Formatted only when something is refused: most documents are accepted.

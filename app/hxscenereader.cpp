@@ -193,31 +193,17 @@ void HxSceneReader::readMeshBlocks(const QJsonObject& o, HxFacetMesh* mesh)
     const Block vertexFlags = flags("vertexFlags", numVertices, "vertices");
     const Block facetFlags = flags("facetFlags", facets.count, "facets");
     const auto [weighted, vertexWeights] = pairedBlocks(o, "vertexWeights", "vertices", 1, "weights", 1);
+    const QString vertexThings = QStringLiteral("vertices in the mesh");
     {
         At at(*this, "vertexWeights");
         At atVertices(*this, "vertices");
-        for (int i = 0; i < weighted.count; ++i) {
-            qint32 v;
-            std::memcpy(&v, weighted.data + 4 * qint64(i), sizeof v);
-            if (v < 0 || v >= numVertices) {
-                At atIndex(*this, i);
-                fail(QStringLiteral("index %1 is out of range: there are %2 vertices in the mesh").arg(v).arg(numVertices));
-            }
-        }
+        checkIndices(weighted, 1, numVertices, vertexThings);
     }
     const auto [edges, edgeWeights] = pairedBlocks(o, "edgeWeights", "edges", 2, "weights", 1);
     {
         At at(*this, "edgeWeights");
         At atEdges(*this, "edges");
-        for (int i = 0; i < 2 * edges.count; ++i) {
-            qint32 v;
-            std::memcpy(&v, edges.data + 4 * qint64(i), sizeof v);
-            if (v < 0 || v >= numVertices) {
-                At atIndex(*this, i / 2);
-                At atEnd(*this, i % 2);
-                fail(QStringLiteral("index %1 is out of range: there are %2 vertices in the mesh").arg(v).arg(numVertices));
-            }
-        }
+        checkIndices(edges, 2, numVertices, vertexThings);
     }
     if (checkOnly) {
         // Edges follow from the facets; the writer wrote a flag byte for each.
@@ -606,12 +592,9 @@ void HxSceneReader::readModifiers(const QJsonObject& o, HxObject* obj, int numVe
             std::memcpy(offsets.data(), moves.data, 12 * size_t(moves.count));
             At at(*this, "deltas");
             At atVertices(*this, "vertices");
-            for (int d = 0; d < vertices.size(); ++d) {
-                if (vertices[d] < 0 || vertices[d] >= numVertices) {
-                    At atIndex(*this, d);
-                    fail(QStringLiteral("index %1 is out of range: there are %2 %3").arg(vertices[d]).arg(numVertices).arg(things));
-                }
-                if (d > 0 && vertices[d] <= vertices[d - 1]) {
+            checkIndices(indices, 1, numVertices, things);
+            for (int d = 1; d < vertices.size(); ++d) {
+                if (vertices[d] <= vertices[d - 1]) {
                     At atIndex(*this, d);
                     fail(QStringLiteral("vertex %1 comes after vertex %2: deltas are listed by ascending vertex, each once")
                              .arg(vertices[d])
