@@ -1,6 +1,10 @@
 #include <hx/hx3dbrushtool.h>
 
+#include "hxbrushgrid.h"
+
 #include <hx/hx3dviewport.h>
+#include <hx/hxappsettings.h>
+#include <hx/hxcamera.h>
 #include <hx/hxdrawstyle.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxviewportmgr.h>
@@ -9,17 +13,103 @@
 
 #include <QHash>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <GL/gl.h>
 
 #include <array>
 #include <cmath>
+#include <limits>
+
+const char* const Hx3DBrushTool::c_brushSettingsGroup = "Brush";
+const char* const Hx3DBrushTool::c_selectThroughKey = "SelectThrough";
+
+namespace {
+// The display mesh a frame or a projection was made from: the same object
+// (a rebuilt one is a new object) at the same revision.
+struct MeshStamp
+{
+    QPointer<const HxFacetMesh> mesh;
+    quint64 revision = 0;
+
+    static MeshStamp of(const HxFacetMesh* m) { return {m, m ? m->getRevision() : 0}; }
+    bool operator==(const MeshStamp& o) const { return mesh == o.mesh && mesh && revision == o.revision; }
+};
+
+// What a viewport shows the current object with.
+struct ViewStamp
+{
+    QPointer<Hx3DViewport> viewport;
+    QMatrix4x4 viewProjection;
+    QSize size;
+    MeshStamp drawn;
+
+    static ViewStamp of(Hx3DViewport* viewport, const HxFacetMesh* drawn)
+    {
+        return {viewport, viewport->getViewProjection(), viewport->size(), MeshStamp::of(drawn)};
+    }
+    bool operator==(const ViewStamp& o) const
+    {
+        return viewport == o.viewport && viewport && size == o.size && viewProjection == o.viewProjection && drawn == o.drawn;
+    }
+};
+} // namespace
+
+// The points of one selection type as the display mesh shows them, and how
+// far each may lie off the drawn surface (a facet centre off a bent facet, an
+// edge midpoint off a rounded edge); and their projection into one viewport.
+struct HxBrushElements
+{
+    MeshStamp drawn;
+    MeshStamp base;
+    int count = -1;
+    quint64 generation = 0;
+    QVector<float> xyz;
+    QVector<float> slack;
+    ViewStamp view;
+    quint64 projectedGeneration = 0;
+    HxBrushGrid grid;
+};
+
+struct Hx3DBrushTool::Cache
+{
+    HxBrushElements elements[3];
+    quint64 generations = 0;
+
+    // The last frame each viewport drew while this tool drew over it.
+    struct Frame
+    {
+        ViewStamp view;
+        quint64 serial = 0;
+    };
+    QVector<Frame> frames;
+    quint64 frameSerial = 0;
+    HxFrameDepth depth;
+    QPointer<Hx3DViewport> depthViewport;
+    quint64 depthSerial = 0;
+
+    const Frame* frameOf(const Hx3DViewport* viewport) const
+    {
+        for (const Frame& f : frames) {
+            if (f.view.viewport == viewport)
+                return &f;
+        }
+        return nullptr;
+    }
+};
 
 Hx3DBrushTool::Hx3DBrushTool(const QString& name, bool showBrush)
-    : HxPolygonSelectionTool(name), m_showBrush(showBrush)
+    : HxPolygonSelectionTool(name), m_showBrush(showBrush), m_cache(std::make_unique<Cache>())
 {
+    HxAppSettings settings;
+    settings.setGroupPath(QLatin1String(c_brushSettingsGroup));
+    m_selectThrough = settings.getIntValue(QLatin1String(c_selectThroughKey), 0) != 0;
     // A map of another object is meaningless; subclasses rebuild it as they need.
-    connect(this, &HxPolygonSelectionTool::currentObjectChanged, this, [this] { m_symmetryMap.clear(); });
+    connect(this, &HxPolygonSelectionTool::currentObjectChanged, this, [this] {
+        m_symmetryMap.clear();
+        m_symmetricFacets.clear();
+        m_symmetricEdges.clear();
+    });
     // Vertices came or went: the pairs are found again from the positions.
     connect(this, &HxPolygonSelectionTool::currentTopologyChanged, this, [this] {
         if (m_symmetry)
@@ -46,6 +136,17 @@ void Hx3DBrushTool::setOuterRadius(float radius)
     drawnDataChanged();
 }
 
+void Hx3DBrushTool::setSelectThrough(bool through)
+{
+    if (through == m_selectThrough)
+        return;
+    m_selectThrough = through;
+    HxAppSettings settings;
+    settings.setGroupPath(QLatin1String(c_brushSettingsGroup));
+    settings.setIntValue(QLatin1String(c_selectThroughKey), through ? 1 : 0);
+    emit selectThroughChanged(through);
+}
+
 void Hx3DBrushTool::enableSymmetry(bool enable)
 {
     if (enable == m_symmetry)
@@ -53,8 +154,11 @@ void Hx3DBrushTool::enableSymmetry(bool enable)
     m_symmetry = enable;
     if (enable)
         doBuildSymmetryMap(getCurrentObject());
-    else
+    else {
         m_symmetryMap.clear();
+        m_symmetricFacets.clear();
+        m_symmetricEdges.clear();
+    }
     emit symmetryChanged(enable);
 }
 
@@ -73,9 +177,70 @@ int Hx3DBrushTool::getSymmetricVertex(int vertex) const
     return m_symmetryMap.value(vertex, -1);
 }
 
+int Hx3DBrushTool::getSymmetricFacet(int facet) const
+{
+    return m_symmetricFacets.value(facet, -1);
+}
+
+int Hx3DBrushTool::getSymmetricEdge(int edge) const
+{
+    return m_symmetricEdges.value(edge, -1);
+}
+
+namespace {
+// The facet of `mesh` whose corners are the mirrors of `facet`'s, found among
+// the facets around the first mirrored corner; -1 when there is none.
+int mirrorFacet(const HxFacetMesh* mesh, int facet, const QVector<int>& vertexMap, const QVector<int>& firstFacet,
+                const QVector<int>& facetsAround)
+{
+    const HxFacet& f = mesh->getFacet(facet);
+    const int n = f.getNumVertices();
+    int mirrored[4];
+    for (int k = 0; k < n; ++k) {
+        mirrored[k] = vertexMap[f.m_vertIndices[k]];
+        if (mirrored[k] < 0)
+            return -1;
+    }
+    const int v = mirrored[0];
+    for (int i = firstFacet[v]; i < firstFacet[v + 1]; ++i) {
+        const HxFacet& g = mesh->getFacet(facetsAround[i]);
+        if (g.getNumVertices() != n)
+            continue;
+        bool same = true;
+        for (int k = 0; k < n && same; ++k)
+            same = std::find(g.m_vertIndices, g.m_vertIndices + n, mirrored[k]) != g.m_vertIndices + n;
+        if (same)
+            return facetsAround[i];
+    }
+    return -1;
+}
+
+// Facets around each vertex: those of vertex v are facetsAround[first[v] .. first[v + 1]).
+void facetsAroundVertices(const HxFacetMesh* mesh, QVector<int>& first, QVector<int>& facetsAround)
+{
+    first.fill(0, mesh->getNumVertices() + 1);
+    for (int f = 0; f < mesh->getNumFacets(); ++f) {
+        const HxFacet& facet = mesh->getFacet(f);
+        for (int k = 0; k < facet.getNumVertices(); ++k)
+            ++first[facet.m_vertIndices[k] + 1];
+    }
+    for (int v = 0; v < mesh->getNumVertices(); ++v)
+        first[v + 1] += first[v];
+    facetsAround.resize(first.last());
+    QVector<int> next(first.constBegin(), first.constEnd() - 1);
+    for (int f = 0; f < mesh->getNumFacets(); ++f) {
+        const HxFacet& facet = mesh->getFacet(f);
+        for (int k = 0; k < facet.getNumVertices(); ++k)
+            facetsAround[next[facet.m_vertIndices[k]]++] = f;
+    }
+}
+} // namespace
+
 void Hx3DBrushTool::doBuildSymmetryMap(HxObject* object)
 {
     m_symmetryMap.clear();
+    m_symmetricFacets.clear();
+    m_symmetricEdges.clear();
     HxShape* shape = object ? object->getCurrentShape() : nullptr;
     const auto* mesh = shape ? qobject_cast<HxVertexMesh*>(shape->getGeometry()) : nullptr;
     if (!mesh || mesh->getNumVertices() == 0)
@@ -114,6 +279,22 @@ void Hx3DBrushTool::doBuildSymmetryMap(HxObject* object)
                 for (int dz = -1; dz <= 1 && m_symmetryMap[i] < 0; ++dz)
                     m_symmetryMap[i] = cells.value(hashKey({k[0] + dx, k[1] + dy, k[2] + dz}), -1);
     }
+
+    const auto* facetMesh = qobject_cast<const HxFacetMesh*>(mesh);
+    if (!facetMesh)
+        return;
+    m_symmetricEdges.fill(-1, facetMesh->getNumEdges());
+    for (int e = 0; e < facetMesh->getNumEdges(); ++e) {
+        const HxEdge& edge = facetMesh->getEdge(e);
+        const int a = m_symmetryMap[edge.m_vertIndices[0]], b = m_symmetryMap[edge.m_vertIndices[1]];
+        if (a >= 0 && b >= 0)
+            m_symmetricEdges[e] = facetMesh->findEdge(a, b);
+    }
+    QVector<int> first, around;
+    facetsAroundVertices(facetMesh, first, around);
+    m_symmetricFacets.fill(-1, facetMesh->getNumFacets());
+    for (int f = 0; f < facetMesh->getNumFacets(); ++f)
+        m_symmetricFacets[f] = mirrorFacet(facetMesh, f, m_symmetryMap, first, around);
 }
 
 // Drawing. Every pass pushes what it changes and pops it again.
@@ -125,10 +306,19 @@ static QColor selectionColor()
 
 void Hx3DBrushTool::draw(const HxDrawStyle& style, Hx3DViewport* viewport) const
 {
-    if (style.shadeStyle() == HxDrawStyle::RENDER_PREVIEW)
-        return; // a picture as it renders shows no tool
     const HxObject* object = getCurrentObject();
     const auto* drawn = object ? qobject_cast<HxFacetMesh*>(object->getCurrentGeometry()) : nullptr;
+    if (viewport) {
+        // The scene is drawn: the depth the brush reads from now on is this frame's.
+        Cache::Frame frame{ViewStamp::of(viewport, drawn), ++m_cache->frameSerial};
+        auto& frames = m_cache->frames;
+        frames.erase(std::remove_if(frames.begin(), frames.end(),
+                                    [&](const Cache::Frame& f) { return !f.view.viewport || f.view.viewport == viewport; }),
+                     frames.end());
+        frames.append(frame);
+    }
+    if (style.shadeStyle() == HxDrawStyle::RENDER_PREVIEW)
+        return; // a picture as it renders shows no tool
     const HxShape* shape = getCurrentShape();
     const auto* base = shape ? qobject_cast<HxFacetMesh*>(shape->getGeometry()) : nullptr;
 
@@ -257,28 +447,123 @@ Meshes currentMeshes(const HxPolygonSelectionTool* tool)
     return m;
 }
 
-// Where base vertex v shows: refined meshes keep base vertex numbers.
-QVector3D shownVertex(const Meshes& m, int v)
+int elementCount(const HxFacetMesh* mesh, int type)
 {
-    return (m.drawn && v < m.drawn->getNumVertices() ? m.drawn : m.base)->getVertex(v);
+    return type == HxPolygonSelectionTool::FACET_SELECTION  ? mesh->getNumFacets()
+           : type == HxPolygonSelectionTool::EDGE_SELECTION ? mesh->getNumEdges()
+                                                            : mesh->getNumVertices();
+}
+
+// Where each base element shows (facet centres, edge midpoints, vertices;
+// refined meshes keep base vertex numbers), and how far it may lie off the
+// drawn surface.
+void elementPoints(const Meshes& m, int type, QVector<float>& xyz, QVector<float>& slack)
+{
+    const HxFacetMesh* base = m.base;
+    const int shown = m.drawn->getNumVertices();
+    const float* drawnPos = m.drawn->getVerticesPtr();
+    const float* basePos = base->getVerticesPtr();
+    auto at = [&](int v) { return v < shown ? drawnPos + 3 * v : basePos + 3 * v; };
+    const int n = elementCount(base, type);
+    xyz.resize(3 * n);
+    slack.resize(n);
+    float* out = xyz.data();
+    if (type == HxPolygonSelectionTool::VERTEX_SELECTION) {
+        for (int v = 0; v < n; ++v)
+            std::copy(at(v), at(v) + 3, out + 3 * v);
+        slack.fill(0.0f);
+    } else if (type == HxPolygonSelectionTool::EDGE_SELECTION) {
+        const HxEdge* edges = base->getEdgesPtr();
+        for (int e = 0; e < n; ++e) {
+            const float* a = at(edges[e].m_vertIndices[0]);
+            const float* b = at(edges[e].m_vertIndices[1]);
+            float length2 = 0;
+            for (int k = 0; k < 3; ++k) {
+                out[3 * e + k] = 0.5f * (a[k] + b[k]);
+                length2 += (a[k] - b[k]) * (a[k] - b[k]);
+            }
+            slack[e] = 0.25f * std::sqrt(length2);
+        }
+    } else {
+        const HxFacet* facets = base->getFacetsPtr();
+        for (int f = 0; f < n; ++f) {
+            const HxFacet& facet = facets[f];
+            const int corners = facet.getNumVertices();
+            float c[3] = {0, 0, 0};
+            for (int k = 0; k < corners; ++k) {
+                const float* p = at(facet.m_vertIndices[k]);
+                c[0] += p[0], c[1] += p[1], c[2] += p[2];
+            }
+            float reach2 = 0;
+            for (int i = 0; i < 3; ++i)
+                out[3 * f + i] = c[i] /= float(corners);
+            for (int k = 0; k < corners; ++k) {
+                const float* p = at(facet.m_vertIndices[k]);
+                reach2 = std::max(reach2, (p[0] - c[0]) * (p[0] - c[0]) + (p[1] - c[1]) * (p[1] - c[1])
+                                              + (p[2] - c[2]) * (p[2] - c[2]));
+            }
+            slack[f] = 0.5f * std::sqrt(reach2);
+        }
+    }
 }
 } // namespace
 
-int Hx3DBrushTool::brushSelect(Hx3DViewport* viewport, const QPoint& pos, bool deselect)
+const HxBrushElements* Hx3DBrushTool::projectedElements(Hx3DViewport* viewport, int type) const
 {
     const Meshes m = currentMeshes(this);
-    if (!viewport || !m.base)
-        return 0;
-    const double r2 = double(m_outerRadius) * m_outerRadius;
-    auto inBrush = [&](const QVector3D& world) {
-        QPointF p;
-        if (!viewport->worldToScreen(world, &p))
-            return false;
-        const QPointF d = p - QPointF(pos);
-        return QPointF::dotProduct(d, d) <= r2;
-    };
+    if (!viewport || !m.base || type < FACET_SELECTION || type > VERTEX_SELECTION)
+        return nullptr;
+    HxBrushElements& e = m_cache->elements[type];
+    const MeshStamp drawn = MeshStamp::of(m.drawn), base = MeshStamp::of(m.base);
+    const int count = elementCount(m.base, type);
+    if (!(e.drawn == drawn) || !(e.base == base) || e.count != count) {
+        elementPoints(m, type, e.xyz, e.slack);
+        e.drawn = drawn;
+        e.base = base;
+        e.count = count;
+        e.generation = ++m_cache->generations;
+    }
+    const ViewStamp view = ViewStamp::of(viewport, m.drawn);
+    if (!(e.view == view) || e.projectedGeneration != e.generation) {
+        e.grid.build(e.xyz.constData(), count, viewport->getCamera()->getViewMatrix(), view.viewProjection, view.size);
+        e.view = view;
+        e.projectedGeneration = e.generation;
+    }
+    return &e;
+}
+
+const HxFrameDepth* Hx3DBrushTool::frameDepth(Hx3DViewport* viewport, const QPointF& centre, double radius) const
+{
+    const Meshes m = currentMeshes(this);
+    const ViewStamp now = ViewStamp::of(viewport, m.drawn);
+    const Cache::Frame* frame = m_cache->frameOf(viewport);
+    if (!frame || !(frame->view == now)) {
+        // The camera, the size or the mesh changed since the last frame: draw
+        // the frame the person is about to see now.
+        viewport->repaint();
+        frame = m_cache->frameOf(viewport);
+        if (!frame || !(frame->view == now))
+            return nullptr; // nothing drawn to read
+    }
+    Cache& c = *m_cache;
+    if (c.depthViewport != viewport || c.depthSerial != frame->serial) {
+        const float aspect = viewport->height() > 0 ? float(viewport->width()) / float(viewport->height()) : 1.0f;
+        c.depth.reset(viewport, viewport->getCamera()->getProjectionMatrix(aspect));
+        c.depthViewport = viewport;
+        c.depthSerial = frame->serial;
+    }
+    c.depth.load(centre, radius);
+    return &c.depth;
+}
+
+int Hx3DBrushTool::brushSelect(Hx3DViewport* viewport, const QPoint& pos, bool deselect)
+{
     const int type = getSelectionGeometryType();
-    HxFacetMesh* base = m.base;
+    const HxBrushElements* elements = projectedElements(viewport, type);
+    if (!elements)
+        return 0;
+    HxFacetMesh* base = currentMeshes(this).base;
+    const HxFrameDepth* depth = m_selectThrough ? nullptr : frameDepth(viewport, pos, m_outerRadius);
     quint8* flags = type == FACET_SELECTION ? base->getFacetFlagsPtr()
                     : type == EDGE_SELECTION ? base->getEdgeFlagsPtr()
                                              : base->getVertexFlagsPtr();
@@ -295,56 +580,21 @@ int Hx3DBrushTool::brushSelect(Hx3DViewport* viewport, const QPoint& pos, bool d
             ++changed;
         }
     };
-    const bool mirror = m_symmetry && m_symmetryMap.size() == base->getNumVertices();
-    auto mirrored = [&](int v) { return mirror ? m_symmetryMap.value(v, -1) : -1; };
-
-    if (type == VERTEX_SELECTION) {
-        for (int v = 0; v < base->getNumVertices(); ++v) {
-            if (inBrush(shownVertex(m, v))) {
-                apply(v);
-                apply(mirrored(v));
-            }
-        }
-    } else if (type == EDGE_SELECTION) {
-        for (int e = 0; e < base->getNumEdges(); ++e) {
-            const HxEdge& edge = base->getEdge(e);
-            const QVector3D mid = (shownVertex(m, edge.m_vertIndices[0]) + shownVertex(m, edge.m_vertIndices[1])) * 0.5f;
-            if (!inBrush(mid))
-                continue;
-            apply(e);
-            const int a = mirrored(edge.m_vertIndices[0]), b = mirrored(edge.m_vertIndices[1]);
-            if (a >= 0 && b >= 0)
-                apply(base->findEdge(a, b));
-        }
-    } else {
-        QHash<QByteArray, int> facetByCorners;
-        auto key = [](QVector<int> corners) {
-            std::sort(corners.begin(), corners.end());
-            return QByteArray(reinterpret_cast<const char*>(corners.constData()), corners.size() * int(sizeof(int)));
-        };
-        if (mirror) {
-            for (int f = 0; f < base->getNumFacets(); ++f) {
-                const HxFacet& facet = base->getFacet(f);
-                facetByCorners.insert(key(QVector<int>(facet.m_vertIndices, facet.m_vertIndices + facet.getNumVertices())), f);
-            }
-        }
-        for (int f = 0; f < base->getNumFacets(); ++f) {
-            const HxFacet& facet = base->getFacet(f);
-            QVector3D centre;
-            for (int k = 0; k < facet.getNumVertices(); ++k)
-                centre += shownVertex(m, facet.m_vertIndices[k]);
-            if (!inBrush(centre / float(facet.getNumVertices())))
-                continue;
-            apply(f);
-            if (mirror) {
-                QVector<int> corners;
-                for (int k = 0; k < facet.getNumVertices(); ++k)
-                    corners << mirrored(facet.m_vertIndices[k]);
-                if (!corners.contains(-1))
-                    apply(facetByCorners.value(key(corners), -1));
-            }
-        }
-    }
+    // Partners are used only while they fit the mesh as it is.
+    const QVector<int>& partners = type == FACET_SELECTION ? m_symmetricFacets
+                                   : type == EDGE_SELECTION ? m_symmetricEdges
+                                                            : m_symmetryMap;
+    const int* mirror = m_symmetry && m_symmetryMap.size() == base->getNumVertices() && partners.size() == elements->count
+                            ? partners.constData()
+                            : nullptr;
+    const float* slack = elements->slack.constData();
+    elements->grid.forEachWithin(pos, m_outerRadius, [&](const HxBrushPoint& p) {
+        if (depth && !depth->shows(p.x, p.y, p.depth, slack[p.index]))
+            return;
+        apply(p.index);
+        if (mirror)
+            apply(mirror[p.index]);
+    });
     if (changed) {
         emit selectionChanged();
         drawnDataChanged();
@@ -389,33 +639,40 @@ bool Hx3DBrushTool::doMouseDoubleClickSelect(Hx3DViewport* viewport, QMouseEvent
     if (!viewport || !m.base || event->button() != Qt::LeftButton)
         return false;
     HxFacetMesh* base = m.base;
-    // The facet whose centre shows nearest the cursor, within the brush.
+    // The facet whose centre shows nearest the cursor, within the brush, among those in sight.
+    const HxBrushElements* facets = projectedElements(viewport, FACET_SELECTION);
+    const HxFrameDepth* depth = m_selectThrough ? nullptr : frameDepth(viewport, event->pos(), m_outerRadius);
     int seed = -1;
-    double best = double(m_outerRadius) * m_outerRadius;
-    for (int f = 0; f < base->getNumFacets(); ++f) {
-        const HxFacet& facet = base->getFacet(f);
-        if (base->getFacetFlagsPtr()[f] & HxFacetMesh::c_facetHidden)
-            continue;
-        QVector3D centre;
-        for (int k = 0; k < facet.getNumVertices(); ++k)
-            centre += shownVertex(m, facet.m_vertIndices[k]);
-        QPointF p;
-        if (!viewport->worldToScreen(centre / float(facet.getNumVertices()), &p))
-            continue;
-        const QPointF d = p - QPointF(event->pos());
-        if (QPointF::dotProduct(d, d) <= best) {
-            best = QPointF::dotProduct(d, d);
-            seed = f;
+    double best = std::numeric_limits<double>::max();
+    const QPointF at(event->pos());
+    facets->grid.forEachWithin(at, m_outerRadius, [&](const HxBrushPoint& p) {
+        if (base->getFacetFlagsPtr()[p.index] & HxFacetMesh::c_facetHidden)
+            return;
+        if (depth && !depth->shows(p.x, p.y, p.depth, facets->slack[p.index]))
+            return;
+        const double d2 = (p.x - at.x()) * (p.x - at.x()) + (p.y - at.y()) * (p.y - at.y());
+        if (d2 < best || (d2 == best && p.index > seed)) {
+            best = d2;
+            seed = p.index;
         }
-    }
+    });
     if (seed < 0)
         return false;
 
-    // Facets reach each other through shared edges.
-    QVector<QVector<int>> facetsOfEdge(base->getNumEdges());
+    // Facets reach each other through shared edges: those of edge e are
+    // byEdge[first[e] .. first[e + 1]).
+    QVector<int> first(base->getNumEdges() + 1, 0);
     for (int f = 0; f < base->getNumFacets(); ++f) {
         for (int k = 0; k < base->getFacet(f).getNumVertices(); ++k)
-            facetsOfEdge[base->getFacet(f).m_edgeIndices[k]].append(f);
+            ++first[base->getFacet(f).m_edgeIndices[k] + 1];
+    }
+    for (int e = 0; e < base->getNumEdges(); ++e)
+        first[e + 1] += first[e];
+    QVector<int> byEdge(first.last());
+    QVector<int> next(first.constBegin(), first.constEnd() - 1);
+    for (int f = 0; f < base->getNumFacets(); ++f) {
+        for (int k = 0; k < base->getFacet(f).getNumVertices(); ++k)
+            byEdge[next[base->getFacet(f).m_edgeIndices[k]]++] = f;
     }
     QVector<bool> reached(base->getNumFacets(), false);
     QVector<int> pending{seed};
@@ -423,7 +680,9 @@ bool Hx3DBrushTool::doMouseDoubleClickSelect(Hx3DViewport* viewport, QMouseEvent
     while (!pending.isEmpty()) {
         const HxFacet& facet = base->getFacet(pending.takeLast());
         for (int k = 0; k < facet.getNumVertices(); ++k) {
-            for (int g : facetsOfEdge[facet.m_edgeIndices[k]]) {
+            const int e = facet.m_edgeIndices[k];
+            for (int i = first[e]; i < first[e + 1]; ++i) {
+                const int g = byEdge[i];
                 if (!reached[g] && !(base->getFacetFlagsPtr()[g] & HxFacetMesh::c_facetHidden)) {
                     reached[g] = true;
                     pending.append(g);

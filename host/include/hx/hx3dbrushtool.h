@@ -5,11 +5,18 @@
 #include <QColor>
 #include <QVector>
 
+#include <memory>
+
 class HxFacetMesh;
 class HxFacetShape;
+class HxFrameDepth;
+class QPointF;
+struct HxBrushElements;
 
 // A selection tool driven by a round brush in the viewport, with optional
-// mirror symmetry across one axis.
+// mirror symmetry across one axis. By default the brush selects only what
+// shows: elements whose point the drawn frame hides behind other geometry
+// are left alone unless "Select Through" is on.
 class HX_CORE_EXPORT Hx3DBrushTool : public HxPolygonSelectionTool
 {
     Q_OBJECT
@@ -42,6 +49,18 @@ public:
     void setSymmetryAxis(int axis);
     // The vertex mirroring `vertex` across the symmetry axis, or -1 (none, or no map).
     int getSymmetricVertex(int vertex) const;
+    // The facet (edge) whose corners mirror those of `facet` (`edge`), or -1.
+    int getSymmetricFacet(int facet) const;
+    int getSymmetricEdge(int edge) const;
+
+    // Whether the brush also selects elements hidden behind other geometry.
+    // Off by default; kept in the settings (group c_brushSettingsGroup, key
+    // c_selectThroughKey) and shared by every brush tool made afterwards.
+    // Emits selectThroughChanged() on a change.
+    bool selectsThrough() const { return m_selectThrough; }
+    void setSelectThrough(bool through);
+    static const char* const c_brushSettingsGroup;
+    static const char* const c_selectThroughKey;
 
     // Left press and drag paint the selection with the brush (Ctrl: deselect);
     // a double click selects the connected piece under the cursor.
@@ -53,18 +72,25 @@ public:
     // Selects (or deselects) every element of the current type whose screen
     // position lies within the brush radius of `pos`: facet centres, edge
     // midpoints, vertices, as the viewport shows them; mirrored too while
-    // symmetry is on. Hidden facets are left alone. Emits selectionChanged()
-    // when anything changed; returns how many elements changed.
+    // symmetry is on. Elements outside the viewport, hidden facets and,
+    // unless selecting through, elements behind what the viewport drew are
+    // left alone (a viewport that has no frame hides nothing). Positions are
+    // projected once per change of camera, viewport size, positions or
+    // display mesh; a step looks only at the part of the view under the brush.
+    // Emits selectionChanged() when anything changed; returns how many
+    // elements changed.
     int brushSelect(Hx3DViewport* viewport, const QPoint& pos, bool deselect);
 
     // Fills the selected facets of the current object (facet selection) and
-    // outlines the brush around the cursor.
+    // outlines the brush around the cursor. Notes which frame the viewport
+    // drew, so that the brush reads the depth of that frame.
     void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const override;
 
 signals:
     void brushSizeChanged();
     void symmetryChanged(bool enabled);
     void symmetryAxisChanged(int axis);
+    void selectThroughChanged(bool through);
 
 protected:
     // Selects the piece of the mesh connected to the facet under `pos`
@@ -80,10 +106,18 @@ protected:
                                     Hx3DViewport* viewport, HxFacetMesh* drawn, HxFacetShape* shape) const;
 
     // Pairs each vertex of the object's current base mesh with the vertex at
-    // its mirror position (within a millionth of the mesh's size).
+    // its mirror position (within a millionth of the mesh's size), then each
+    // facet and edge with the one whose corners are the mirrors of its own.
     void doBuildSymmetryMap(HxObject* object);
 
 private:
+    struct Cache;
+    // The current type's elements projected into the viewport, brought up to date.
+    const HxBrushElements* projectedElements(Hx3DViewport* viewport, int type) const;
+    // The depth of the frame the viewport shows now, read under the brush;
+    // null when the viewport cannot draw one.
+    const HxFrameDepth* frameDepth(Hx3DViewport* viewport, const QPointF& centre, double radius) const;
+
     bool m_showBrush;
     int m_brushMode = BRUSH_SELECT;
     bool m_brushModeLocked = false;
@@ -93,4 +127,9 @@ private:
     QVector<int> m_symmetryMap;
     bool m_stroke = false;
     bool m_strokeDeselects = false;
+    bool m_selectThrough = false;
+    QVector<int> m_symmetricFacets;
+    QVector<int> m_symmetricEdges;
+    // Projected element points, the frames drawn and their depth.
+    std::unique_ptr<Cache> m_cache;
 };

@@ -1,0 +1,170 @@
+// Brush selection on a mesh of 1,000,000 facets in a real viewport: one brush
+// step (a drag event), with and without symmetry, and the first step after
+// the camera moved (projection and depth read included), against a baseline
+// that only reads every facet record once.
+// Run under a display: xvfb-run -a -s "-screen 0 1600x1200x24" build-release/bin/bench_brush
+#include "bench/hxbenchgrid.h"
+
+#include <hx/hx3dbrushtool.h>
+#include <hx/hx3dviewport.h>
+#include <hx/hxcamera.h>
+#include <hx/hxfacetmesh.h>
+#include <hx/hxnode.h>
+#include <hx/hxobject.h>
+#include <hx/hxscene.h>
+#include <hx/hxshape.h>
+#include <hx/hxviewportmgr.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+constexpr int c_side = 1000; // c_side x c_side quads
+constexpr int c_viewportSide = 1000;
+
+struct Fixture
+{
+    HxFacetMesh* mesh = nullptr;
+    HxViewportMgr* mgr = nullptr;
+    Hx3DBrushTool* tool = nullptr;
+    Hx3DViewport* viewport = nullptr;
+    bool shown = false;
+};
+
+Fixture& fixture()
+{
+    static Fixture f = [] {
+        Fixture fx;
+        fx.mesh = new HxFacetMesh;
+        hxFillGrid(fx.mesh, c_side, 1.0f / c_side, [](int, int) { return std::pair<int, int>(0, 0); });
+        // Centred on the origin, so that every facet has a mirror partner across x = 0.
+        fx.mesh->beginEdit(false);
+        for (int v = 0; v < fx.mesh->getNumVertices(); ++v)
+            fx.mesh->setVertex(v, fx.mesh->getVertex(v) - QVector3D(0.5f, 0.5f, 0));
+        fx.mesh->finishEdit();
+        auto* object = new HxObject;
+        object->addShape(new HxFacetShape(QStringLiteral("Default"), fx.mesh));
+        auto* node = new HxNode(QStringLiteral("Grid"));
+        node->setObject(object);
+        hxScene->addNode(node);
+
+        fx.mgr = new HxViewportMgr;
+        fx.tool = new Hx3DBrushTool(QStringLiteral("Brush"), true);
+        fx.mgr->addTool(fx.tool);
+        fx.mgr->setActiveTool(fx.tool);
+        fx.tool->setNode(node);
+        fx.viewport = new Hx3DViewport(fx.mgr);
+        fx.viewport->resize(c_viewportSide, c_viewportSide);
+        // The grid fills the view.
+        fx.viewport->getCamera()->setWSPos(QVector3D(0, 0, 1.6f));
+        fx.viewport->getCamera()->setTarget(QVector3D(0, 0, 0));
+        fx.viewport->show();
+        fx.shown = QTest::qWaitForWindowExposed(fx.viewport);
+        fx.viewport->repaint();
+        return fx;
+    }();
+    return f;
+}
+
+bool ready(benchmark::State& state)
+{
+    if (fixture().shown)
+        return true;
+    state.SkipWithError("no viewport: run under a display (xvfb-run)");
+    return false;
+}
+
+// Baseline: one read of every facet record, as any per-facet pass must do.
+void BM_ReadFacetRecords(benchmark::State& state)
+{
+    const HxFacetMesh* mesh = fixture().mesh;
+    for (auto _ : state) {
+        int sum = 0;
+        const HxFacet* facets = mesh->getFacetsPtr();
+        for (int f = 0; f < mesh->getNumFacets(); ++f)
+            sum += facets[f].m_faceGroupIndex + facets[f].m_vertIndices[0];
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// The brush circles the middle of the view, 100 drag events a lap; each lap
+// is a new stroke that alternately selects and deselects, so that every
+// event changes facets.
+QPoint lapPoint(int i)
+{
+    const double a = 2 * M_PI * (i % 100) / 100.0;
+    return QPoint(c_viewportSide / 2 + int(200 * std::cos(a)), c_viewportSide / 2 + int(200 * std::sin(a)));
+}
+
+void sendMouse(QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    QMouseEvent event(type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, modifiers);
+    QApplication::sendEvent(fixture().viewport, &event);
+}
+
+void runStrokes(benchmark::State& state, bool symmetry)
+{
+    if (!ready(state))
+        return;
+    Fixture& fx = fixture();
+    fx.tool->enableSymmetry(symmetry);
+    fx.viewport->repaint();
+    int i = 0;
+    bool deselect = false;
+    sendMouse(QEvent::MouseButtonPress, lapPoint(0), Qt::LeftButton, Qt::NoModifier);
+    for (auto _ : state) {
+        if (++i % 100 == 0) {
+            sendMouse(QEvent::MouseButtonRelease, lapPoint(i), Qt::NoButton, Qt::NoModifier);
+            deselect = !deselect;
+            sendMouse(QEvent::MouseButtonPress, lapPoint(i), Qt::LeftButton, deselect ? Qt::ControlModifier : Qt::NoModifier);
+        } else {
+            sendMouse(QEvent::MouseMove, lapPoint(i), Qt::LeftButton, Qt::NoModifier);
+        }
+    }
+    sendMouse(QEvent::MouseButtonRelease, lapPoint(i), Qt::NoButton, Qt::NoModifier);
+    fx.tool->enableSymmetry(false);
+    fx.mesh->clearSelection(0);
+}
+
+void BM_Step(benchmark::State& state)
+{
+    runStrokes(state, false);
+}
+
+void BM_StepWithSymmetry(benchmark::State& state)
+{
+    runStrokes(state, true);
+}
+
+// The camera turns a little and the viewport draws the new frame (not
+// timed); then one press: the elements are projected again and the depth of
+// the new frame is read before the step itself.
+void BM_FirstStepAfterCameraMove(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    Fixture& fx = fixture();
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fx.viewport->getCamera()->orbit(++i % 2 ? 0.5f : -0.5f, 0.0f);
+        fx.viewport->repaint();
+        state.ResumeTiming();
+        sendMouse(QEvent::MouseButtonPress, lapPoint(i), Qt::LeftButton, Qt::NoModifier);
+        sendMouse(QEvent::MouseButtonRelease, lapPoint(i), Qt::NoButton, Qt::NoModifier);
+    }
+    fx.mesh->clearSelection(0);
+}
+
+BENCHMARK(BM_ReadFacetRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Step)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepWithSymmetry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstStepAfterCameraMove)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ReadFacetRecords)->Unit(benchmark::kMillisecond);
+} // namespace
