@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -66,7 +67,6 @@ Fixture& fixture()
         fx.viewport->getCamera()->setTarget(QVector3D(0, 0, 0));
         fx.viewport->show();
         fx.shown = QTest::qWaitForWindowExposed(fx.viewport);
-        fx.viewport->repaint();
         return fx;
     }();
     return f;
@@ -108,13 +108,21 @@ void sendMouse(QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons, Qt
     QApplication::sendEvent(fixture().viewport, &event);
 }
 
+// Has the viewport draw a frame, as the event loop does between events.
+void drawFrame()
+{
+    QSignalSpy swapped(fixture().viewport, &Hx3DViewport::frameSwapped);
+    fixture().viewport->update();
+    swapped.wait(10000);
+}
+
 void runStrokes(benchmark::State& state, bool symmetry)
 {
     if (!ready(state))
         return;
     Fixture& fx = fixture();
     fx.tool->enableSymmetry(symmetry);
-    fx.viewport->repaint();
+    drawFrame();
     int i = 0;
     bool deselect = false;
     sendMouse(QEvent::MouseButtonPress, lapPoint(0), Qt::LeftButton, Qt::NoModifier);
@@ -154,7 +162,26 @@ void BM_FirstStepAfterCameraMove(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         fx.viewport->getCamera()->orbit(++i % 2 ? 0.5f : -0.5f, 0.0f);
-        fx.viewport->repaint();
+        drawFrame();
+        state.ResumeTiming();
+        sendMouse(QEvent::MouseButtonPress, lapPoint(i), Qt::LeftButton, Qt::NoModifier);
+        sendMouse(QEvent::MouseButtonRelease, lapPoint(i), Qt::NoButton, Qt::NoModifier);
+    }
+    fx.mesh->clearSelection(0);
+}
+
+// One vertex moves and the viewport draws the new frame (not timed); then
+// one press: every facet centre is found again and projected.
+void BM_FirstStepAfterPositionsChange(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    Fixture& fx = fixture();
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fx.mesh->setVertex(0, fx.mesh->getVertex(0) + QVector3D(0, 0, ++i % 2 ? 0.001f : -0.001f));
+        drawFrame();
         state.ResumeTiming();
         sendMouse(QEvent::MouseButtonPress, lapPoint(i), Qt::LeftButton, Qt::NoModifier);
         sendMouse(QEvent::MouseButtonRelease, lapPoint(i), Qt::NoButton, Qt::NoModifier);
@@ -166,5 +193,6 @@ BENCHMARK(BM_ReadFacetRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Step)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepWithSymmetry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstStepAfterCameraMove)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FirstStepAfterPositionsChange)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ReadFacetRecords)->Unit(benchmark::kMillisecond);
 } // namespace

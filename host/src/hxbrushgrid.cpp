@@ -10,10 +10,12 @@
 
 void HxBrushGrid::clear()
 {
+    m_xyz = nullptr;
     m_cols = m_rows = 0;
     m_start.clear();
-    m_points.clear();
+    m_indices.clear();
     m_cellOf.clear();
+    m_next.clear();
 }
 
 void HxBrushGrid::build(const float* xyz, int count, const QMatrix4x4& view, const QMatrix4x4& viewProjection,
@@ -23,21 +25,14 @@ void HxBrushGrid::build(const float* xyz, int count, const QMatrix4x4& view, con
         clear();
         return;
     }
-    const float w = float(size.width()), h = float(size.height());
+    m_xyz = xyz;
+    std::copy(viewProjection.constData(), viewProjection.constData() + 16, m_viewProjection);
+    std::copy(view.constData(), view.constData() + 16, m_view);
+    m_width = float(size.width());
+    m_height = float(size.height());
     m_cols = (size.width() + c_cell - 1) / c_cell;
     m_rows = (size.height() + c_cell - 1) / c_cell;
     const int cells = m_cols * m_rows;
-    const float* m = viewProjection.constData(); // column major
-    const float* v = view.constData();
-    auto window = [&](const float* p, float& x, float& y) {
-        const float cw = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
-        if (!(cw > 0))
-            return false;
-        const float inv = 1.0f / cw;
-        x = ((m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12]) * inv * 0.5f + 0.5f) * w;
-        y = (0.5f - (m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13]) * inv * 0.5f) * h;
-        return x >= 0 && x < w && y >= 0 && y < h;
-    };
 
     // Counting sort by square: count, then place.
     m_start.fill(0, cells + 1);
@@ -46,7 +41,7 @@ void HxBrushGrid::build(const float* xyz, int count, const QMatrix4x4& view, con
     int* start = m_start.data();
     for (int i = 0; i < count; ++i) {
         float x, y;
-        if (!window(xyz + 3 * i, x, y)) {
+        if (!project(xyz + 3 * i, x, y)) {
             cellOf[i] = -1;
             continue;
         }
@@ -56,17 +51,14 @@ void HxBrushGrid::build(const float* xyz, int count, const QMatrix4x4& view, con
     }
     for (int c = 0; c < cells; ++c)
         start[c + 1] += start[c];
-    m_points.resize(start[cells]);
-    QVector<int> next(m_start.constBegin(), m_start.constEnd() - 1);
-    HxBrushPoint* points = m_points.data();
+    m_indices.resize(start[cells]);
+    m_next.resize(cells);
+    int* next = m_next.data();
+    std::copy(start, start + cells, next);
+    int* indices = m_indices.data();
     for (int i = 0; i < count; ++i) {
-        if (cellOf[i] < 0)
-            continue;
-        const float* p = xyz + 3 * i;
-        HxBrushPoint& out = points[next[cellOf[i]]++];
-        window(p, out.x, out.y);
-        out.depth = -(v[2] * p[0] + v[6] * p[1] + v[10] * p[2] + v[14]);
-        out.index = i;
+        if (cellOf[i] >= 0)
+            indices[next[cellOf[i]]++] = i;
     }
 }
 

@@ -21,12 +21,14 @@ struct HxBrushPoint
 
 // Element points binned by the square of the window they fall in, so that a
 // brush only looks at the squares it covers. Points behind the eye or outside
-// the window are left out.
+// the window are left out. The squares hold element numbers only; the few
+// points under a brush are projected again as it visits them.
 class HxBrushGrid
 {
 public:
-    // Projects `count` points (three floats each) with the viewport's
-    // transforms, as Hx3DViewport::worldToScreen does, and bins them.
+    // Projects `count` points (three floats each, kept by the caller while
+    // the grid is used) with the viewport's transforms, as
+    // Hx3DViewport::worldToScreen does, and bins them.
     void build(const float* xyz, int count, const QMatrix4x4& view, const QMatrix4x4& viewProjection, const QSize& size);
     void clear();
 
@@ -45,10 +47,15 @@ public:
             for (int col = c0; col <= c1; ++col) {
                 const int cell = row * m_cols + col;
                 for (int i = m_start[cell]; i < m_start[cell + 1]; ++i) {
-                    const HxBrushPoint& p = m_points[i];
+                    HxBrushPoint p;
+                    p.index = m_indices[i];
+                    const float* world = m_xyz + 3 * p.index;
+                    project(world, p.x, p.y);
                     const double dx = p.x - centre.x(), dy = p.y - centre.y();
-                    if (dx * dx + dy * dy <= r2)
-                        f(p);
+                    if (dx * dx + dy * dy > r2)
+                        continue;
+                    p.depth = -(m_view[2] * world[0] + m_view[6] * world[1] + m_view[10] * world[2] + m_view[14]);
+                    f(p);
                 }
             }
         }
@@ -57,11 +64,31 @@ public:
 private:
     static constexpr int c_cell = 16; // pixels
 
+    // Window position of a world point; false behind the eye or outside the window.
+    bool project(const float* p, float& x, float& y) const
+    {
+        const float* m = m_viewProjection;
+        const float w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
+        if (!(w > 0))
+            return false;
+        const float inv = 1.0f / w;
+        x = ((m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12]) * inv * 0.5f + 0.5f) * m_width;
+        y = (0.5f - (m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13]) * inv * 0.5f) * m_height;
+        return x >= 0 && x < m_width && y >= 0 && y < m_height;
+    }
+
+    const float* m_xyz = nullptr;
+    float m_viewProjection[16] = {}; // column major
+    float m_view[16] = {};
+    float m_width = 0;
+    float m_height = 0;
     int m_cols = 0;
     int m_rows = 0;
     QVector<int> m_start; // per square, where its points begin; one more at the end
-    QVector<HxBrushPoint> m_points;
-    QVector<int> m_cellOf; // scratch: each input point's square, -1 when left out
+    QVector<int> m_indices;
+    // Scratch: each input point's square (-1 when left out), where each square is filled to.
+    QVector<int> m_cellOf;
+    QVector<int> m_next;
 };
 
 // The depth buffer of a viewport's drawn frame, read from its framebuffer in
