@@ -1,14 +1,18 @@
 // The host's brush selection through a real viewport: mouse presses and
 // drags select what lies under the brush, Ctrl deselects, symmetry mirrors,
-// and a double click selects the connected piece.
+// and a double click selects the connected piece. By default the brush leaves
+// alone what the drawn frame hides; "Select Through" selects it too.
 #include "hxtestfixture.h"
 #include "hxviewportfixture.h"
 
 #include <hx/hx3dbrushtool.h>
 #include <hx/hx3dviewport.h>
 #include <hx/hxapp.h>
+#include <hx/hxcamera.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxnode.h>
+#include <hx/hxobject.h>
+#include <hx/hxscene.h>
 #include <hx/hxshape.h>
 #include <hx/hxviewportmgr.h>
 
@@ -28,6 +32,50 @@ QVector<int> selected(const HxFacetMesh* mesh, int type)
         out << v.toInt();
     return out;
 }
+
+// A closed box of side 1 around `centre`, each side split into 2 x 2 quads,
+// so that a side's centre is a vertex, its quads' centres lie a quarter off
+// it and its inner edges' midpoints too.
+HxFacetMesh* buildBox(const QVector3D& centre)
+{
+    auto* mesh = new HxFacetMesh;
+    mesh->beginEdit(true);
+    QHash<QString, int> vertices; // shared along the box's edges
+    auto vertex = [&](const QVector3D& p) {
+        const QString key = QStringLiteral("%1 %2 %3").arg(p.x()).arg(p.y()).arg(p.z());
+        if (!vertices.contains(key))
+            vertices.insert(key, mesh->addVertex(centre + p));
+        return vertices.value(key);
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float side : {-0.5f, 0.5f}) {
+            auto at = [&](int i, int j) {
+                QVector3D p;
+                p[axis] = side;
+                p[(axis + 1) % 3] = -0.5f + 0.5f * i;
+                p[(axis + 2) % 3] = -0.5f + 0.5f * j;
+                return vertex(p);
+            };
+            for (int i = 0; i < 2; ++i)
+                for (int j = 0; j < 2; ++j)
+                    mesh->addFacet(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+        }
+    }
+    mesh->finishEdit();
+    return mesh;
+}
+
+// The element of that type whose point is `world`; -1 when there is none.
+int elementAt(const HxFacetMesh* mesh, int type, const QVector3D& world)
+{
+    const int n = type == 0 ? mesh->getNumFacets() : type == 1 ? mesh->getNumEdges() : mesh->getNumVertices();
+    for (int i = 0; i < n; ++i) {
+        if ((hxElementPosition(mesh, type, i) - world).length() < 1e-4f)
+            return i;
+    }
+    return -1;
+}
+using Pairs = QVector<QPair<int, int>>;
 } // namespace
 
 class TestBrush : public QObject
@@ -40,10 +88,16 @@ private slots:
     void pressSelectsUnderTheBrush_data();
     void pressSelectsUnderTheBrush();
     void dragPaintsAndCtrlErases();
+    void symmetryMirrors_data();
     void symmetryMirrors();
     void hiddenFacetsAreLeftAlone();
     void doubleClickSelectsTheConnectedPiece();
     void rightButtonAndNavigationDoNotSelect();
+    void selectThroughIsKeptInTheSettings();
+    void onlyWhatShowsIsSelected_data();
+    void onlyWhatShowsIsSelected();
+    void projectionFollowsTheView_data();
+    void projectionFollowsTheView();
 
 private:
     std::unique_ptr<HxTestEnvironment> m_env;
@@ -62,6 +116,8 @@ void TestBrush::init()
     mgr->setActiveTool(m_tool);
     m_tool->setNode(m_scene.figure);
     m_tool->setOuterRadius(8);
+    // The flat figure hides nothing of itself: these cases select the same either way.
+    m_tool->setSelectThrough(true);
     QVERIFY(m_viewport.show(mgr, QSize(300, 300), QVector3D(0, 1.5f, 10), QVector3D(0, 1.5f, 0)));
 }
 
@@ -120,17 +176,35 @@ void TestBrush::dragPaintsAndCtrlErases()
     QCOMPARE(selected(m_scene.mesh, 0), QVector<int>({0, 2}));
 }
 
+void TestBrush::symmetryMirrors_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVector3D>("at");
+    QTest::addColumn<Pairs>("pairs"); // facets and vertices by number, edges by their ends
+    const Pairs quads{{3, 3}, {5, 5}};
+    const Pairs tips{{12, 12}, {13, 13}};
+    const Pairs bottom{{0, 1}, {2, 3}};
+    // Either half mirrors onto the other.
+    QTest::newRow("facet, left") << 0 << QVector3D(-1, 1.5f, 0) << quads;
+    QTest::newRow("facet, right") << 0 << QVector3D(1, 1.5f, 0) << quads;
+    QTest::newRow("vertex, left") << 2 << QVector3D(-1, 3, 0) << tips;
+    QTest::newRow("vertex, right") << 2 << QVector3D(1, 3, 0) << tips;
+    QTest::newRow("edge, left") << 1 << QVector3D(-1, 0, 0) << bottom;
+    QTest::newRow("edge, right") << 1 << QVector3D(1, 0, 0) << bottom;
+}
+
 void TestBrush::symmetryMirrors()
 {
+    QFETCH(int, type);
+    QFETCH(QVector3D, at);
+    QFETCH(Pairs, pairs);
     m_tool->enableSymmetry(true);
-    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, m_viewport.screenOf(QVector3D(-1, 1.5f, 0)));
-    QCOMPARE(selected(m_scene.mesh, 0), QVector<int>({3, 5}));
-    m_tool->setSelectionGeometryType(2);
-    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, m_viewport.screenOf(QVector3D(-1, 3, 0)));
-    QCOMPARE(selected(m_scene.mesh, 2), QVector<int>({12, 13}));
-    m_tool->setSelectionGeometryType(1);
-    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, m_viewport.screenOf(QVector3D(-1, 0, 0)));
-    QCOMPARE(selected(m_scene.mesh, 1), QVector<int>({m_scene.mesh->findEdge(0, 1), m_scene.mesh->findEdge(2, 3)}));
+    m_tool->setSelectionGeometryType(type);
+    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, m_viewport.screenOf(at));
+    QVector<int> expected;
+    for (const auto& p : pairs)
+        expected << (type == 1 ? m_scene.mesh->findEdge(p.first, p.second) : p.first);
+    QCOMPARE(selected(m_scene.mesh, type), expected);
 }
 
 void TestBrush::hiddenFacetsAreLeftAlone()
@@ -156,6 +230,106 @@ void TestBrush::rightButtonAndNavigationDoNotSelect()
     QCOMPARE(menu.count(), 1);
     QTest::mouseClick(m_viewport.get(), Qt::LeftButton, Qt::AltModifier, m_viewport.screenOf(QVector3D(-1, 0.5f, 0)));
     QVERIFY(selected(m_scene.mesh, 0).isEmpty());
+}
+
+void TestBrush::selectThroughIsKeptInTheSettings()
+{
+    m_tool->setSelectThrough(false);
+    QVERIFY(!BrushTool().selectsThrough());
+    QSignalSpy changed(m_tool, &Hx3DBrushTool::selectThroughChanged);
+    m_tool->setSelectThrough(true);
+    m_tool->setSelectThrough(true);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(BrushTool().selectsThrough());
+}
+
+void TestBrush::onlyWhatShowsIsSelected_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVector3D>("offset"); // of the element on the box's front, from the box's centre
+    QTest::addColumn<bool>("turned");      // seen from behind, from farther away
+    QTest::addColumn<bool>("through");
+    // Each element on the front has one on the back that shows within the brush of it.
+    const QVector<QPair<int, QVector3D>> kinds{
+        {0, QVector3D(0.25f, 0.25f, 0.5f)}, {1, QVector3D(0.25f, 0, 0.5f)}, {2, QVector3D(0, 0, 0.5f)}};
+    const char* names[] = {"facet", "edge", "vertex"};
+    for (const auto& k : kinds) {
+        QTest::addRow("%s, front", names[k.first]) << k.first << k.second << false << false;
+        QTest::addRow("%s, turned", names[k.first]) << k.first << k.second << true << false;
+        QTest::addRow("%s, through", names[k.first]) << k.first << k.second << false << true;
+    }
+}
+
+void TestBrush::onlyWhatShowsIsSelected()
+{
+    QFETCH(int, type);
+    QFETCH(QVector3D, offset);
+    QFETCH(bool, turned);
+    QFETCH(bool, through);
+    // Between the camera and the figure.
+    const QVector3D centre(0, 1.5f, 6);
+    HxFacetMesh* box = buildBox(centre);
+    auto* object = new HxObject;
+    object->addShape(new HxFacetShape(QStringLiteral("Default"), box));
+    auto* node = new HxNode(QStringLiteral("Box"));
+    node->setObject(object);
+    m_env->scene()->addNode(node);
+    m_tool->setNode(node);
+    m_tool->setSelectionGeometryType(type);
+    m_tool->setOuterRadius(14);
+    m_tool->setSelectThrough(through);
+    const int front = elementAt(box, type, centre + offset);
+    const int back = elementAt(box, type, centre + offset * QVector3D(1, 1, -1));
+    QVERIFY(front >= 0 && back >= 0);
+    QVERIFY(m_viewport.flush());
+    if (turned) {
+        // The camera goes round to the back; the brush reads the frame drawn for it, not the last one.
+        m_viewport->getCamera()->setWSPos(centre - QVector3D(0, 0, 5));
+        m_viewport->getCamera()->setTarget(centre);
+    }
+    const QVector3D near = turned ? centre + offset * QVector3D(1, 1, -1) : centre + offset;
+    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, m_viewport.screenOf(near));
+    QVector<int> expected = through ? QVector<int>{front, back} : QVector<int>{turned ? back : front};
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(selected(box, type), expected);
+}
+
+void TestBrush::projectionFollowsTheView_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("camera move") << "camera";
+    QTest::newRow("viewport resize") << "resize";
+    QTest::newRow("positions") << "positions";
+}
+
+void TestBrush::projectionFollowsTheView()
+{
+    QFETCH(QString, change);
+    m_tool->setSelectThrough(false);
+    // A step projects the facets for the view as it is.
+    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, m_viewport.screenOf(hxFacetCentroid(m_scene.mesh, 0)));
+    QCOMPARE(selected(m_scene.mesh, 0), QVector<int>{0});
+    m_scene.mesh->clearSelection(0);
+    const QPoint before = m_viewport.screenOf(hxFacetCentroid(m_scene.mesh, 4));
+
+    if (change == "camera") {
+        HxCamera* camera = m_viewport->getCamera();
+        camera->setWSPos(camera->getWSPos() + QVector3D(2, 0, 0));
+        camera->setTarget(camera->getTarget() + QVector3D(2, 0, 0));
+    } else if (change == "resize") {
+        m_viewport->resize(200, 300);
+        QTRY_COMPARE(m_viewport->size(), QSize(200, 300));
+    } else {
+        m_scene.mesh->beginEdit(false);
+        for (int v = 0; v < m_scene.mesh->getNumVertices(); ++v)
+            m_scene.mesh->setVertex(v, m_scene.mesh->getVertex(v) + QVector3D(0, 1, 0));
+        m_scene.mesh->finishEdit();
+    }
+    // The next step selects what is under the brush now.
+    const QPoint after = m_viewport.screenOf(hxFacetCentroid(m_scene.mesh, 4));
+    QVERIFY((after - before).manhattanLength() > 16);
+    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, after);
+    QCOMPARE(selected(m_scene.mesh, 0), QVector<int>{4});
 }
 
 QTEST_MAIN(TestBrush)

@@ -539,8 +539,11 @@ const HxFrameDepth* Hx3DBrushTool::frameDepth(Hx3DViewport* viewport, const QPoi
     const Cache::Frame* frame = m_cache->frameOf(viewport);
     if (!frame || !(frame->view == now)) {
         // The camera, the size or the mesh changed since the last frame: draw
-        // the frame the person is about to see now.
-        viewport->repaint();
+        // the frame the person is about to see now. (A repaint may be put
+        // off while the window's last frame is on its way; this draws at once.)
+        if (!viewport->isVisible())
+            return nullptr;
+        viewport->grabFramebuffer();
         frame = m_cache->frameOf(viewport);
         if (!frame || !(frame->view == now))
             return nullptr; // nothing drawn to read
