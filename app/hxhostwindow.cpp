@@ -7,6 +7,7 @@
 #include "app/hxscenefile.h"
 #include "app/hxselectioncount.h"
 
+#include <hx/hx3dbrushtool.h>
 #include <hx/hx3dviewport.h>
 #include <hx/hxcamera.h>
 #include <hx/hxaction.h>
@@ -445,6 +446,38 @@ void HxHostWindow::buildActionMenus()
         }
     });
     updateSubdivisionControl();
+
+    // The brush's "Select Through", in the Selection Type menu and the View tool bar.
+    auto* through = new QAction(tr("Select Through"), this);
+    through->setObjectName(QStringLiteral("HxHostSelectThroughAct"));
+    through->setCheckable(true);
+    through->setStatusTip(tr("The brush also selects what lies hidden behind the mesh."));
+    through->setToolTip(through->statusTip());
+    if (QMenu* types = menus.value(QStringLiteral("Selection Type"))) {
+        types->addSeparator();
+        types->addAction(through);
+    }
+    view->addSeparator();
+    view->addAction(through);
+    auto follow = [this, through] {
+        auto* brush = qobject_cast<Hx3DBrushTool*>(getViewportMgr()->getActiveTool());
+        const QSignalBlocker block(through);
+        through->setEnabled(brush);
+        through->setChecked(brush && brush->selectsThrough());
+    };
+    connect(through, &QAction::toggled, this, [this](bool on) {
+        // One choice for every brush: switching tools keeps it.
+        for (HxViewTool* tool : getViewportMgr()->getTools()) {
+            if (auto* brush = qobject_cast<Hx3DBrushTool*>(tool))
+                brush->setSelectThrough(on);
+        }
+    });
+    connect(getViewportMgr(), &HxViewportMgr::activeToolChanged, through, follow);
+    for (HxViewTool* tool : getViewportMgr()->getTools()) {
+        if (auto* brush = qobject_cast<Hx3DBrushTool*>(tool))
+            connect(brush, &Hx3DBrushTool::selectThroughChanged, through, follow);
+    }
+    follow();
 }
 
 void HxHostWindow::updateSubdivisionControl()
