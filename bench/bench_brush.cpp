@@ -150,43 +150,37 @@ void BM_StepWithSymmetry(benchmark::State& state)
     runStrokes(state, true);
 }
 
-// The camera turns a little and the viewport draws the new frame (not
-// timed); then one press: the elements are projected again and the depth of
-// the new frame is read before the step itself.
-void BM_FirstStepAfterCameraMove(benchmark::State& state)
+// `change(i)` alters the view or the mesh and the viewport draws the new
+// frame (not timed); then one press: what the change made stale is brought
+// up to date before the step itself.
+template <class Change>
+void runFirstSteps(benchmark::State& state, Change change)
 {
     if (!ready(state))
         return;
-    Fixture& fx = fixture();
     int i = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fx.viewport->getCamera()->orbit(++i % 2 ? 0.5f : -0.5f, 0.0f);
+        change(++i);
         drawFrame();
         state.ResumeTiming();
         sendMouse(QEvent::MouseButtonPress, lapPoint(i), Qt::LeftButton, Qt::NoModifier);
         sendMouse(QEvent::MouseButtonRelease, lapPoint(i), Qt::NoButton, Qt::NoModifier);
     }
-    fx.mesh->clearSelection(0);
+    fixture().mesh->clearSelection(0);
 }
 
-// One vertex moves and the viewport draws the new frame (not timed); then
-// one press: every facet centre is found again and projected.
+// The camera turns a little: the elements are projected again and the depth of the new frame is read.
+void BM_FirstStepAfterCameraMove(benchmark::State& state)
+{
+    runFirstSteps(state, [](int i) { fixture().viewport->getCamera()->orbit(i % 2 ? 0.5f : -0.5f, 0.0f); });
+}
+
+// One vertex moves: every facet centre is found again and projected.
 void BM_FirstStepAfterPositionsChange(benchmark::State& state)
 {
-    if (!ready(state))
-        return;
-    Fixture& fx = fixture();
-    int i = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        fx.mesh->setVertex(0, fx.mesh->getVertex(0) + QVector3D(0, 0, ++i % 2 ? 0.001f : -0.001f));
-        drawFrame();
-        state.ResumeTiming();
-        sendMouse(QEvent::MouseButtonPress, lapPoint(i), Qt::LeftButton, Qt::NoModifier);
-        sendMouse(QEvent::MouseButtonRelease, lapPoint(i), Qt::NoButton, Qt::NoModifier);
-    }
-    fx.mesh->clearSelection(0);
+    HxFacetMesh* mesh = fixture().mesh;
+    runFirstSteps(state, [mesh](int i) { mesh->setVertex(0, mesh->getVertex(0) + QVector3D(0, 0, i % 2 ? 0.001f : -0.001f)); });
 }
 
 BENCHMARK(BM_ReadFacetRecords)->Unit(benchmark::kMillisecond);
