@@ -606,13 +606,18 @@ void TestHostApp::selectionModeShowsOneOn()
     QTRY_COMPARE(onInPane(), QStringList{"Facets"});
     auto* tool = qobject_cast<HxPolygonSelectionTool*>(host.window.getViewportMgr()->getActiveTool());
     Hx3DViewport* viewport = host.window.getViewport();
-    host.window.activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&host.window));
-    viewport->setFocus();
+    // Shortcuts go to the active window. The suites share one display, where
+    // another suite's window may take the focus, so the window is made active
+    // as the window system would make it, just before the keys.
+    auto activate = [&] {
+        QApplication::setActiveWindow(&host.window);
+        viewport->setFocus();
+    };
+    activate();
     const std::function<void()> switches[] = {
         [&] { menu->actions().at(2)->trigger(); },                                    // the menu bar
         [&] { QTest::mouseClick(host.window.findChild<QToolButton*>(QStringLiteral("Hx3DBrushEdgeSelectionTypeActionToolBtn")), Qt::LeftButton); },
-        [&] { QTest::keyClick(viewport, Qt::Key_1); },                                // the key
+        [&] { activate(); QTest::keyClick(viewport, Qt::Key_1); },                    // the key
         [&] { tool->setSelectionGeometryType(2); },                                  // anything else, the pane's settings
         [&] { menu->actions().at(2)->trigger(); },                                    // the one already on
     };

@@ -530,18 +530,24 @@ void TestUndo::editMenuNamesTheSteps()
     QTest::mouseClick(paneWidget<HxMenuButton>("GeometryEditorGroupSelectBtn"), Qt::LeftButton);
     QTest::mouseClick(paneWidget<QPushButton>("GeometryEditorAssignBtn"), Qt::LeftButton);
     flush();
-    m_window->activateWindow();
-    // Not from a text field, which keeps Ctrl+Z for its own text.
-    m_window->getViewport()->setFocus();
-    // The target menu's window gives the activation back when it has gone.
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_window.get()));
+    QTRY_VERIFY(!QApplication::activePopupWidget()); // the target menu has gone
+    // Shortcuts go to the active window. The suites share one display, where
+    // another suite's window may take the focus, so the window is made active
+    // as the window system would make it, just before each key; the keys come
+    // from the viewport, not a text field, which keeps Ctrl+Z for its own text.
+    auto activate = [this] {
+        QApplication::setActiveWindow(m_window.get());
+        m_window->getViewport()->setFocus();
+    };
     QVERIFY(undo->isEnabled());
     QCOMPARE(undo->text(), QStringLiteral("&Undo Assign 2 facets to Top"));
     // Ctrl+Z in the window undoes it, Ctrl+Shift+Z redoes it.
+    activate();
     QTest::keyClick(m_window->getViewport(), Qt::Key_Z, Qt::ControlModifier);
     flush();
     QCOMPARE(m_scene.mesh->getFaceGroupFacets(QStringLiteral("Top")), (QVariantList{6, 7}));
     QCOMPARE(redo->text(), QStringLiteral("&Redo Assign 2 facets to Top"));
+    activate();
     QTest::keyClick(m_window->getViewport(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     flush();
     QCOMPARE(m_scene.mesh->getFaceGroupFacets(QStringLiteral("Top")), (QVariantList{0, 1, 6, 7}));
