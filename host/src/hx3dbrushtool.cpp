@@ -331,7 +331,9 @@ void Hx3DBrushTool::draw(const HxDrawStyle& style, Hx3DViewport* viewport) const
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.0f, -1.0f);
         glColor4f(c.redF(), c.greenF(), c.blueF(), 0.35f);
-        glBegin(GL_TRIANGLES);
+        // One draw from the mesh's own positions: a call per corner would cost
+        // more than the scene's whole frame on a big mesh.
+        std::vector<GLuint> corners;
         for (int f = 0; f < drawn->getNumFacets(); ++f) {
             const HxFacet& facet = drawn->getFacet(f);
             const int b = facet.m_baseFacetIndex;
@@ -340,10 +342,18 @@ void Hx3DBrushTool::draw(const HxDrawStyle& style, Hx3DViewport* viewport) const
                 continue;
             for (int t = 0; t + 2 < facet.getNumVertices(); ++t) {
                 for (int k : {0, t + 1, t + 2})
-                    glVertex3fv(drawn->getVerticesPtr() + 3 * facet.m_vertIndices[k]);
+                    corners.push_back(GLuint(facet.m_vertIndices[k]));
             }
         }
-        glEnd();
+        if (!corners.empty()) {
+            glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glVertexPointer(3, GL_FLOAT, 0, drawn->getVerticesPtr());
+            glDrawElements(GL_TRIANGLES, GLsizei(corners.size()), GL_UNSIGNED_INT, corners.data());
+            glPopClientAttrib();
+        }
         glPopAttrib();
     }
 
