@@ -43,8 +43,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <functional>
-
 const char* const HxHostWindow::c_settingsGroup = "hxhost";
 const char* const HxHostWindow::c_undoLimitKey = "UndoHistoryLimit";
 const char* const HxHostWindow::c_lastFolderKey = "LastFolder";
@@ -140,28 +138,6 @@ void setAvailable(QAction* action, const QString& reason)
     action->setStatusTip(reason.isEmpty() ? action->property("tip").toString() : reason);
 }
 
-// Meshes of the shown scene's nodes that have one: what Export can write.
-QList<HxObjFile::Object> exportableObjects(bool visibleOnly)
-{
-    QList<HxObjFile::Object> out;
-    std::function<void(HxNode*)> walk = [&](HxNode* node) {
-        // Bones show their figure's object: the figure is written once.
-        if (!qobject_cast<HxBone*>(node)) {
-            const auto* shape = qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(node));
-            const HxFacetMesh* mesh = shape ? shape->getFacetMesh() : nullptr;
-            bool shown = false;
-            for (int f = 0; mesh && f < mesh->getNumFacets() && !shown; ++f)
-                shown = !(mesh->getFacetFlagsPtr()[f] & HxFacetMesh::c_facetHidden);
-            if (mesh && (!visibleOnly || shown))
-                out.append({node->getName(), shape});
-        }
-        for (int i = 0; i < node->getNumNodeChildren(); ++i)
-            walk(node->getNodeChild(i));
-    };
-    for (int i = 0; i < hxScene->getNumNodes(); ++i)
-        walk(hxScene->getNode(i));
-    return out;
-}
 } // namespace
 
 // How the viewport shades the scene, one style on at a time, kept for the next start.
@@ -249,7 +225,7 @@ void HxHostWindow::updateMenu(QMenu* menu)
 
 void HxHostWindow::updateCommandStates()
 {
-    const bool anyMesh = !exportableObjects(false).isEmpty();
+    const bool anyMesh = !HxObjFile::sceneObjects(*hxScene, false).isEmpty();
     setAvailable(m_export, anyMesh ? QString() : tr("The scene has no object with a mesh to export."));
     setAvailable(m_frameAll, hxScene->getNumNodes() > 0 ? QString() : tr("The scene is empty: there is nothing to frame."));
 
@@ -677,14 +653,16 @@ void HxHostWindow::importObj()
     importObjFile(file, asNewScene);
 }
 
-HxNode* HxHostWindow::importObjFile(const QString& file, bool asNewScene)
+HxNode* HxHostWindow::importObjFile(const QString& file, bool asNewScene, QString* error)
 {
-    QString error;
-    std::unique_ptr<HxNode> read(HxObjFile::importFile(file, &error));
+    QString why;
+    std::unique_ptr<HxNode> read(HxObjFile::importFile(file, &why));
     if (!read) {
-        hxApp->statusLine(error);
+        hxApp->statusLine(why);
         if (hxApp->showPrompts())
-            QMessageBox::warning(this, tr("Import OBJ"), error);
+            QMessageBox::warning(this, tr("Import OBJ"), why);
+        if (error)
+            *error = why;
         return nullptr;
     }
     HxNode* node = read.get();
@@ -732,16 +710,10 @@ void HxHostWindow::frameNode(HxNode* node)
 }
 
 namespace {
-// The object Export writes when asked for the selected one: the primary selection's (a bone's figure's).
+// The object Export writes when asked for the selected one: the primary selection's.
 QList<HxObjFile::Object> selectedObject()
 {
-    HxNode* node = hxScene->getPrimarySelection();
-    if (auto* bone = qobject_cast<HxBone*>(node))
-        node = bone->getSkeleton();
-    const auto* shape = qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(node));
-    if (!shape || !shape->getFacetMesh())
-        return {};
-    return {HxObjFile::Object{node->getName(), shape}};
+    return HxObjFile::nodeObject(hxScene->getPrimarySelection());
 }
 
 QString describeObjects(const QList<HxObjFile::Object>& objects)
@@ -758,7 +730,7 @@ QString describeObjects(const QList<HxObjFile::Object>& objects)
 void HxHostWindow::exportObj()
 {
     const QList<HxObjFile::Object> selected = selectedObject();
-    const QList<HxObjFile::Object> visible = exportableObjects(true);
+    const QList<HxObjFile::Object> visible = HxObjFile::sceneObjects(*hxScene, true);
     if (selected.isEmpty() && visible.isEmpty()) {
         hxApp->statusLine(tr("The scene has no object with a mesh to export."));
         return;
@@ -796,7 +768,7 @@ QString HxHostWindow::exportObjFile(QString file, bool allVisible)
 {
     if (!file.endsWith(QLatin1String(".obj"), Qt::CaseInsensitive))
         file += QLatin1String(".obj");
-    const QList<HxObjFile::Object> objects = allVisible ? exportableObjects(true) : selectedObject();
+    const QList<HxObjFile::Object> objects = allVisible ? HxObjFile::sceneObjects(*hxScene, true) : selectedObject();
     QString error;
     QStringList grey;
     if (objects.isEmpty())

@@ -55,8 +55,9 @@ public slots:
     // Reads an OBJ file into a node, selected and framed: added to the scene
     // as one undo step, or with `asNewScene` in place of the scene, whose
     // history then starts again. Null, with the reason on the status line
-    // (and in a warning when prompts are shown), when the file cannot be read.
-    HxNode* importObjFile(const QString& file, bool asNewScene);
+    // (and in a warning when prompts are shown, and in `error` when given),
+    // when the file cannot be read.
+    HxNode* importObjFile(const QString& file, bool asNewScene, QString* error = nullptr);
     // Points the camera at the node's geometry.
     void frameNode(HxNode* node);
     // Writes the selected object (a bone's figure), or with `allVisible`

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -429,6 +430,38 @@ const char* const HxObjFile::c_neutralGrey = "0.8 0.8 0.8";
 bool HxObjFile::exportFile(const HxFacetShape& shape, const QString& file, QString* error)
 {
     return exportObjects({Object{QString(), &shape}}, file, error);
+}
+
+QList<HxObjFile::Object> HxObjFile::sceneObjects(const HxScene& scene, bool visibleOnly)
+{
+    QList<Object> out;
+    std::function<void(HxNode*)> walk = [&](HxNode* node) {
+        // Bones show their figure's object: the figure is written once.
+        if (!qobject_cast<HxBone*>(node)) {
+            const auto* shape = qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(node));
+            const HxFacetMesh* mesh = shape ? shape->getFacetMesh() : nullptr;
+            bool shown = false;
+            for (int f = 0; mesh && f < mesh->getNumFacets() && !shown; ++f)
+                shown = !(mesh->getFacetFlagsPtr()[f] & HxFacetMesh::c_facetHidden);
+            if (mesh && (!visibleOnly || shown))
+                out.append({node->getName(), shape});
+        }
+        for (int i = 0; i < node->getNumNodeChildren(); ++i)
+            walk(node->getNodeChild(i));
+    };
+    for (int i = 0; i < scene.getNumNodes(); ++i)
+        walk(scene.getNode(i));
+    return out;
+}
+
+QList<HxObjFile::Object> HxObjFile::nodeObject(HxNode* node)
+{
+    if (auto* bone = qobject_cast<HxBone*>(node))
+        node = bone->getSkeleton();
+    const auto* shape = qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(node));
+    if (!shape || !shape->getFacetMesh())
+        return {};
+    return {Object{node->getName(), shape}};
 }
 
 namespace {

@@ -44,6 +44,12 @@ public:
     // and one library. `uncoloured` gets the surfaces written in grey.
     static bool exportObjects(const QList<Object>& objects, const QString& file, QString* error,
                               QStringList* uncoloured = nullptr);
+    // The objects of the scene's nodes with a facet mesh, depth first (a
+    // bone's figure once, as the figure); with `visibleOnly`, only those with
+    // a facet shown.
+    static QList<Object> sceneObjects(const HxScene& scene, bool visibleOnly);
+    // The object of one node, or for a bone its figure's; empty when it has no facet mesh.
+    static QList<Object> nodeObject(HxNode* node);
     // The grey of surfaces without a colour of their own.
     static const char* const c_neutralGrey;
 

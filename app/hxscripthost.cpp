@@ -1,6 +1,7 @@
 #include "app/hxscripthost.h"
 
 #include "app/hxhostwindow.h"
+#include "app/hxobjfile.h"
 #include "app/hxscenefile.h"
 #include "app/hxscriptdialogs.h"
 
@@ -49,6 +50,39 @@ bool HxScriptHost::save(const QString& file)
         HxSceneFile::adoptFile(*hxScene, file);
         return true;
     }
+    fprintf(stderr, "%s\n", qPrintable(m_error));
+    return false;
+}
+
+QString HxScriptHost::importObj(const QString& file)
+{
+    m_error.clear();
+    // Through the window when there is one: selected and framed as the menu command does.
+    HxNode* node = m_window ? m_window->importObjFile(file, false, &m_error)
+                            : HxObjFile::importFile(*hxScene, file, &m_error);
+    if (node)
+        return node->getName();
+    fprintf(stderr, "%s\n", qPrintable(m_error));
+    return QString();
+}
+
+bool HxScriptHost::exportObj(const QString& file, const QString& nodeName)
+{
+    m_error.clear();
+    QList<HxObjFile::Object> objects;
+    if (nodeName.isEmpty()) {
+        objects = HxObjFile::sceneObjects(*hxScene, true);
+        if (objects.isEmpty())
+            m_error = QStringLiteral("Cannot export the OBJ file \"%1\": no object is visible").arg(file);
+    } else if (HxNode* node = hxScene->findNode(nodeName)) {
+        objects = HxObjFile::nodeObject(node);
+        if (objects.isEmpty())
+            m_error = QStringLiteral("Cannot export the OBJ file \"%1\": the node \"%2\" has no mesh").arg(file, nodeName);
+    } else {
+        m_error = QStringLiteral("Cannot export the OBJ file \"%1\": there is no node named \"%2\"").arg(file, nodeName);
+    }
+    if (!objects.isEmpty() && HxObjFile::exportObjects(objects, file, &m_error))
+        return true;
     fprintf(stderr, "%s\n", qPrintable(m_error));
     return false;
 }

@@ -24,6 +24,13 @@ public slots:
     bool load(const QString& file);
     // Saves the scene; false on an error.
     bool save(const QString& file);
+    // Reads an OBJ file into a new node, added to the scene and selected; the
+    // node's name, or an empty text (scene kept) on an error.
+    QString importObj(const QString& file);
+    // Writes the named node's object (a bone's: its figure's), or without a
+    // name every object with a facet shown, to an OBJ file and its material
+    // library beside it; false, nothing written, on an error.
+    bool exportObj(const QString& file, const QString& nodeName = QString());
     // Makes the named node the primary selection and the active tool's node; false when there is none.
     bool selectNode(const QString& name);
     // The facet mesh of the named node's current shape, or null.
@@ -44,7 +51,7 @@ public slots:
     QObject* tool() const;
     // Writes a line to standard output.
     void print(const QString& text) const;
-    // The last error text of load or save.
+    // The error text of the last load, save, importObj or exportObj.
     QString lastError() const { return m_error; }
     // Queues the answer of the next dialog: a button text, a text, a number or a row.
     void answer(const QVariant& value);

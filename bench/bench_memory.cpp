@@ -1,0 +1,208 @@
+// Memory of a 1,000,000-facet scene held as the host holds it after opening:
+// the 1000 x 1000 quad grid (four face groups, two surfaces) in a node, its
+// display mesh, the undo history's starting state and the tool on the node.
+// Built two ways: in code, and by importing the grid's OBJ file. Each build
+// runs in a child process of its own, so that one's peak does not hide the
+// next. The counters give, per facet, the heap the scene keeps and the peak
+// resident memory the build added, and the whole process's peak in MiB.
+//   QT_QPA_PLATFORM=offscreen build-release/bin/bench_memory
+#include "app/hxobjfile.h"
+#include "tool/hxpolygongroupeditortool.h"
+
+#include "bench/hxbenchgrid.h"
+
+#include <hx/hxapp.h>
+#include <hx/hxfacetmesh.h>
+#include <hx/hxnode.h>
+#include <hx/hxobject.h>
+#include <hx/hxscene.h>
+#include <hx/hxshape.h>
+#include <hx/hxundostack.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr int c_side = 1000; // 1,000,000 quads
+
+// Four face groups in bands of rows, two surfaces by halves of columns.
+std::pair<int, int> gridGroups(int x, int y)
+{
+    return {x < c_side / 2 ? 0 : 1, (y * 4) / c_side};
+}
+
+HxFacetMesh* newGridMesh()
+{
+    auto* mesh = new HxFacetMesh(QStringLiteral("Grid"));
+    for (int g = 1; g < 4; ++g)
+        mesh->createFaceGroup(QStringLiteral("Band%1").arg(g));
+    mesh->createMaterialGroup(QStringLiteral("Right"));
+    hxFillGrid(mesh, c_side, 0.01f, gridGroups);
+    return mesh;
+}
+
+HxNode* newGridNode()
+{
+    auto* shape = new HxFacetShape(QStringLiteral("Default"), newGridMesh());
+    auto* object = new HxObject(QStringLiteral("Grid"));
+    object->addShape(shape);
+    auto* node = new HxNode(QStringLiteral("Grid"));
+    node->setObject(object);
+    return node;
+}
+
+// A kilobyte-granular reading of /proc/self/status.
+qint64 statusBytes(const char* key)
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    long long kb = 0;
+    const size_t n = std::strlen(key);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
+            std::sscanf(line + n + 1, "%lld", &kb);
+            break;
+        }
+    }
+    std::fclose(f);
+    return qint64(kb) * 1024;
+}
+
+qint64 heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks) + qint64(m.hblkhd);
+}
+
+struct Figures
+{
+    qint64 heap = 0;      // kept by the scene after the build
+    qint64 peakAdded = 0; // resident peak during the build, above the start
+    qint64 peak = 0;      // the process's resident peak
+    int facets = 0;
+    char error[200] = {};
+};
+
+// What the host does after it opened a scene: the node selected, the tool on
+// it, the display mesh made, the undo history started from the scene.
+void holdAsHost(HxNode* node, HxPolygonGroupEditorTool& tool)
+{
+    hxScene->setPrimarySelection(node);
+    tool.setNode(node);
+    node->getObject()->getCurrentGeometry();
+    hxApp->getUndoStack()->reset();
+}
+
+// Runs `build` in a child process and returns its figures.
+template <class Build>
+Figures measureInChild(Build build)
+{
+    int fds[2];
+    Figures out;
+    if (pipe(fds) != 0)
+        return out;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        malloc_trim(0);
+        Figures f;
+        const qint64 heapBefore = heapInUse();
+        const qint64 rssBefore = statusBytes("VmRSS");
+        // Resets the resident peak to what is resident now.
+        if (FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", clear);
+            std::fclose(clear);
+        }
+        HxPolygonGroupEditorTool tool;
+        f.facets = build(tool, f.error);
+        f.heap = heapInUse() - heapBefore;
+        f.peak = statusBytes("VmHWM");
+        f.peakAdded = f.peak - rssBefore;
+        if (write(fds[1], &f, sizeof f) != ssize_t(sizeof f))
+            _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    if (pid < 0 || read(fds[0], &out, sizeof out) != ssize_t(sizeof out))
+        std::snprintf(out.error, sizeof out.error, "the measuring child process failed");
+    close(fds[0]);
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    return out;
+}
+
+void report(benchmark::State& state, const Figures& f)
+{
+    if (f.error[0] || f.facets == 0) {
+        state.SkipWithError(f.error[0] ? f.error : "no facets were built");
+        return;
+    }
+    state.counters["heap_B_per_facet"] = double(f.heap) / f.facets;
+    state.counters["peak_added_B_per_facet"] = double(f.peakAdded) / f.facets;
+    state.counters["process_peak_MiB"] = double(f.peak) / (1024.0 * 1024.0);
+}
+
+void BM_GridBuiltInCode(benchmark::State& state)
+{
+    Figures f;
+    for (auto _ : state) {
+        f = measureInChild([](HxPolygonGroupEditorTool& tool, char*) {
+            HxNode* node = newGridNode();
+            hxScene->addNode(node);
+            holdAsHost(node, tool);
+            return qobject_cast<HxFacetMesh*>(node->getObject()->getCurrentShape()->getGeometry())->getNumFacets();
+        });
+    }
+    report(state, f);
+}
+
+// The grid's OBJ file, written once per run.
+const QString& gridObjFile()
+{
+    static QTemporaryDir dir;
+    static const QString file = [] {
+        const QString path = dir.filePath(QStringLiteral("grid.obj"));
+        HxNode* node = newGridNode();
+        QString error;
+        const auto* shape = static_cast<const HxFacetShape*>(node->getObject()->getCurrentShape());
+        if (!HxObjFile::exportFile(*shape, path, &error))
+            qFatal("%s", qPrintable(error));
+        delete node;
+        return path;
+    }();
+    return file;
+}
+
+void BM_GridImportedFromObj(benchmark::State& state)
+{
+    const QString& file = gridObjFile();
+    Figures f;
+    for (auto _ : state) {
+        f = measureInChild([&file](HxPolygonGroupEditorTool& tool, char* error) {
+            QString why;
+            HxNode* node = HxObjFile::importFile(*hxScene, file, &why);
+            if (!node) {
+                std::snprintf(error, sizeof Figures::error, "%s", qPrintable(why));
+                return 0;
+            }
+            holdAsHost(node, tool);
+            return qobject_cast<HxFacetMesh*>(node->getObject()->getCurrentShape()->getGeometry())->getNumFacets();
+        });
+    }
+    report(state, f);
+}
+
+BENCHMARK(BM_GridBuiltInCode)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridImportedFromObj)->Iterations(1)->Unit(benchmark::kMillisecond);
+} // namespace
