@@ -21,7 +21,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <sstream>
+#include <cstring>
+#include <istream>
+#include <streambuf>
 #include <vector>
 
 namespace {
@@ -66,16 +68,15 @@ struct ObjContent
         return it.value();
     }
 
-    // Where a vertex line is in the file, for the checks of its vertex to name it.
-    struct Line
-    {
-        int number;
-        int start;
-        int size;
-    };
-
     QByteArray text; // the file as read
-    std::vector<Line> vertexLines;
+    // What one pass over the lines found before the parser runs: how many
+    // vertex and face lines there are, and the first vertex (counted from 0)
+    // whose line holds a number the parser cannot read, with the refusal
+    // that names it; its problem is reported when the parser reaches it.
+    int vertexLineCount = 0;
+    int faceLineCount = 0;
+    int badExponentVertex = -1;
+    QString badExponentProblem;
     std::vector<QVector3D> vertices;
     std::vector<int> corners;
     std::vector<Face> faces;
@@ -85,6 +86,9 @@ struct ObjContent
     QHash<QString, int> materialIndex;
     QString currentFaceGroup;
     QString currentMaterial;
+    // The indices of the two current names once a face used them; -1 before.
+    int currentFaceGroupIndex = 0;
+    int currentMaterialIndex = 0;
     QString error;
 };
 
@@ -136,10 +140,8 @@ const int c_maxExponentDigits = 4;
 
 // The first of a vertex line's three coordinates with an exponent out of
 // range; empty when there is none.
-QByteArray coordinateOutOfRange(const QByteArray& text, const ObjContent::Line& line)
+QByteArray coordinateOutOfRange(const char* p, const char* const end)
 {
-    const char* p = text.constData() + line.start;
-    const char* const end = p + line.size;
     for (int word = 0; word < 4; ++word) { // "v", x, y, z
         while (p < end && isBlank(*p))
             ++p;
@@ -152,23 +154,81 @@ QByteArray coordinateOutOfRange(const QByteArray& text, const ObjContent::Line& 
     return QByteArray();
 }
 
+// The file's lines as the parser ends them, at "\n", "\r\n" or "\r": `visit`
+// gets each line's number (from 1) and its bytes without the end; a false
+// answer stops the walk.
+template <class Visit>
+void forEachLine(const QByteArray& bytes, Visit visit)
+{
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    for (int number = 1; p < end; ++number) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!lf)
+            lf = end;
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(lf - p)));
+        const char* const lineEnd = cr ? cr : lf;
+        if (!visit(number, p, lineEnd))
+            return;
+        p = lineEnd + 1;
+        if (cr && p < end && *p == '\n')
+            ++p;
+    }
+}
+
+const char* skipBlanks(const char* p, const char* end)
+{
+    while (p < end && isBlank(*p))
+        ++p;
+    return p;
+}
+
+bool isVertexLine(const char* p, const char* end)
+{
+    p = skipBlanks(p, end);
+    return end - p >= 2 && p[0] == 'v' && isBlank(p[1]);
+}
+
+// "line N: " for the vertex (counted from 0), whose line the parser read; empty
+// when the lines do not hold that many vertex lines.
+QString vertexLinePlace(const QByteArray& text, int vertex)
+{
+    QString place;
+    int seen = 0;
+    forEachLine(text, [&](int number, const char* p, const char* end) {
+        if (!isVertexLine(p, end))
+            return true;
+        if (seen++ < vertex)
+            return true;
+        place = QStringLiteral("line %1: ").arg(number);
+        return false;
+    });
+    return place;
+}
+
+// Whether a line, blanks (as QByteArray::trimmed() takes them) set aside, is "g" alone.
+bool isBareGroupLine(const char* p, const char* end)
+{
+    const auto space = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
+    while (p < end && space(*p))
+        ++p;
+    while (end > p && space(end[-1]))
+        --end;
+    return end - p == 1 && *p == 'g';
+}
+
 void onVertex(void* data, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z, tinyobj::real_t)
 {
     ObjContent& c = contentOf(data);
-    QString where;
-    // Always there, unless the parser split the lines otherwise.
-    if (c.vertices.size() < c.vertexLines.size()) {
-        const ObjContent::Line& line = c.vertexLines[c.vertices.size()];
-        where = QStringLiteral("line %1: ").arg(line.number);
-        const QByteArray number = coordinateOutOfRange(c.text, line);
-        if (!number.isEmpty()) {
-            const QString shown = number.size() > 40 ? QString::fromUtf8(number.left(40)) + QStringLiteral("...")
-                                                     : QString::fromUtf8(number);
-            c.problem(where + QStringLiteral("the number \"%1\" has an exponent out of range").arg(shown));
-        }
+    const int vertex = int(c.vertices.size());
+    if (vertex == c.badExponentVertex)
+        c.problem(c.badExponentProblem);
+    // The place is looked for only when the vertex is refused.
+    if ((!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) && c.error.isEmpty()) {
+        // Always there, unless the parser split the lines otherwise.
+        const QString where = vertex < c.vertexLineCount ? vertexLinePlace(c.text, vertex) : QString();
+        c.problem(where + QStringLiteral("vertex %1 is not a finite position").arg(vertex + 1));
     }
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
-        c.problem(where + QStringLiteral("vertex %1 is not a finite position").arg(c.vertices.size() + 1));
     c.vertices.emplace_back(x, y, z);
 }
 
@@ -176,9 +236,11 @@ void onFace(void* data, tinyobj::index_t* indices, int count)
 {
     ObjContent& c = contentOf(data);
     const int number = int(c.faces.size()) + 1;
-    ObjContent::Face face{int(c.corners.size()), count,
-                          ObjContent::indexOf(c.currentFaceGroup, c.faceGroups, c.faceGroupIndex),
-                          ObjContent::indexOf(c.currentMaterial, c.materials, c.materialIndex)};
+    if (c.currentFaceGroupIndex < 0)
+        c.currentFaceGroupIndex = ObjContent::indexOf(c.currentFaceGroup, c.faceGroups, c.faceGroupIndex);
+    if (c.currentMaterialIndex < 0)
+        c.currentMaterialIndex = ObjContent::indexOf(c.currentMaterial, c.materials, c.materialIndex);
+    ObjContent::Face face{int(c.corners.size()), count, c.currentFaceGroupIndex, c.currentMaterialIndex};
     for (int k = 0; k < count; ++k) {
         const int raw = indices[k].vertex_index;
         // Negative indices count back from the last vertex read so far.
@@ -201,17 +263,23 @@ void onGroup(void* data, const char** names, int count)
     QStringList parts;
     for (int i = 0; i < count; ++i)
         parts << QString::fromUtf8(names[i]);
-    contentOf(data).currentFaceGroup = parts.join(QLatin1Char(' ')).simplified();
+    ObjContent& c = contentOf(data);
+    c.currentFaceGroup = parts.join(QLatin1Char(' ')).simplified();
+    c.currentFaceGroupIndex = -1;
 }
 
 void onObject(void* data, const char* name)
 {
-    contentOf(data).currentFaceGroup = lineText(name);
+    ObjContent& c = contentOf(data);
+    c.currentFaceGroup = lineText(name);
+    c.currentFaceGroupIndex = -1;
 }
 
 void onMaterial(void* data, const char* name, int)
 {
-    contentOf(data).currentMaterial = lineText(name);
+    ObjContent& c = contentOf(data);
+    c.currentMaterial = lineText(name);
+    c.currentMaterialIndex = -1;
 }
 
 QString importError(const QString& file, const QString& what)
@@ -237,34 +305,63 @@ bool exportFailed(QString* error, const QString& file, const QString& what)
     return false;
 }
 
-// The file as the parser is given it, with where its vertex lines are
-// noted in `c`. Lines end as the parser ends them, at "\n", "\r\n" or "\r".
-// The parser takes a `g` line only when a blank follows the letter: a bare
-// `g`, which puts the faces after it back in the default group, gets one.
+// Notes in `c` what the parser needs known before it runs (see ObjContent),
+// and returns the file as the parser is to be given it: the bytes as read,
+// unless a line is a bare `g`. The parser takes a `g` line only when a blank
+// follows the letter, and a bare one puts the faces after it back in the
+// default group: such a line is given a blank, in a copy.
 QByteArray readiedForParser(ObjContent& c)
 {
-    const QByteArray& bytes = c.text;
+    bool bareGroup = false;
+    forEachLine(c.text, [&](int number, const char* p, const char* end) {
+        const char* const first = skipBlanks(p, end);
+        if (end - first >= 2 && first[0] == 'v' && isBlank(first[1])) {
+            // Only a number with an exponent can be out of range.
+            const int vertex = c.vertexLineCount++;
+            if (c.badExponentVertex < 0 && (std::memchr(first, 'e', size_t(end - first)) || std::memchr(first, 'E', size_t(end - first)))) {
+                const QByteArray text = coordinateOutOfRange(p, end);
+                if (!text.isEmpty()) {
+                    const QString shown = text.size() > 40 ? QString::fromUtf8(text.left(40)) + QStringLiteral("...")
+                                                           : QString::fromUtf8(text);
+                    c.badExponentVertex = vertex;
+                    c.badExponentProblem = QStringLiteral("line %1: the number \"%2\" has an exponent out of range").arg(number).arg(shown);
+                }
+            }
+        } else if (end - first >= 2 && first[0] == 'f' && isBlank(first[1])) {
+            ++c.faceLineCount;
+        } else if (!bareGroup && first < end) {
+            bareGroup = isBareGroupLine(p, end);
+        }
+        return true;
+    });
+    if (!bareGroup)
+        return c.text;
+
     QByteArray out;
-    out.reserve(bytes.size() + 16);
-    for (int start = 0, number = 1; start < bytes.size(); ++number) {
-        int end = start;
-        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
-            ++end;
-        int next = end < bytes.size() ? end + 1 : end;
-        if (bytes.mid(end, 2) == "\r\n")
-            ++next;
-        const QByteArray line = bytes.mid(start, end - start);
-        int first = 0;
-        while (first < line.size() && isBlank(line[first]))
-            ++first;
-        if (first + 1 < line.size() && line[first] == 'v' && isBlank(line[first + 1]))
-            c.vertexLines.push_back({number, start, end - start});
-        out += line.trimmed() == "g" ? QByteArray("g ") : line;
-        out += bytes.mid(end, next - end);
-        start = next;
-    }
+    out.reserve(c.text.size() + 16);
+    const char* copied = c.text.constData();
+    forEachLine(c.text, [&](int, const char* p, const char* end) {
+        if (isBareGroupLine(p, end)) {
+            out.append(copied, int(p - copied));
+            out.append("g ");
+            copied = end;
+        }
+        return true;
+    });
+    out.append(copied, int(c.text.constData() + c.text.size() - copied));
     return out;
 }
+
+// The parser reads from a stream: this one reads the bytes in place.
+class ByteStreamBuffer : public std::streambuf
+{
+public:
+    explicit ByteStreamBuffer(const QByteArray& bytes)
+    {
+        char* begin = const_cast<char*>(bytes.constData());
+        setg(begin, begin, begin + bytes.size());
+    }
+};
 
 // Checks every face before anything is built; empty when all is sound.
 QString checkFaces(const ObjContent& c)
@@ -276,11 +373,12 @@ QString checkFaces(const ObjContent& c)
     if (c.faceGroups.size() > 0x10000 || c.materials.size() > 0x10000)
         return QStringLiteral("it has more than 65536 groups or surfaces");
     const int numVertices = int(c.vertices.size());
+    std::vector<int> sorted;
     for (size_t f = 0; f < c.faces.size(); ++f) {
         const ObjContent::Face& face = c.faces[f];
         if (face.count < 3)
             return QStringLiteral("face %1 has %2 corners; a face has at least 3").arg(f + 1).arg(face.count);
-        std::vector<int> sorted(c.corners.begin() + face.first, c.corners.begin() + face.first + face.count);
+        sorted.assign(c.corners.begin() + face.first, c.corners.begin() + face.first + face.count);
         for (int v : sorted) {
             if (v >= numVertices)
                 return QStringLiteral("face %1 refers to vertex %2, but the file has %3 vertices").arg(f + 1).arg(v + 1).arg(numVertices);
@@ -297,6 +395,11 @@ HxFacetMesh* buildMesh(const ObjContent& c, const QString& name)
 {
     auto* mesh = new HxFacetMesh(name);
     mesh->beginEdit(true);
+    // A face of n corners makes n / 2 - 1 facets, rounded up.
+    int facets = 0;
+    for (const ObjContent::Face& face : c.faces)
+        facets += face.count / 2 - (face.count % 2 == 0 ? 1 : 0);
+    mesh->reserve(int(c.vertices.size()), facets);
     for (const QVector3D& v : c.vertices)
         mesh->addVertex(v);
     // When every face names its group, the first group named takes the place
@@ -384,17 +487,26 @@ HxNode* HxObjFile::importFile(const QString& file, QString* error)
     if (!hxReadWholeFile(file, &content.text, &why))
         return setError(error, importError(file, why));
 
+    QByteArray parsed = readiedForParser(content);
     tinyobj::callback_t callbacks;
     callbacks.vertex_cb = onVertex;
     callbacks.index_cb = onFace;
     callbacks.group_cb = onGroup;
     callbacks.object_cb = onObject;
     callbacks.usemtl_cb = onMaterial;
-    std::istringstream stream(readiedForParser(content).toStdString());
+    content.vertices.reserve(size_t(content.vertexLineCount));
+    content.faces.reserve(size_t(content.faceLineCount));
+    // Mostly quads; a corner takes at least two bytes of the file.
+    content.corners.reserve(std::min(4 * size_t(content.faceLineCount), size_t(content.text.size()) / 2));
+    ByteStreamBuffer buffer(parsed);
+    std::istream stream(&buffer);
     std::string warnings, errors;
     // No material reader: a path named inside the file is never opened.
     if (!tinyobj::LoadObjWithCallback(stream, callbacks, &content, nullptr, &warnings, &errors))
         return setError(error, importError(file, QString::fromStdString(errors).trimmed()));
+    // The text is not needed any more: the mesh is built without it at hand.
+    parsed.clear();
+    content.text.clear();
     const QString problem = checkFaces(content);
     if (!problem.isEmpty())
         return setError(error, importError(file, problem));

@@ -6,21 +6,14 @@
 // next. The counters give, per facet, the heap the scene keeps and the peak
 // resident memory the build added, and the whole process's peak in MiB.
 //   QT_QPA_PLATFORM=offscreen build-release/bin/bench_memory
-#include "app/hxobjfile.h"
 #include "tool/hxpolygongroupeditortool.h"
 
-#include "bench/hxbenchgrid.h"
+#include "bench/hxbenchscene.h"
 
 #include <hx/hxapp.h>
-#include <hx/hxfacetmesh.h>
-#include <hx/hxnode.h>
-#include <hx/hxobject.h>
 #include <hx/hxscene.h>
-#include <hx/hxshape.h>
 #include <hx/hxundostack.h>
 
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -32,34 +25,6 @@
 #include <cstring>
 
 namespace {
-constexpr int c_side = 1000; // 1,000,000 quads
-
-// Four face groups in bands of rows, two surfaces by halves of columns.
-std::pair<int, int> gridGroups(int x, int y)
-{
-    return {x < c_side / 2 ? 0 : 1, (y * 4) / c_side};
-}
-
-HxFacetMesh* newGridMesh()
-{
-    auto* mesh = new HxFacetMesh(QStringLiteral("Grid"));
-    for (int g = 1; g < 4; ++g)
-        mesh->createFaceGroup(QStringLiteral("Band%1").arg(g));
-    mesh->createMaterialGroup(QStringLiteral("Right"));
-    hxFillGrid(mesh, c_side, 0.01f, gridGroups);
-    return mesh;
-}
-
-HxNode* newGridNode()
-{
-    auto* shape = new HxFacetShape(QStringLiteral("Default"), newGridMesh());
-    auto* object = new HxObject(QStringLiteral("Grid"));
-    object->addShape(shape);
-    auto* node = new HxNode(QStringLiteral("Grid"));
-    node->setObject(object);
-    return node;
-}
-
 // A kilobyte-granular reading of /proc/self/status.
 qint64 statusBytes(const char* key)
 {
@@ -158,7 +123,7 @@ void BM_GridBuiltInCode(benchmark::State& state)
     Figures f;
     for (auto _ : state) {
         f = measureInChild([](HxPolygonGroupEditorTool& tool, char*) {
-            HxNode* node = newGridNode();
+            HxNode* node = hxNewBenchSceneNode();
             hxScene->addNode(node);
             holdAsHost(node, tool);
             return qobject_cast<HxFacetMesh*>(node->getObject()->getCurrentShape()->getGeometry())->getNumFacets();
@@ -167,26 +132,9 @@ void BM_GridBuiltInCode(benchmark::State& state)
     report(state, f);
 }
 
-// The grid's OBJ file, written once per run.
-const QString& gridObjFile()
-{
-    static QTemporaryDir dir;
-    static const QString file = [] {
-        const QString path = dir.filePath(QStringLiteral("grid.obj"));
-        HxNode* node = newGridNode();
-        QString error;
-        const auto* shape = static_cast<const HxFacetShape*>(node->getObject()->getCurrentShape());
-        if (!HxObjFile::exportFile(*shape, path, &error))
-            qFatal("%s", qPrintable(error));
-        delete node;
-        return path;
-    }();
-    return file;
-}
-
 void BM_GridImportedFromObj(benchmark::State& state)
 {
-    const QString& file = gridObjFile();
+    const QString& file = hxBenchSceneObjFile();
     Figures f;
     for (auto _ : state) {
         f = measureInChild([&file](HxPolygonGroupEditorTool& tool, char* error) {

@@ -1,16 +1,9 @@
 #include <hx/hxfacetmesh.h>
 
-#include <QHash>
 #include <QScriptContext>
 
-namespace {
-quint64 edgeKey(int v0, int v1)
-{
-    if (v0 > v1)
-        std::swap(v0, v1);
-    return (quint64(quint32(v0)) << 32) | quint32(v1);
-}
-} // namespace
+#include <algorithm>
+#include <vector>
 
 const QString HxFacetMesh::c_defaultFaceGroupName = QStringLiteral("default");
 
@@ -55,9 +48,33 @@ int HxFacetMesh::addFacet(int a, int b, int c, int d, int materialIndex, int fac
 
 int HxFacetMesh::findEdge(int v0, int v1) const
 {
-    if (v0 < 0 || v1 < 0)
+    if (v0 < 0 || v1 < 0 || v0 == v1)
         return -1;
-    return m_edgeLookup.value(edgeKey(v0, v1), -1);
+    return v0 < v1 ? lookUpEdge(v0, v1) : lookUpEdge(v1, v0);
+}
+
+int HxFacetMesh::lookUpEdge(int low, int high) const
+{
+    // The lookup may lag behind vertices added inside an open edit.
+    if (low >= m_edgeLookupStart.size() - 1)
+        return -1;
+    const int* byLow = m_edgesByLowVertex.constData();
+    const HxEdge* edges = m_edges.constData();
+    for (int i = m_edgeLookupStart[low], end = m_edgeLookupStart[low + 1]; i < end; ++i) {
+        const HxEdge& e = edges[byLow[i]];
+        if (std::max(e.m_vertIndices[0], e.m_vertIndices[1]) == high)
+            return byLow[i];
+    }
+    return -1;
+}
+
+void HxFacetMesh::reserve(int numVertices, int numFacets)
+{
+    m_positions.reserve(3 * numVertices);
+    m_vertexFlags.reserve(numVertices);
+    m_vertexWeights.reserve(numVertices);
+    m_facets.reserve(numFacets);
+    m_facetFlags.reserve(numFacets);
 }
 
 void HxFacetMesh::updateDerivedData(bool topology)
@@ -221,20 +238,45 @@ void HxFacetMesh::rebuildGroupMembers()
 
 void HxFacetMesh::rebuildEdges()
 {
-    QHash<quint64, QPair<quint8, float>> old;
+    // Flags and weights of the old edges, by their vertices, to give back to
+    // the edges that survive: few edges have any.
+    struct Kept
+    {
+        int low, high;
+        quint8 flags;
+        float weight;
+    };
+    std::vector<Kept> kept;
     for (int e = 0; e < m_edges.size(); ++e) {
-        if (m_edgeFlags[e] || m_edgeWeights[e] != 0.0f)
-            old.insert(edgeKey(m_edges[e].m_vertIndices[0], m_edges[e].m_vertIndices[1]),
-                       {m_edgeFlags[e], m_edgeWeights[e]});
+        if (m_edgeFlags[e] || m_edgeWeights[e] != 0.0f) {
+            const int a = m_edges[e].m_vertIndices[0];
+            const int b = m_edges[e].m_vertIndices[1];
+            kept.push_back({std::min(a, b), std::max(a, b), m_edgeFlags[e], m_edgeWeights[e]});
+        }
     }
 
+    // Room for every facet side under its lower vertex; the sides of one
+    // edge share a slot, so each vertex's run fills only part of its room.
+    const int numVertices = getNumVertices();
+    const int numFacets = m_facets.size();
+    std::vector<int> room(size_t(numVertices) + 1, 0);
+    for (const HxFacet& f : m_facets) {
+        const int n = f.getNumVertices();
+        for (int k = 0; k < n; ++k)
+            ++room[size_t(std::min(f.m_vertIndices[k], f.m_vertIndices[(k + 1) % n]))];
+    }
+    int sides = 0;
+    for (int& r : room) {
+        const int count = r;
+        r = sides;
+        sides += count;
+    }
+    std::vector<int> sideEdges(static_cast<size_t>(sides));
+    std::vector<int> filled(size_t(numVertices), 0);
+
     m_edges.clear();
-    m_edgeFlags.clear();
-    m_edgeWeights.clear();
-    QHash<quint64, int>& index = m_edgeLookup;
-    index.clear();
-    index.reserve(m_facets.size() * 2);
-    for (int fi = 0; fi < m_facets.size(); ++fi) {
+    m_edges.reserve(sides / 2 + 4);
+    for (int fi = 0; fi < numFacets; ++fi) {
         HxFacet& f = m_facets[fi];
         const int n = f.getNumVertices();
         for (int k = 0; k < 4; ++k)
@@ -242,31 +284,70 @@ void HxFacetMesh::rebuildEdges()
         for (int k = 0; k < n; ++k) {
             const int v0 = f.m_vertIndices[k];
             const int v1 = f.m_vertIndices[(k + 1) % n];
-            const quint64 key = edgeKey(v0, v1);
-            auto it = index.find(key);
-            if (it == index.end()) {
+            const int low = std::min(v0, v1);
+            const int high = std::max(v0, v1);
+            int* first = sideEdges.data() + room[size_t(low)];
+            int* const last = first + filled[size_t(low)];
+            while (first < last) {
+                const HxEdge& e = m_edges[*first];
+                if (std::max(e.m_vertIndices[0], e.m_vertIndices[1]) == high)
+                    break;
+                ++first;
+            }
+            if (first == last) {
                 HxEdge edge;
                 edge.m_vertIndices[0] = v0;
                 edge.m_vertIndices[1] = v1;
                 edge.m_facetIndex = fi;
                 edge.m_slotCode = quint8(1 + k);
-                it = index.insert(key, m_edges.size());
+                *first = m_edges.size();
+                ++filled[size_t(low)];
                 m_edges.append(edge);
-                const QPair<quint8, float> kept = old.value(key, {0, 0.0f});
-                m_edgeFlags.append(kept.first);
-                m_edgeWeights.append(kept.second);
             }
-            f.m_edgeIndices[k] = it.value();
+            f.m_edgeIndices[k] = *first;
+        }
+    }
+    m_edges.squeeze();
+
+    // The filled part of each vertex's room is its run of the lookup.
+    const int numEdges = m_edges.size();
+    m_edgeLookupStart.resize(numVertices + 1);
+    m_edgesByLowVertex.resize(numEdges);
+    int* byLow = m_edgesByLowVertex.data();
+    int at = 0;
+    for (int v = 0; v < numVertices; ++v) {
+        m_edgeLookupStart[v] = at;
+        const int* from = sideEdges.data() + room[size_t(v)];
+        at = int(std::copy(from, from + filled[size_t(v)], byLow + at) - byLow);
+    }
+    m_edgeLookupStart[numVertices] = at;
+
+    m_edgeFlags.fill(0, numEdges);
+    m_edgeWeights.fill(0.0f, numEdges);
+    for (const Kept& k : kept) {
+        const int e = lookUpEdge(k.low, k.high);
+        if (e >= 0) {
+            m_edgeFlags[e] = k.flags;
+            m_edgeWeights[e] = k.weight;
         }
     }
 }
 
 void HxFacetMesh::rebuildEdgeLookup()
 {
-    m_edgeLookup.clear();
-    m_edgeLookup.reserve(m_edges.size());
-    for (int e = 0; e < m_edges.size(); ++e)
-        m_edgeLookup.insert(edgeKey(m_edges[e].m_vertIndices[0], m_edges[e].m_vertIndices[1]), e);
+    const int numVertices = getNumVertices();
+    const int numEdges = m_edges.size();
+    QVector<int> start(numVertices + 1, 0);
+    for (const HxEdge& e : m_edges)
+        ++start[std::min(e.m_vertIndices[0], e.m_vertIndices[1]) + 1];
+    for (int v = 0; v < numVertices; ++v)
+        start[v + 1] += start[v];
+    QVector<int> byLow(numEdges);
+    std::vector<int> next(start.constBegin(), start.constEnd() - 1);
+    for (int e = 0; e < numEdges; ++e)
+        byLow[next[size_t(std::min(m_edges[e].m_vertIndices[0], m_edges[e].m_vertIndices[1]))]++] = e;
+    m_edgeLookupStart = std::move(start);
+    m_edgesByLowVertex = std::move(byLow);
 }
 
 float HxFacetMesh::getEdgeWeight(int first, int second) const

@@ -16,7 +16,8 @@ HxGeometry* HxFacetMesh::duplicate(int options, const char* name) const
     copy->m_facets = m_facets;
     copy->m_edges = m_edges;
     copy->m_edgeWeights = m_edgeWeights;
-    copy->m_edgeLookup = m_edgeLookup;
+    copy->m_edgeLookupStart = m_edgeLookupStart;
+    copy->m_edgesByLowVertex = m_edgesByLowVertex;
     if (withFlags) {
         copy->m_facetFlags = m_facetFlags;
         copy->m_edgeFlags = m_edgeFlags;

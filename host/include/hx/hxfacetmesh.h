@@ -69,6 +69,10 @@ public:
     // repeated, or a group index names no group.
     int addFacet(int a, int b, int c, int d = -1, int materialIndex = 0, int faceGroupIndex = 0);
 
+    // Makes room for this many vertices and facets in all, so that a loader
+    // that knows its counts appends without regrowing the arrays.
+    void reserve(int numVertices, int numFacets);
+
     const HxFacet& getFacet(int index) const { return m_facets.at(index); }
     // Gives a facet new corners (d < 0 for a triangle); false, with nothing
     // changed, for a bad facet or the corners addFacet would refuse.
@@ -183,6 +187,8 @@ protected:
 private:
     void rebuildEdges();
     void rebuildEdgeLookup();
+    // The edge from `low` to `high` (low < high) in the lookup; -1 when none.
+    int lookUpEdge(int low, int high) const;
     // Renumbers vertices (map[v] < 0: removed) in the vertex arrays, facet corners and edges.
     void renumberVertices(const QVector<int>& map, int newCount);
     // Rebuilds the member lists of both group kinds from the facet records.
@@ -205,7 +211,13 @@ private:
     bool m_edgesDerived = false;
     bool m_membersDerived = false;
 
-    QHash<quint64, int> m_edgeLookup; // (low vertex, high vertex) -> edge
+    // Edges by their lower vertex: those of vertex v are
+    // m_edgesByLowVertex[m_edgeLookupStart[v] .. m_edgeLookupStart[v + 1]),
+    // in edge order. A vertex has few edges, so a lookup scans a handful; two
+    // ints per vertex and one per edge, where a hash of vertex pairs took
+    // about forty bytes per edge.
+    QVector<int> m_edgeLookupStart;
+    QVector<int> m_edgesByLowVertex;
 
     // The undo history reads and restores the arrays and lists directly.
     friend class HxUndoState;
