@@ -1,5 +1,8 @@
 // Highlight drawing on a mesh of 1,000,000 facets: the cache rebuild and one
-// facet pass, against a baseline that only reads every facet record once.
+// facet pass, against a baseline that only reads every facet record once;
+// and the cache rebuild on its own, without drawing, for a face-group
+// highlight and for a 500,000-facet selection set, each against a read of
+// the records that rebuild reads.
 // Run under a display: xvfb-run -a build/bin/bench_highlight
 #include "tool/hxpolygongroupeditortool.h"
 
@@ -17,10 +20,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <GL/gl.h>
 
 namespace {
 constexpr int c_side = 1000; // c_side x c_side quads
+constexpr int c_setSize = 500000;
 
 struct Fixture
 {
@@ -42,10 +48,14 @@ Fixture& fixture()
         fx.node = new HxNode(QStringLiteral("Grid"));
         fx.node->setObject(object);
         hxScene->addNode(fx.node);
+        // Every other facet, in a facet selection set.
+        QVector<int> checker;
+        for (int f = 0; f < c_setSize; ++f)
+            checker.append(2 * f);
+        shape->findFacetSelectionGroup(QStringLiteral("Checker"), true)->setIndices(checker);
         fx.tool = new HxPolygonGroupEditorTool;
         fx.tool->setNode(fx.node);
         hxScene->setPrimarySelection(fx.node);
-        fx.tool->setHighlightGeometry({QStringLiteral("Half")}, {}, {}, {}, {}, {});
         return fx;
     }();
     return f;
@@ -80,6 +90,7 @@ void BM_FacetPass(benchmark::State& state)
         return;
     Fixture& fx = fixture();
     const HxDrawStyle style;
+    fx.tool->setHighlightGeometry({QStringLiteral("Half")}, {}, {}, {}, {}, {});
     fx.tool->draw(style, nullptr);
     for (auto _ : state) {
         fx.tool->draw(style, nullptr);
@@ -103,7 +114,67 @@ void BM_RebuildAndFacetPass(benchmark::State& state)
     }
 }
 
+// The rebuild alone: the highlight is changed before each, untimed.
+void timeRebuilds(benchmark::State& state, const QStringList& faceGroups, const QStringList& sets)
+{
+    HxPolygonGroupEditorTool* tool = fixture().tool;
+    for (auto _ : state) {
+        tool->setHighlightGeometry(faceGroups, {}, {}, sets, {}, {});
+        const auto start = std::chrono::steady_clock::now();
+        tool->updateHighlightCaches();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+// What a face-group highlight's rebuild reads: the name of every face group and surface.
+void BM_ReadGroupNames(benchmark::State& state)
+{
+    const Fixture& fx = fixture();
+    const HxShape* shape = HxShape::getCurrentShapeForNode(fx.node);
+    for (auto _ : state) {
+        int sum = 0;
+        for (int g = 0; g < fx.mesh->getNumFaceGroups(); ++g)
+            sum += fx.mesh->getFaceGroup(g)->getName().size();
+        for (int m = 0; m < shape->getNumMaterials(); ++m)
+            sum += shape->getMaterial(m)->getName().size();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_RebuildFaceGroupHighlight(benchmark::State& state)
+{
+    timeRebuilds(state, {QStringLiteral("Half")}, {});
+}
+
+// What a selection-set highlight's rebuild reads: every index of the set, checked against the facet count.
+void BM_ReadSetIndices(benchmark::State& state)
+{
+    const Fixture& fx = fixture();
+    const auto* shape = static_cast<const HxFacetShape*>(HxShape::getCurrentShapeForNode(fx.node));
+    const HxSelectionGroup* set = shape->getFacetSelectionGroups().first().get();
+    for (auto _ : state) {
+        qint64 sum = 0;
+        const int* indices = set->getIndicesPtr();
+        const int n = fx.mesh->getNumFacets();
+        for (int k = 0; k < set->count(); ++k) {
+            if (indices[k] < 0 || indices[k] >= n)
+                break;
+            sum += indices[k];
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_RebuildSelectionSetHighlight(benchmark::State& state)
+{
+    timeRebuilds(state, {}, {QStringLiteral("Checker")});
+}
+
 BENCHMARK(BM_ReadFacetRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FacetPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildAndFacetPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadGroupNames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildFaceGroupHighlight)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadSetIndices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RebuildSelectionSetHighlight)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1,6 +1,7 @@
 // refreshCounts of the group list on 1,000,000 facets with 50 face groups, 20
 // surfaces, 30 regions and 30% of the facets selected, beside a plain pass
-// that reads the same facet records and flag bytes and sums them.
+// that reads what the recount reads (the region lists into a per-facet
+// region index, the facet records and flag bytes) and sums them.
 #include "pane/hxgeometrygrouplistmodel.h"
 
 #include "bench/hxbenchgrid.h"
@@ -56,15 +57,27 @@ Fixture& fixture()
     return f;
 }
 
+// What a recount must read: every region's facet list into a per-facet
+// region index, then every facet record, flag byte and region index once.
 void BM_PlainPass(benchmark::State& state)
 {
-    const HxFacetMesh* mesh = fixture().mesh;
+    const Fixture& fx = fixture();
+    const HxFacetMesh* mesh = fx.mesh;
+    const HxGeometryRegion* root = fx.shape->getGeometryRegion();
     for (auto _ : state) {
+        const int n = mesh->getNumFacets();
+        QVector<int> regionOf(n, -1);
+        for (int r = 0; r < root->getNumChildRegions(); ++r) {
+            for (int f : root->getChildRegion(r)->getRegionFacetList()) {
+                if (f >= 0 && f < n)
+                    regionOf[f] = r;
+            }
+        }
         qint64 sum = 0;
         const HxFacet* facets = mesh->getFacetsPtr();
         const quint8* flags = mesh->getFacetFlagsPtr();
-        for (int f = 0; f < mesh->getNumFacets(); ++f)
-            sum += facets[f].m_materialIndex + facets[f].m_faceGroupIndex + flags[f];
+        for (int f = 0; f < n; ++f)
+            sum += facets[f].m_materialIndex + facets[f].m_faceGroupIndex + flags[f] + regionOf[f];
         benchmark::DoNotOptimize(sum);
     }
 }

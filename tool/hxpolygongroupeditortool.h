@@ -37,6 +37,10 @@ public:
 
     void contextMenu(Hx3DViewport* viewport, HxMenu* menu, const QPoint& point) override;
     void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const override;
+    // Brings the caches the highlight is drawn from up to date with the
+    // highlighted groups and sets, as draw() does first; nothing to do when
+    // they have not changed since.
+    void updateHighlightCaches() const;
     void buildOptionsMenu(HxActionMenu* menu) const override;
     int getOptionsMenuVersion() const override;
     HxColorGradient* getWeightColorGradient() override;

@@ -61,10 +61,7 @@ void HxPolygonGroupEditorTool::draw(const HxDrawStyle& style, Hx3DViewport* view
     Hx3DBrushTool::draw(style, viewport);
     if (style.shadeStyle() == HxDrawStyle::RENDER_PREVIEW)
         return;
-    if (d->highlightDirty) {
-        rebuildHighlightCaches();
-        d->highlightDirty = false;
-    }
+    updateHighlightCaches();
     const HxObject* object = getCurrentObject();
     auto* drawn = object ? qobject_cast<HxFacetMesh*>(object->getCurrentGeometry()) : nullptr;
     if (!drawn)
@@ -94,6 +91,14 @@ void HxPolygonGroupEditorTool::draw(const HxDrawStyle& style, Hx3DViewport* view
     default:
         break;
     }
+}
+
+void HxPolygonGroupEditorTool::updateHighlightCaches() const
+{
+    if (!d->highlightDirty)
+        return;
+    rebuildHighlightCaches();
+    d->highlightDirty = false;
 }
 
 void HxPolygonGroupEditorTool::rebuildHighlightCaches() const
