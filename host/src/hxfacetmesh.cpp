@@ -80,6 +80,10 @@ void HxFacetMesh::reserve(int numVertices, int numFacets)
 void HxFacetMesh::updateDerivedData(bool topology)
 {
     HxVertexMesh::updateDerivedData(topology);
+    if (topology) {
+        trimArray(m_facets);
+        trimArray(m_facetFlags);
+    }
     if (topology && !m_edgesDerived)
         rebuildEdges();
     if ((topology && !m_membersDerived) || m_groupRecordsChanged)
@@ -224,6 +228,19 @@ void HxFacetMesh::rebuildGroupMembers()
 {
     QVector<QVector<int>> faceMembers(m_faceGroups.size());
     QVector<QVector<int>> materialMembers(m_materialGroups.size());
+    // Counted first, so that every list is made at its size.
+    {
+        std::vector<int> faceCounts(size_t(m_faceGroups.size()), 0);
+        std::vector<int> materialCounts(size_t(m_materialGroups.size()), 0);
+        for (const HxFacet& f : m_facets) {
+            ++faceCounts[f.m_faceGroupIndex];
+            ++materialCounts[f.m_materialIndex];
+        }
+        for (int g = 0; g < m_faceGroups.size(); ++g)
+            faceMembers[g].reserve(faceCounts[size_t(g)]);
+        for (int g = 0; g < m_materialGroups.size(); ++g)
+            materialMembers[g].reserve(materialCounts[size_t(g)]);
+    }
     for (int f = 0; f < m_facets.size(); ++f) {
         faceMembers[m_facets[f].m_faceGroupIndex].append(f);
         materialMembers[m_facets[f].m_materialIndex].append(f);

@@ -30,7 +30,14 @@ void HxVertexMesh::finishEdit()
     emit meshChanged();
 }
 
-void HxVertexMesh::updateDerivedData(bool) {}
+void HxVertexMesh::updateDerivedData(bool topology)
+{
+    if (!topology)
+        return;
+    trimArray(m_positions);
+    trimArray(m_vertexFlags);
+    trimArray(m_vertexWeights);
+}
 
 int HxVertexMesh::addVertex(const QVector3D& position)
 {

@@ -81,6 +81,15 @@ protected:
     virtual void updateDerivedData(bool topology);
     // True inside an edit that may add or remove elements: derived data may be stale until it closes.
     bool isTopologyEditPending() const { return m_topologyEdit; }
+    // Gives back the room an array grew into beyond its size, once it is
+    // worth a reallocation (a large array shrinks in place) and the array is
+    // not shared: appending one by one leaves up to as much again unused.
+    template <class T>
+    static void trimArray(QVector<T>& array)
+    {
+        if (array.isDetached() && array.capacity() - array.size() > array.size() / 8 + 256)
+            array.squeeze();
+    }
     // Copies the vertices (positions, flags unless `withFlags` is false, weights) of another mesh.
     void copyVerticesFrom(const HxVertexMesh& other, bool withFlags);
     // Keeps vertex i as vertex map[i], or drops it where map[i] < 0; `newCount` vertices remain.
