@@ -328,8 +328,9 @@ void HxFacetMesh::rebuildEdges()
 
     // The filled part of each vertex's room is its run of the lookup.
     const int numEdges = m_edges.size();
-    m_edgeLookupStart.resize(numVertices + 1);
-    m_edgesByLowVertex.resize(numEdges);
+    // Made at their size: resizing rounds the room up.
+    m_edgeLookupStart = QVector<int>(numVertices + 1);
+    m_edgesByLowVertex = QVector<int>(numEdges);
     int* byLow = m_edgesByLowVertex.data();
     int at = 0;
     for (int v = 0; v < numVertices; ++v) {
@@ -339,8 +340,8 @@ void HxFacetMesh::rebuildEdges()
     }
     m_edgeLookupStart[numVertices] = at;
 
-    m_edgeFlags.fill(0, numEdges);
-    m_edgeWeights.fill(0.0f, numEdges);
+    m_edgeFlags = QVector<quint8>(numEdges, 0);
+    m_edgeWeights = QVector<float>(numEdges, 0.0f);
     for (const Kept& k : kept) {
         const int e = lookUpEdge(k.low, k.high);
         if (e >= 0) {
