@@ -60,10 +60,15 @@ QString HxScriptHost::importObj(const QString& file)
     // Through the window when there is one: selected and framed as the menu command does.
     HxNode* node = m_window ? m_window->importObjFile(file, false, &m_error)
                             : HxObjFile::importFile(*hxScene, file, &m_error);
-    if (node)
-        return node->getName();
-    fprintf(stderr, "%s\n", qPrintable(m_error));
-    return QString();
+    if (!node) {
+        fprintf(stderr, "%s\n", qPrintable(m_error));
+        return QString();
+    }
+    // Scripts find nodes by name: the new one gets a name of its own.
+    const QString base = node->getName();
+    for (int n = 2; hxScene->findNode(node->getName()) != node; ++n)
+        node->setName(QStringLiteral("%1 %2").arg(base).arg(n));
+    return node->getName();
 }
 
 bool HxScriptHost::exportObj(const QString& file, const QString& nodeName)

@@ -25,7 +25,8 @@ public slots:
     // Saves the scene; false on an error.
     bool save(const QString& file);
     // Reads an OBJ file into a new node, added to the scene and selected; the
-    // node's name, or an empty text (scene kept) on an error.
+    // node's name (the file's base name, numbered when another node has it),
+    // or an empty text (scene kept) on an error.
     QString importObj(const QString& file);
     // Writes the named node's object (a bone's: its figure's), or without a
     // name every object with a facet shown, to an OBJ file and its material

@@ -42,5 +42,8 @@ check(Host.importObj("script_obj_missing.obj") === "" && /Cannot import the OBJ 
       "a missing file is refused");
 check(Host.importObj("script_obj_mannequin.mtl") === "" && /holds no faces/.test(Host.lastError()),
       "a file without faces is refused");
-check(Host.importObj("script_obj_mannequin.obj") != "" && Host.lastError() == "", "a success clears the last error");
+// A second import of one file: the new node gets a name of its own, and the error is cleared.
+check(Host.importObj("script_obj_mannequin.obj") == "script_obj_mannequin 2" && Host.lastError() == "",
+      "a second node of the file has a name of its own");
+check(Host.mesh("script_obj_mannequin 2").getNumFacets() == mannequin.getNumFacets(), "the second node holds the mesh");
 Host.print("obj: all cases passed");
