@@ -1,10 +1,12 @@
 // Memory of a 1,000,000-facet scene held as the host holds it after opening:
 // the 1000 x 1000 quad grid (four face groups, two surfaces) in a node, its
 // display mesh, the undo history's starting state and the tool on the node.
-// Built two ways: in code, and by importing the grid's OBJ file. Each build
+// Built two ways: in code, and by importing the grid's OBJ file; and once
+// more in code, shown at subdivision level 1. Each build
 // runs in a child process of its own, so that one's peak does not hide the
 // next. The counters give, per facet, the heap the scene keeps and the peak
-// resident memory the build added, and the whole process's peak in MiB.
+// resident memory the build added (both per base facet), and the whole
+// process's peak in MiB.
 //   QT_QPA_PLATFORM=offscreen build-release/bin/bench_memory
 #include "tool/hxpolygongroupeditortool.h"
 
@@ -151,6 +153,24 @@ void BM_GridImportedFromObj(benchmark::State& state)
     report(state, f);
 }
 
+// The same with the object shown at subdivision level 1: the display mesh
+// is a refined mesh of four facets per base facet, held beside the base.
+void BM_GridSubdividedOnce(benchmark::State& state)
+{
+    Figures f;
+    for (auto _ : state) {
+        f = measureInChild([](HxPolygonGroupEditorTool& tool, char*) {
+            HxNode* node = hxNewBenchSceneNode();
+            node->getObject()->setSubDivisionLevel(1);
+            hxScene->addNode(node);
+            holdAsHost(node, tool);
+            return qobject_cast<HxFacetMesh*>(node->getObject()->getCurrentShape()->getGeometry())->getNumFacets();
+        });
+    }
+    report(state, f);
+}
+
 BENCHMARK(BM_GridBuiltInCode)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridImportedFromObj)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridSubdividedOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

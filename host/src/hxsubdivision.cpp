@@ -138,6 +138,7 @@ HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level, const flo
 
     const Far::TopologyLevel& last = refiner->GetLevel(level);
     HxFacetMesh* mesh = newMeshWithGroupsOf(base);
+    mesh->reserve(last.GetNumVertices(), last.GetNumFaces());
     const int firstLast = refiner->GetNumVerticesTotal() - last.GetNumVertices();
     for (int v = 0; v < last.GetNumVertices(); ++v) {
         const float* p = points[firstLast + v].p;
@@ -174,6 +175,7 @@ HxFacetMesh* hxBuildMovedMesh(const HxFacetMesh& base, const float* positions)
 {
     const float* src = positions ? positions : base.getVerticesPtr();
     HxFacetMesh* mesh = newMeshWithGroupsOf(base);
+    mesh->reserve(base.getNumVertices(), base.getNumFacets());
     for (int v = 0; v < base.getNumVertices(); ++v) {
         mesh->addVertex(QVector3D(src[3 * v], src[3 * v + 1], src[3 * v + 2]));
         mesh->setVertexWeight(v, base.getVertexWeight(v));
