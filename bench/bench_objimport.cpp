@@ -1,10 +1,13 @@
 // OBJ import of the million-facet grid (bench/hxbenchscene.h, about 40 MB),
 // beside a plain read of the same file's bytes that visits every byte once:
-// the least any import must do.
+// the least any import must do. The first read, into a fresh buffer, is the
+// import's own first step; the second keeps its buffer.
 //   QT_QPA_PLATFORM=offscreen build-release/bin/bench_objimport
 #include "app/hxfileio.h"
 
 #include "bench/hxbenchscene.h"
+
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +36,33 @@ void BM_ReadObjBytes(benchmark::State& state)
     state.SetBytesProcessed(bytes);
 }
 
+// The same into a buffer kept from one read to the next: without the page
+// faults of fresh memory, which the allocator's state decides (a fresh
+// buffer of this size is mapped anew each time once large blocks were freed).
+void BM_ReadObjBytesIntoKeptBuffer(benchmark::State& state)
+{
+    QFile in(hxBenchSceneObjFile());
+    if (!in.open(QIODevice::ReadOnly)) {
+        state.SkipWithError(qPrintable(in.errorString()));
+        return;
+    }
+    QByteArray text(int(in.size()), '\0');
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        in.seek(0);
+        if (in.read(text.data(), text.size()) != text.size()) {
+            state.SkipWithError(qPrintable(in.errorString()));
+            return;
+        }
+        int lines = 0;
+        for (const char ch : qAsConst(text))
+            lines += ch == '\n';
+        benchmark::DoNotOptimize(lines);
+        bytes += text.size();
+    }
+    state.SetBytesProcessed(bytes);
+}
+
 void BM_ImportObj(benchmark::State& state)
 {
     const QString& file = hxBenchSceneObjFile();
@@ -53,5 +83,6 @@ void BM_ImportObj(benchmark::State& state)
 }
 
 BENCHMARK(BM_ReadObjBytes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadObjBytesIntoKeptBuffer)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ImportObj)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 } // namespace
