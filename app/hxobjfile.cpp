@@ -463,7 +463,8 @@ void readLibraryColours(const QString& file, HxFacetShape* shape)
         return;
     std::map<std::string, int> byName;
     std::vector<tinyobj::material_t> materials;
-    std::istringstream stream(text.toStdString());
+    ByteStreamBuffer buffer(text);
+    std::istream stream(&buffer);
     std::string warnings, errors;
     tinyobj::LoadMtl(&byName, &materials, &stream, &warnings, &errors);
     for (int i = 0; i < shape->getNumMaterials(); ++i) {
