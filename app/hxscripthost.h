@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QScriptValue>
 #include <QScriptable>
 #include <QStringList>
 #include <QVariant>
@@ -58,6 +59,22 @@ public slots:
     void answer(const QVariant& value);
     // Queues closing the next dialog as cancelled (the Escape key).
     void answerCancel();
+
+    // Groups, their transfer and fitting data (hxscriptdata.cpp). Bad input
+    // throws a script error naming it, with nothing written.
+    //
+    // The groups of the named node's current facet shape (HxScriptShape); null when it has none.
+    QScriptValue shape(const QString& nodeName);
+    // Copies from one node's mesh to another's of the same topology what
+    // `what` names: {selection, hidden, groups}, groups an array of
+    // {kind, name} or "all" (see HxGroupTransfer).
+    void copyGroups(const QString& fromNode, const QString& toNode, const QVariant& what);
+    // Writes what fitting() reads: for a fitted figure, or its conditional
+    // graft modifier of that name, {hiddenFacets, weldPoints, graftFacets}
+    // (facets and vertices of the follow target's current mesh, whose counts
+    // are recorded with them), a graft also selfCullFacets (of the figure's
+    // own mesh); for a rigid follow node {referenceFacets}.
+    void setFitting(const QString& nodeName, const QVariant& values, const QString& modifierName = QString());
 
 private:
     HxHostWindow* m_window;

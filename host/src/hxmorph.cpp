@@ -1,8 +1,14 @@
 #include <hx/hxmorph.h>
 
+#include <hx/hxobject.h>
 #include <hx/hxproperty.h>
+#include <hx/hxshape.h>
+#include <hx/hxvertexmesh.h>
+
+#include <QScriptContext>
 
 #include <algorithm>
+#include <cmath>
 
 HxMorph::HxMorph(const QString& name, QObject* parent)
     : HxModifier(name, parent), m_value(new HxProperty(QStringLiteral("value"), -1.0, 1.0, this))
@@ -218,6 +224,32 @@ QVariantList HxMorph::getDeltaOfVertex(int vertex) const
 {
     const QVector3D d = getDelta(vertex);
     return {double(d.x()), double(d.y()), double(d.z())};
+}
+
+void HxMorph::setDeltaOfVertex(const QVariant& vertex, const QVariant& offset)
+{
+    auto isNumber = [](const QVariant& v) {
+        return (v.userType() == QMetaType::Double || v.userType() == QMetaType::Int) && std::isfinite(v.toDouble());
+    };
+    auto refuse = [this](const QString& text) {
+        if (context())
+            context()->throwError(QScriptContext::RangeError, QStringLiteral("%1: %2").arg(getName(), text));
+    };
+    const HxObject* object = getObject();
+    const HxShape* shape = object ? object->getCurrentShape() : nullptr;
+    const auto* mesh = shape ? qobject_cast<const HxVertexMesh*>(shape->getGeometry()) : nullptr;
+    const double v = vertex.toDouble();
+    if (!isNumber(vertex) || v != std::floor(v) || v < 0 || v > 2147483647.0 || (mesh && v >= mesh->getNumVertices())) {
+        refuse(mesh ? QStringLiteral("vertex %1 is not a vertex of the mesh (0 to %2).").arg(vertex.toString()).arg(mesh->getNumVertices() - 1)
+                    : QStringLiteral("vertex %1 is not a whole number from 0.").arg(vertex.toString()));
+        return;
+    }
+    const QVariantList xyz = offset.toList();
+    if (offset.userType() != QMetaType::QVariantList || xyz.size() != 3 || !std::all_of(xyz.cbegin(), xyz.cend(), isNumber)) {
+        refuse(QStringLiteral("the offset must be three numbers [x, y, z], not %1.").arg(offset.toString()));
+        return;
+    }
+    setDelta(int(v), QVector3D(float(xyz[0].toDouble()), float(xyz[1].toDouble()), float(xyz[2].toDouble())));
 }
 
 void HxMorph::emitDeltasChanged()

@@ -2,6 +2,7 @@
 
 #include <hx/hxmodifier.h>
 
+#include <QScriptable>
 #include <QVariantList>
 #include <QVector3D>
 #include <QVector>
@@ -14,7 +15,9 @@ class HxProperty;
 // Deltas are sparse and kept as two parallel arrays ordered by vertex: the
 // vertex indices, ascending and without repeats, and three floats of offset
 // for each, so that every walk over them is one linear pass.
-class HX_CORE_EXPORT HxMorph : public HxModifier
+//
+// QScriptable lets the script writer refuse bad input with a script error.
+class HX_CORE_EXPORT HxMorph : public HxModifier, protected QScriptable
 {
     Q_OBJECT
 public:
@@ -78,6 +81,11 @@ public slots:
     QVariantList getDeltaVertices() const;
     // The vertex's offset as [x, y, z]; [0, 0, 0] when it has none.
     QVariantList getDeltaOfVertex(int vertex) const;
+    // Sets the vertex's offset from [x, y, z] ([0, 0, 0] drops its delta).
+    // A vertex that is not a whole number within the object's mesh, or an
+    // offset that is not three finite numbers, changes nothing and throws a
+    // script error when a script made the call.
+    void setDeltaOfVertex(const QVariant& vertex, const QVariant& offset);
 
 signals:
     // The deltas changed (the value's changes come from the value control).

@@ -1,0 +1,455 @@
+#include "app/hxscriptshape.h"
+
+#include <hx/hxfacetmesh.h>
+#include <hx/hxgeometryregion.h>
+#include <hx/hxnode.h>
+#include <hx/hxrigiditygroup.h>
+#include <hx/hxselectionmap.h>
+#include <hx/hxshape.h>
+
+#include <QMap>
+
+#include <algorithm>
+#include <cmath>
+
+bool hxScriptRefuse(QScriptContext* context, QScriptContext::Error kind, const QString& text)
+{
+    if (context)
+        context->throwError(kind, text);
+    return false;
+}
+
+bool hxScriptIndices(QScriptContext* context, const QVariant& value, int count, const QString& what, QVector<int>* out)
+{
+    if (value.userType() != QMetaType::QVariantList)
+        return hxScriptRefuse(context, QScriptContext::TypeError, QStringLiteral("%1 must be an array of indices.").arg(what));
+    const QVariantList list = value.toList();
+    QVector<int> indices;
+    indices.reserve(list.size());
+    for (int k = 0; k < list.size(); ++k) {
+        const QVariant& v = list[k];
+        const bool number = v.userType() == QMetaType::Double || v.userType() == QMetaType::Int;
+        const double d = v.toDouble();
+        if (!number || !std::isfinite(d) || d != std::floor(d)) {
+            return hxScriptRefuse(context, QScriptContext::TypeError,
+                                  QStringLiteral("%1: entry %2 (%3) is not a whole number.").arg(what).arg(k).arg(v.toString()));
+        }
+        if (d < 0 || d >= count) {
+            return hxScriptRefuse(context, QScriptContext::RangeError,
+                                  QStringLiteral("%1: index %2 is out of range (0 to %3).").arg(what, QString::number(d, 'g', 15)).arg(count - 1));
+        }
+        indices.append(int(d));
+    }
+    *out = indices;
+    return true;
+}
+
+bool hxScriptKeys(QScriptContext* context, const QVariant& value, const QStringList& allowed, const QString& what,
+                  QVariantMap* out)
+{
+    if (value.userType() != QMetaType::QVariantMap)
+        return hxScriptRefuse(context, QScriptContext::TypeError,
+                              QStringLiteral("%1 must be an object with any of %2.").arg(what, allowed.join(QStringLiteral(", "))));
+    const QVariantMap map = value.toMap();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (!allowed.contains(it.key()))
+            return hxScriptRefuse(context, QScriptContext::ReferenceError,
+                                  QStringLiteral("%1 has no \"%2\"; it takes %3.").arg(what, it.key(), allowed.join(QStringLiteral(", "))));
+    }
+    *out = map;
+    return true;
+}
+
+namespace {
+QVariantList toList(const QVector<int>& indices)
+{
+    QVariantList list;
+    list.reserve(indices.size());
+    for (int i : indices)
+        list << i;
+    return list;
+}
+
+QVariantMap regionTree(const HxGeometryRegion* region)
+{
+    QVariantList children;
+    for (auto it = region->geometryRegionChildItr(); it.hasNext();)
+        children << regionTree(it.next());
+    return {{QStringLiteral("name"), region->getName()},
+            {QStringLiteral("label"), region->getLabel()},
+            {QStringLiteral("facets"), toList(region->getRegionFacetList())},
+            {QStringLiteral("children"), children}};
+}
+
+void collectRegions(const HxGeometryRegion* region, QVector<const HxGeometryRegion*>& out)
+{
+    out.append(region);
+    for (auto it = region->geometryRegionChildItr(); it.hasNext();)
+        collectRegions(it.next(), out);
+}
+
+const QString c_kindNames[3] = {QStringLiteral("facet"), QStringLiteral("edge"), QStringLiteral("vertex")};
+
+struct Counts
+{
+    int selected = 0;
+    int visible = 0;
+    int total = 0;
+
+    void add(bool isSelected, bool isVisible)
+    {
+        selected += isSelected;
+        visible += isVisible;
+        ++total;
+    }
+    QVariantMap toMap() const
+    {
+        return {{QStringLiteral("selected"), selected}, {QStringLiteral("visible"), visible}, {QStringLiteral("total"), total}};
+    }
+};
+
+QVariantMap toMap(const QMap<QString, Counts>& counts)
+{
+    QVariantMap out;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        out.insert(it.key(), it.value().toMap());
+    return out;
+}
+
+// The group tree's order of names: the default face group name first.
+bool treeLess(const QString& a, const QString& b)
+{
+    const bool aDefault = a == HxFacetMesh::c_defaultFaceGroupName;
+    const bool bDefault = b == HxFacetMesh::c_defaultFaceGroupName;
+    return aDefault != bDefault ? aDefault : a < b;
+}
+
+// Facets by face group, surface and region. A facet listed by several
+// regions counts for the last of them in the tree's order, as the tree counts it.
+void countFacetGroups(const HxFacetShape& shape, const HxFacetMesh& mesh, QVariantMap& out)
+{
+    const int n = mesh.getNumFacets();
+    QVector<const HxGeometryRegion*> regions;
+    if (const HxGeometryRegion* root = shape.getGeometryRegion())
+        collectRegions(root, regions);
+    QStringList regionNames;
+    for (const HxGeometryRegion* r : regions)
+        regionNames << r->getName();
+    std::stable_sort(regionNames.begin(), regionNames.end(), treeLess);
+    QVector<int> regionOf(n, -1);
+    for (int i = 0; i < regionNames.size(); ++i) {
+        // The first region of the name holds the facets of that row.
+        const auto first = std::find_if(regions.cbegin(), regions.cend(),
+                                        [&](const HxGeometryRegion* r) { return r->getName() == regionNames[i]; });
+        for (int f : (*first)->getRegionFacetList()) {
+            if (f >= 0 && f < n)
+                regionOf[f] = i;
+        }
+    }
+
+    QMap<QString, Counts> faceGroups, surfaces, regionCounts;
+    for (int g = 0; g < mesh.getNumFaceGroups(); ++g)
+        faceGroups.insert(mesh.getFaceGroup(g)->getName(), Counts());
+    const int numSurfaces = std::min(shape.getNumMaterials(), mesh.getNumMaterialGroups());
+    for (int s = 0; s < numSurfaces; ++s)
+        surfaces.insert(shape.getMaterial(s)->getName(), Counts());
+    for (const QString& name : regionNames)
+        regionCounts.insert(name, Counts());
+    for (int f = 0; f < n; ++f) {
+        const HxFacet& facet = mesh.getFacet(f);
+        const quint8 flags = mesh.getFacetFlagsPtr()[f];
+        const bool selected = flags & HxFacetMesh::c_facetSelected;
+        const bool visible = !(flags & HxFacetMesh::c_facetHidden);
+        faceGroups[mesh.getFaceGroup(facet.m_faceGroupIndex)->getName()].add(selected, visible);
+        if (facet.m_materialIndex < numSurfaces)
+            surfaces[shape.getMaterial(facet.m_materialIndex)->getName()].add(selected, visible);
+        if (regionOf[f] >= 0)
+            regionCounts[regionNames[regionOf[f]]].add(selected, visible);
+    }
+    out.insert(QStringLiteral("faceGroups"), toMap(faceGroups));
+    out.insert(QStringLiteral("surfaces"), toMap(surfaces));
+    out.insert(QStringLiteral("regions"), toMap(regionCounts));
+}
+
+void countSelectionSets(const HxFacetShape& shape, const HxFacetMesh& mesh, QVariantMap& out)
+{
+    const quint8* flags[3] = {mesh.getFacetFlagsPtr(), mesh.getEdgeFlagsPtr(), mesh.getVertexFlagsPtr()};
+    const int counts[3] = {mesh.getNumFacets(), mesh.getNumEdges(), mesh.getNumVertices()};
+    const quint8 selectedBit[3] = {HxFacetMesh::c_facetSelected, HxFacetMesh::c_edgeSelected, HxVertexMesh::c_vertexSelected};
+    for (int type = 0; type < 3; ++type) {
+        QMap<QString, Counts> sets;
+        for (const HxSelectionGroupPtr& set : shape.getSelectionGroups(HxFacetShape::SelectionKind(type))) {
+            Counts& c = sets[set->getName()];
+            for (int i : set->getIndices()) {
+                if (i < 0 || i >= counts[type])
+                    continue;
+                const bool hidden = type == 0 && (flags[type][i] & HxFacetMesh::c_facetHidden);
+                c.add(flags[type][i] & selectedBit[type], !hidden);
+            }
+        }
+        out.insert(c_kindNames[type] + QStringLiteral("Sets"), toMap(sets));
+    }
+}
+
+void countRigidityGroups(const HxFacetShape& shape, const HxFacetMesh& mesh, QVariantMap& out)
+{
+    QMap<QString, Counts> participants, references;
+    const int n = mesh.getNumVertices();
+    const quint8* flags = mesh.getVertexFlagsPtr();
+    auto tally = [&](const QVector<int>& indices, Counts& c) {
+        for (int v : indices) {
+            if (v >= 0 && v < n)
+                c.add(flags[v] & HxVertexMesh::c_vertexSelected, true);
+        }
+    };
+    for (const HxRigidityGroup* group : shape.getRigidityGroups()) {
+        tally(group->getRigidVertexIndexes(), participants[group->getName()]);
+        tally(group->getReferenceVertexIndexes(), references[group->getName()]);
+    }
+    out.insert(QStringLiteral("participants"), toMap(participants));
+    out.insert(QStringLiteral("references"), toMap(references));
+}
+} // namespace
+
+HxScriptShape::HxScriptShape(HxNode* node, HxFacetShape* shape, QObject* parent)
+    : QObject(parent), m_node(node), m_shape(shape), m_nodeName(node ? node->getName() : QString())
+{
+}
+
+HxScriptShape::~HxScriptShape() = default;
+
+HxFacetShape* HxScriptShape::liveShape() const
+{
+    if (!m_node || !m_shape) {
+        hxScriptRefuse(context(), QScriptContext::ReferenceError,
+                       QStringLiteral("The shape of node \"%1\" is gone.").arg(m_nodeName));
+        return nullptr;
+    }
+    return m_shape;
+}
+
+HxFacetMesh* HxScriptShape::liveMesh() const
+{
+    HxFacetShape* shape = liveShape();
+    if (shape && !shape->getFacetMesh())
+        hxScriptRefuse(context(), QScriptContext::ReferenceError, QStringLiteral("Node \"%1\" has no mesh.").arg(m_nodeName));
+    return shape ? shape->getFacetMesh() : nullptr;
+}
+
+int HxScriptShape::elementType(const QVariant& type) const
+{
+    const bool number = type.userType() == QMetaType::Double || type.userType() == QMetaType::Int;
+    const double t = type.toDouble();
+    if (number && (t == 0 || t == 1 || t == 2))
+        return int(t);
+    hxScriptRefuse(context(), QScriptContext::RangeError,
+                   QStringLiteral("Element type %1 is not 0 (facets), 1 (edges) or 2 (vertices).").arg(type.toString()));
+    return -1;
+}
+
+QString HxScriptShape::getNodeName() const
+{
+    return m_nodeName;
+}
+
+QObject* HxScriptShape::getMesh() const
+{
+    return liveMesh();
+}
+
+QStringList HxScriptShape::getFaceGroupNames() const
+{
+    const HxFacetMesh* mesh = liveMesh();
+    return mesh ? mesh->getFaceGroupNames() : QStringList();
+}
+
+QVariantList HxScriptShape::getFaceGroupFacets(const QString& name) const
+{
+    const HxFacetMesh* mesh = liveMesh();
+    const HxSelectionGroup* group = mesh ? mesh->findFaceGroup(name) : nullptr;
+    if (mesh && !group)
+        hxScriptRefuse(context(), QScriptContext::ReferenceError, QStringLiteral("There is no face group \"%1\".").arg(name));
+    return group ? toList(group->getIndices()) : QVariantList();
+}
+
+QStringList HxScriptShape::getSurfaceNames() const
+{
+    const HxFacetShape* shape = liveShape();
+    return shape ? shape->getMaterialNames() : QStringList();
+}
+
+QVariantList HxScriptShape::getSurfaceFacets(const QString& name) const
+{
+    const HxFacetMesh* mesh = liveMesh();
+    const int index = mesh ? m_shape->findMaterialIndex(name) : -1;
+    const HxSelectionGroup* group = mesh ? mesh->getMaterialGroup(index) : nullptr;
+    if (mesh && !group)
+        hxScriptRefuse(context(), QScriptContext::ReferenceError, QStringLiteral("There is no surface \"%1\".").arg(name));
+    return group ? toList(group->getIndices()) : QVariantList();
+}
+
+QVariantList HxScriptShape::getHiddenFacets() const
+{
+    const HxFacetMesh* mesh = liveMesh();
+    QVariantList out;
+    for (int f = 0; mesh && f < mesh->getNumFacets(); ++f) {
+        if (mesh->getFacetFlagsPtr()[f] & HxFacetMesh::c_facetHidden)
+            out << f;
+    }
+    return out;
+}
+
+QVariant HxScriptShape::getRegionTree() const
+{
+    const HxFacetShape* shape = liveShape();
+    const HxGeometryRegion* root = shape ? shape->getGeometryRegion() : nullptr;
+    return root ? QVariant(regionTree(root)) : QVariant();
+}
+
+QVariantList HxScriptShape::getRegionFacets(const QString& name) const
+{
+    const HxFacetShape* shape = liveShape();
+    HxGeometryRegion* root = shape ? shape->getGeometryRegion() : nullptr;
+    const HxGeometryRegion* region = root ? root->findRegion(name) : nullptr;
+    if (shape && !region)
+        hxScriptRefuse(context(), QScriptContext::ReferenceError, QStringLiteral("There is no region \"%1\".").arg(name));
+    return region ? toList(region->getRegionFacetList()) : QVariantList();
+}
+
+QStringList HxScriptShape::getSelectionSetNames(const QVariant& type) const
+{
+    const HxFacetShape* shape = liveShape();
+    const int t = shape ? elementType(type) : -1;
+    return t >= 0 ? shape->getSelectionGroupNames(HxFacetShape::SelectionKind(t)) : QStringList();
+}
+
+QVariantList HxScriptShape::getSelectionSetMembers(const QVariant& type, const QString& name) const
+{
+    HxFacetShape* shape = liveShape();
+    const int t = shape ? elementType(type) : -1;
+    if (t < 0)
+        return QVariantList();
+    const HxSelectionGroup* set = shape->findSelectionGroup(HxFacetShape::SelectionKind(t), name);
+    if (!set)
+        hxScriptRefuse(context(), QScriptContext::ReferenceError,
+                       QStringLiteral("There is no %1 selection set \"%2\".").arg(c_kindNames[t], name));
+    return set ? toList(set->getIndices()) : QVariantList();
+}
+
+QStringList HxScriptShape::getRigidityGroupNames() const
+{
+    QStringList out;
+    if (const HxFacetShape* shape = liveShape()) {
+        for (const HxRigidityGroup* group : shape->getRigidityGroups())
+            out << group->getName();
+    }
+    return out;
+}
+
+QVariantMap HxScriptShape::getRigidityGroup(const QString& name) const
+{
+    const HxFacetShape* shape = liveShape();
+    const HxRigidityGroup* group = shape ? shape->findRigidityGroup(name) : nullptr;
+    if (shape && !group)
+        hxScriptRefuse(context(), QScriptContext::ReferenceError, QStringLiteral("There is no rigidity group \"%1\".").arg(name));
+    if (!group)
+        return QVariantMap();
+    return {{QStringLiteral("participants"), toList(group->getRigidVertexIndexes())},
+            {QStringLiteral("references"), toList(group->getReferenceVertexIndexes())},
+            {QStringLiteral("participantFacets"), toList(group->getRigidFacetIndexes(shape))},
+            {QStringLiteral("referenceFacets"), toList(group->getReferenceFacetIndexes(shape))}};
+}
+
+QVariantList HxScriptShape::getSelectionMap() const
+{
+    QVariantList out;
+    if (!liveShape())
+        return out;
+    const HxSelectionMap* map = m_node->getSelectionMap();
+    for (int i = 0; map && i < map->getNumPairs(); ++i) {
+        const HxNode* node = map->getPairNode(i);
+        out << QVariantMap{{QStringLiteral("faceGroup"), map->getPairName(i)},
+                           {QStringLiteral("node"), node ? node->getName() : QString()},
+                           {QStringLiteral("active"), map->isPairActive(i)}};
+    }
+    return out;
+}
+
+QVariantMap HxScriptShape::getGroupCounts() const
+{
+    const HxFacetMesh* mesh = liveMesh();
+    QVariantMap out;
+    if (!mesh)
+        return out;
+    countFacetGroups(*m_shape, *mesh, out);
+    countSelectionSets(*m_shape, *mesh, out);
+    countRigidityGroups(*m_shape, *mesh, out);
+    return out;
+}
+
+void HxScriptShape::setSelectionSetMembers(const QVariant& type, const QString& name, const QVariant& indices)
+{
+    HxFacetMesh* mesh = liveMesh();
+    const int t = mesh ? elementType(type) : -1;
+    if (t < 0)
+        return;
+    HxSelectionGroup* set = m_shape->findSelectionGroup(HxFacetShape::SelectionKind(t), name);
+    if (!set) {
+        hxScriptRefuse(context(), QScriptContext::ReferenceError,
+                       QStringLiteral("There is no %1 selection set \"%2\".").arg(c_kindNames[t], name));
+        return;
+    }
+    const int counts[3] = {mesh->getNumFacets(), mesh->getNumEdges(), mesh->getNumVertices()};
+    QVector<int> members;
+    if (!hxScriptIndices(context(), indices, counts[t], QStringLiteral("The members of \"%1\"").arg(name), &members))
+        return;
+    set->setIndices(members);
+    mesh->emitChanged();
+}
+
+void HxScriptShape::setRigidityGroup(const QString& name, const QVariant& lists)
+{
+    HxFacetMesh* mesh = liveMesh();
+    HxRigidityGroup* group = mesh ? m_shape->findRigidityGroup(name) : nullptr;
+    if (!mesh)
+        return;
+    if (!group) {
+        hxScriptRefuse(context(), QScriptContext::ReferenceError, QStringLiteral("There is no rigidity group \"%1\".").arg(name));
+        return;
+    }
+    const QStringList keys{QStringLiteral("participants"), QStringLiteral("references"),
+                           QStringLiteral("participantFacets"), QStringLiteral("referenceFacets")};
+    QVariantMap map;
+    if (!hxScriptKeys(context(), lists, keys, QStringLiteral("The lists of \"%1\"").arg(name), &map))
+        return;
+    QVector<int> values[4];
+    for (int k = 0; k < 4; ++k) {
+        const int count = k < 2 ? mesh->getNumVertices() : mesh->getNumFacets();
+        if (map.contains(keys[k])
+            && !hxScriptIndices(context(), map.value(keys[k]), count, QStringLiteral("%1 of \"%2\"").arg(keys[k], name), &values[k]))
+            return;
+    }
+    if (map.contains(keys[0]))
+        group->setRigidVertexIndexes(values[0]);
+    if (map.contains(keys[1]))
+        group->setReferenceVertexIndexes(values[1]);
+    if (map.contains(keys[2]))
+        group->setRigidFacetIndexes(m_shape, values[2].constData(), values[2].size());
+    if (map.contains(keys[3]))
+        group->setReferenceFacetIndexes(m_shape, values[3].constData(), values[3].size());
+    mesh->emitChanged();
+}
+
+void HxScriptShape::setFacetsHidden(const QVariant& facets, bool hidden)
+{
+    HxFacetMesh* mesh = liveMesh();
+    QVector<int> indices;
+    if (!mesh || !hxScriptIndices(context(), facets, mesh->getNumFacets(), QStringLiteral("The facets"), &indices))
+        return;
+    quint8* flags = mesh->getFacetFlagsPtr();
+    for (int f : indices) {
+        flags[f] = hidden ? quint8((flags[f] | HxFacetMesh::c_facetHidden) & ~HxFacetMesh::c_facetSelected)
+                          : quint8(flags[f] & ~HxFacetMesh::c_facetHidden);
+    }
+    mesh->emitChanged();
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QScriptContext>
+#include <QScriptable>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class HxFacetMesh;
+class HxFacetShape;
+class HxNode;
+
+// Checks of what a script hands in. Each returns false after throwing a
+// script error with `what` in its message (when a script made the call), so
+// that a caller checks everything before it writes anything.
+//
+// `value` as an array of whole numbers from 0 to count - 1, in `out` as given.
+bool hxScriptIndices(QScriptContext* context, const QVariant& value, int count, const QString& what, QVector<int>* out);
+// `value` as an object whose keys are all among `allowed`.
+bool hxScriptKeys(QScriptContext* context, const QVariant& value, const QStringList& allowed, const QString& what,
+                  QVariantMap* out);
+// Throws `text` as a script error of that kind; false.
+bool hxScriptRefuse(QScriptContext* context, QScriptContext::Error kind, const QString& text);
+
+// What `Host.shape(nodeName)` gives a script: the groups of a node's current
+// facet shape, read without touching a flag or emitting anything, and written
+// where the Geometry Editor has no slot for it. Bad input throws an error that
+// names it and writes nothing. Holds the node and shape guarded: once either
+// is gone every call throws.
+class HxScriptShape : public QObject, protected QScriptable
+{
+    Q_OBJECT
+public:
+    HxScriptShape(HxNode* node, HxFacetShape* shape, QObject* parent = nullptr);
+    ~HxScriptShape() override;
+
+public slots:
+    // The node's name and the shape's mesh (its current one: deletions put a new one in place).
+    QString getNodeName() const;
+    QObject* getMesh() const;
+
+    // Groups and their facets, ascending. An unknown name throws a ReferenceError.
+    QStringList getFaceGroupNames() const;
+    QVariantList getFaceGroupFacets(const QString& name) const;
+    QStringList getSurfaceNames() const;
+    QVariantList getSurfaceFacets(const QString& name) const;
+    QVariantList getHiddenFacets() const;
+    // The region tree as {name, label, facets, children: [...]}, facets in
+    // their stored order; null without one.
+    QVariant getRegionTree() const;
+    QVariantList getRegionFacets(const QString& name) const;
+    // Selection sets of element type 0 facets, 1 edges, 2 vertices.
+    QStringList getSelectionSetNames(const QVariant& type) const;
+    QVariantList getSelectionSetMembers(const QVariant& type, const QString& name) const;
+    QStringList getRigidityGroupNames() const;
+    // {participants, references, participantFacets, referenceFacets}: the
+    // vertex lists, and the facet lists the group keeps for this shape.
+    QVariantMap getRigidityGroup(const QString& name) const;
+    // The node's selection map: [{faceGroup, node, active}], node "" for a pair without one.
+    QVariantList getSelectionMap() const;
+    // Counts as the Geometry Editor's group tree shows them, by kind and
+    // group name: {faceGroups, surfaces, regions, facetSets, edgeSets,
+    // vertexSets, participants, references}, each group {selected, visible,
+    // total}. Only facets can be hidden: elsewhere visible is the total.
+    QVariantMap getGroupCounts() const;
+
+    // Replaces the members of an existing selection set of the element type.
+    void setSelectionSetMembers(const QVariant& type, const QString& name, const QVariant& indices);
+    // Replaces the lists named in `lists` ({participants, references,
+    // participantFacets, referenceFacets}, any of them) of an existing
+    // rigidity group; the facet lists are this shape's.
+    void setRigidityGroup(const QString& name, const QVariant& lists);
+    // Hides (deselecting them) or shows the listed facets.
+    void setFacetsHidden(const QVariant& facets, bool hidden);
+
+private:
+    // The shape and its mesh; null after throwing when either is gone.
+    HxFacetShape* liveShape() const;
+    HxFacetMesh* liveMesh() const;
+    // The element type 0..2, or -1 after throwing.
+    int elementType(const QVariant& type) const;
+
+    QPointer<HxNode> m_node;
+    QPointer<HxFacetShape> m_shape;
+    QString m_nodeName;
+};
