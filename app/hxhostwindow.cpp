@@ -1,5 +1,6 @@
 #include "app/hxhostwindow.h"
 
+#include "app/hxcopygroupscommand.h"
 #include "app/hxlogpanel.h"
 #include "app/hxmorphpanel.h"
 #include "app/hxobjfile.h"
@@ -246,6 +247,7 @@ void HxHostWindow::updateCommandStates()
     setAvailable(m_deselectAll, noSubject);
     setAvailable(m_hideSelected, !noSubject.isEmpty() ? noSubject : selected ? QString() : tr("No facets are selected."));
     setAvailable(m_showAll, !noSubject.isEmpty() ? noSubject : hidden ? QString() : tr("No facets are hidden."));
+    setAvailable(m_copyGroups, HxCopyGroupsCommand::unavailableReason());
 }
 
 void HxHostWindow::runSelectionCommand(const char* slot, const QString& name)
@@ -299,6 +301,10 @@ void HxHostWindow::buildEditMenu()
         const char* slot = c.slot;
         connect(*c.action, &QAction::triggered, this, [this, slot, text] { runSelectionCommand(slot, text); });
     }
+    edit->addSeparator();
+    m_copyGroups = addCommand(edit, tr("Copy Groups From..."), "HxHostCopyGroupsAction",
+                              tr("Copies the selection, hidden facets and groups from an object of the same topology."));
+    connect(m_copyGroups, &QAction::triggered, this, [this] { HxCopyGroupsCommand::run(this); });
     edit->addSeparator();
     QAction* limit = edit->addAction(tr("Undo History &Limit..."), this, &HxHostWindow::chooseUndoLimit);
     limit->setObjectName(QStringLiteral("HxHostUndoLimitAction"));

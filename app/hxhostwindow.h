@@ -110,5 +110,6 @@ private:
     QAction* m_deselectAll = nullptr;
     QAction* m_hideSelected = nullptr;
     QAction* m_showAll = nullptr;
+    QAction* m_copyGroups = nullptr;
     QString m_sceneFile;
 };
