@@ -119,10 +119,14 @@ void copyGroup(const HxFacetShape& from, const HxFacetMesh& fromMesh, HxFacetSha
         }
         target->setRigidVertexIndexes(source->getRigidVertexIndexes());
         target->setReferenceVertexIndexes(source->getReferenceVertexIndexes());
+        // Lists the source never wrote stay unwritten on the target, unless it has some to replace.
         const QVector<int> rigid = source->getRigidFacetIndexes(&from);
         const QVector<int> reference = source->getReferenceFacetIndexes(&from);
-        target->setRigidFacetIndexes(&to, rigid.constData(), rigid.size());
-        target->setReferenceFacetIndexes(&to, reference.constData(), reference.size());
+        if (source->getRigidFacetShapeIDs().contains(from.getElementID()) || target->getRigidFacetShapeIDs().contains(to.getElementID()))
+            target->setRigidFacetIndexes(&to, rigid.constData(), rigid.size());
+        if (source->getReferenceFacetShapeIDs().contains(from.getElementID())
+            || target->getReferenceFacetShapeIDs().contains(to.getElementID()))
+            target->setReferenceFacetIndexes(&to, reference.constData(), reference.size());
         break;
     }
     default: {

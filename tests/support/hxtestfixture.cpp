@@ -169,6 +169,17 @@ void HxTestScene::addFittedFigure(HxScene* scene)
     scene->addNode(jacket);
 }
 
+HxFacetShape* HxTestScene::addTwin(HxScene* scene, const QString& name)
+{
+    auto* node = new HxNode(name);
+    auto* twin = new HxFacetShape(QStringLiteral("Default"), buildFigureMesh());
+    auto* object = new HxObject(name + QStringLiteral("Object"));
+    object->addShape(twin);
+    node->setObject(object);
+    scene->addNode(node);
+    return twin;
+}
+
 void HxTestScene::addTopologyRecords()
 {
     mesh->setEdgeWeight(4, 5, 0.5f);

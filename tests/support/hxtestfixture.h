@@ -99,6 +99,11 @@ struct HxTestScene
     HxFigure* jacket = nullptr;
     HxBone* jacketHip = nullptr;
 
+    // Adds a node of that name whose mesh is the figure's mesh as build()
+    // makes it (same vertices and facets, so the same topology), without
+    // groups, flags or weights; returns its shape.
+    static HxFacetShape* addTwin(HxScene* scene, const QString& name);
+
     // Sets the selected bit of exactly these elements (facets, edges or
     // vertices of the figure's mesh), and the hidden bit of these facets.
     void select(int kind, const QVector<int>& indices) const;
