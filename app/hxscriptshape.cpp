@@ -8,6 +8,7 @@
 #include <hx/hxshape.h>
 
 #include <QMap>
+#include <QScriptEngine>
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +55,7 @@ bool hxScriptKeys(QScriptContext* context, const QVariant& value, const QStringL
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         if (!allowed.contains(it.key()))
             return hxScriptRefuse(context, QScriptContext::ReferenceError,
-                                  QStringLiteral("%1 has no \"%2\"; it takes %3.").arg(what, it.key(), allowed.join(QStringLiteral(", "))));
+                                  QStringLiteral("%1: no key \"%2\"; the keys are %3.").arg(what, it.key(), allowed.join(QStringLiteral(", "))));
     }
     *out = map;
     return true;
@@ -299,11 +300,13 @@ QVariantList HxScriptShape::getHiddenFacets() const
     return out;
 }
 
-QVariant HxScriptShape::getRegionTree() const
+QScriptValue HxScriptShape::getRegionTree() const
 {
     const HxFacetShape* shape = liveShape();
     const HxGeometryRegion* root = shape ? shape->getGeometryRegion() : nullptr;
-    return root ? QVariant(regionTree(root)) : QVariant();
+    if (!root || !engine())
+        return QScriptValue(QScriptValue::NullValue);
+    return engine()->toScriptValue(QVariant(regionTree(root)));
 }
 
 QVariantList HxScriptShape::getRegionFacets(const QString& name) const
@@ -365,7 +368,9 @@ QVariantList HxScriptShape::getSelectionMap() const
     QVariantList out;
     if (!liveShape())
         return out;
-    const HxSelectionMap* map = m_node->getSelectionMap();
+    // A bone keeps no map of its own: its figure's is the one it works by.
+    HxNode* owner = m_node->getSkeleton() ? m_node->getSkeleton() : m_node.data();
+    const HxSelectionMap* map = owner->getSelectionMap();
     for (int i = 0; map && i < map->getNumPairs(); ++i) {
         const HxNode* node = map->getPairNode(i);
         out << QVariantMap{{QStringLiteral("faceGroup"), map->getPairName(i)},

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QScriptContext>
+#include <QScriptValue>
 #include <QScriptable>
 #include <QStringList>
 #include <QVariant>
@@ -49,7 +50,7 @@ public slots:
     QVariantList getHiddenFacets() const;
     // The region tree as {name, label, facets, children: [...]}, facets in
     // their stored order; null without one.
-    QVariant getRegionTree() const;
+    QScriptValue getRegionTree() const;
     QVariantList getRegionFacets(const QString& name) const;
     // Selection sets of element type 0 facets, 1 edges, 2 vertices.
     QStringList getSelectionSetNames(const QVariant& type) const;

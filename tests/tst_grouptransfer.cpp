@@ -229,7 +229,7 @@ void TestGroupTransfer::scriptCopiesAndRefuses()
         {"Prop", "{hidden: true}",
          "Error: Cannot copy from \"Figure\" to \"Prop\": The meshes are not of the same topology. The facet counts differ: 8 and 1."},
         {"Nobody", "{}", "ReferenceError: There is no node \"Nobody\"."},
-        {"Twin", "{hiden: true}", "ReferenceError: What to copy has no \"hiden\"; it takes selection, hidden, groups."},
+        {"Twin", "{hiden: true}", "ReferenceError: What to copy: no key \"hiden\"; the keys are selection, hidden, groups."},
         {"Twin", "{groups: [{kind: 'face', name: 'Top'}]}",
          "TypeError: \"face\" is not a kind of group; the kinds are faceGroup, surface, region, facetSet, edgeSet, vertexSet, rigidityGroup."},
         {"Twin", "{groups: 'some'}", "TypeError: groups must be \"all\" or an array of {kind, name}."},

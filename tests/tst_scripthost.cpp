@@ -8,21 +8,72 @@
 #include "hxtestfixture.h"
 
 #include "app/hxscripthost.h"
+#include "pane/hxgeometrygrouplistmodel.h"
+#include "tool/hxpolygongroupeditortool.h"
 
 #include <hx/hxbasicdialog.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxfigure.h>
+#include <hx/hxfitting.h>
+#include <hx/hxgeometryregion.h>
+#include <hx/hxmorph.h>
+#include <hx/hxnode.h>
+#include <hx/hxobject.h>
 #include <hx/hxpluginmanager.h>
+#include <hx/hxproperty.h>
+#include <hx/hxrigiditygroup.h>
+#include <hx/hxscene.h>
+#include <hx/hxshape.h>
 
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMetaMethod>
+#include <QRegularExpression>
 #include <QScriptEngine>
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 namespace {
+
+// Every signal of the watched objects, and which of them fired. A slot
+// without arguments takes any signal, whatever its parameter types.
+class SignalWatch : public QObject
+{
+    Q_OBJECT
+public:
+    void watch(QObject* object)
+    {
+        const QMetaObject* meta = object->metaObject();
+        const QMetaMethod hit = metaObject()->method(metaObject()->indexOfSlot("hit()"));
+        for (int i = 0; i < meta->methodCount(); ++i) {
+            if (meta->method(i).methodType() == QMetaMethod::Signal)
+                connect(object, meta->method(i), this, hit);
+        }
+    }
+    QStringList fired() const { return m_fired; }
+
+public slots:
+    void hit()
+    {
+        const QMetaMethod signal = sender()->metaObject()->method(senderSignalIndex());
+        m_fired << sender()->metaObject()->className() + QStringLiteral(".") + QString::fromLatin1(signal.name());
+    }
+
+private:
+    QStringList m_fired;
+};
+
+QString joined(const QVector<int>& v)
+{
+    QStringList parts;
+    for (int i : v)
+        parts << QString::number(i);
+    return parts.join(QLatin1Char(' '));
+}
 
 QString buttonName(QMessageBox::StandardButton button)
 {
@@ -126,7 +177,26 @@ private slots:
     void dialogsOutsideAScriptAreLeftAlone();
     void badElementTypesDoNothingForCpp();
 
+    void readsGroups_data();
+    void readsGroups();
+    void groupCountsAreTheTrees_data();
+    void groupCountsAreTheTrees();
+    void writes_data();
+    void writes();
+    void shapeOfADeletedNodeThrows();
+
 private:
+    // The fixture with every group kind, a fitted jacket with a graft
+    // modifier "Hood", a morph "Smile" on the figure (deltas on 12 and 13), a
+    // rigid follow node "Badge" on facet 1, facets 0 and 1, edge 3 and
+    // vertex 12 selected and facets 2 and 7 hidden.
+    void buildScene();
+    // Everything the scripts may read or write, one line per record.
+    QStringList describeAll() const;
+    // Evaluates `script` in a fresh engine with S = Host.shape("Figure") and
+    // M = the figure's morph; the value, or the uncaught error.
+    QString evaluate(const QString& script);
+
     // Evaluates `script` with Host and Ask (a DialogOpener); the uncaught
     // error or "", and the value. A dialog still open after 5 s is closed and
     // reported, so a fault fails the test instead of hanging it.
@@ -135,6 +205,10 @@ private:
     std::unique_ptr<HxTestEnvironment> m_env;
     HxPluginManager m_plugins;
     DialogOpener m_opener;
+    HxTestScene m_scene;
+    HxMorph* m_morph = nullptr;
+    HxConditionalGraftModifier* m_hood = nullptr;
+    HxRigidFollowNode* m_badge = nullptr;
 };
 
 void TestScriptHost::initTestCase()
@@ -280,6 +354,319 @@ void TestScriptHost::badElementTypesDoNothingForCpp()
     QCOMPARE(mesh->getSelectedElements(7), QVariantList());
     for (int type = 0; type <= 2; ++type)
         QCOMPARE(mesh->getSelectedElements(type), selected);
+}
+
+void TestScriptHost::buildScene()
+{
+    hxScene->clear();
+    m_scene = HxTestScene::build(hxScene);
+    m_scene.addGroups();
+    m_scene.addFittedFigure(hxScene);
+    HxRigidityGroup* hands = m_scene.shape->findRigidityGroup(QStringLiteral("Hands"));
+    const int rigid[] = {5, 2};
+    const int reference[] = {3, 6};
+    hands->setRigidFacetIndexes(m_scene.shape, rigid, 2);
+    hands->setReferenceFacetIndexes(m_scene.shape, reference, 2);
+    m_scene.select(0, {0, 1});
+    m_scene.select(1, {3});
+    m_scene.select(2, {12});
+    m_scene.hideFacets({2, 7});
+
+    m_morph = new HxMorph(QStringLiteral("Smile"));
+    m_morph->setDelta(12, QVector3D(0, 0, 1));
+    m_morph->setDelta(13, QVector3D(0, 0, 2));
+    m_scene.object->addModifier(m_morph);
+    m_hood = new HxConditionalGraftModifier(QStringLiteral("Hood"));
+    m_scene.jacket->getObject()->addModifier(m_hood);
+    m_badge = new HxRigidFollowNode(QStringLiteral("Badge"));
+    m_badge->getFollowTargetControl()->setValue(m_scene.figure);
+    m_badge->setVertexCount(m_scene.mesh->getNumVertices());
+    const int badgeFacets[] = {1};
+    m_badge->getGroup()->setReferenceFacetIndexes(m_scene.shape, badgeFacets, 1);
+    hxScene->addNode(m_badge);
+}
+
+QStringList TestScriptHost::describeAll() const
+{
+    QStringList out = m_scene.describeRecords();
+    QStringList deltas;
+    for (int k = 0; k < m_morph->getNumDeltas(); ++k) {
+        const int v = m_morph->getDeltaVerticesPtr()[k];
+        const QVector3D d = m_morph->getDelta(v);
+        deltas << QStringLiteral("%1 (%2 %3 %4)").arg(v).arg(d.x()).arg(d.y()).arg(d.z());
+    }
+    out << QStringLiteral("morph %1 %2: %3").arg(m_morph->getValue()).arg(m_morph->isFavorite()).arg(deltas.join(", "));
+    auto fitting = [](const HxFittingData& f) {
+        return QStringLiteral("%1/%2 hidden %3 weld %4 (%5/%6)")
+            .arg(f.getFollowTargetFaceCount())
+            .arg(f.getFollowTargetVertexCount())
+            .arg(joined(f.getFollowTargetHiddenFaces()), joined(f.getWeldPoints()))
+            .arg(f.getWeldPointsFaceCount())
+            .arg(f.getWeldPointsVertexCount());
+    };
+    out << QStringLiteral("jacket: ") + fitting(m_scene.jacket->getFittingData());
+    out << QStringLiteral("hood: %1, self-cull %2 of %3")
+               .arg(fitting(m_hood->getFittingData()), joined(m_hood->getSelfCullFaces()))
+               .arg(m_hood->getSelfCullTargetFacetCount());
+    out << QStringLiteral("badge: %1 of %2 vertices")
+               .arg(joined(m_badge->getGroup()->getReferenceFacetIndexes(m_scene.shape)))
+               .arg(m_badge->getVertexCount());
+    return out;
+}
+
+QString TestScriptHost::evaluate(const QString& script)
+{
+    QScriptEngine engine;
+    hxSetUpScriptEngine(engine, nullptr, m_plugins);
+    const QScriptValue value =
+        engine.evaluate(QStringLiteral("var S = Host.shape('Figure'); var M = Host.morph('Figure', 'Smile');\n") + script);
+    return engine.hasUncaughtException() ? engine.uncaughtException().toString() : value.toString();
+}
+
+void TestScriptHost::readsGroups_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("face groups") << "S.getFaceGroupNames() + '/' + S.getFaceGroupFacets('Top')" << "default,Top/6,7";
+    QTest::newRow("surfaces") << "S.getSurfaceNames() + '/' + S.getSurfaceFacets('Skin') + '/' + S.getSurfaceFacets('default')"
+                              << "default,Skin/3,4,5/0,1,2,6,7";
+    QTest::newRow("hidden facets") << "S.getHiddenFacets()" << "2,7";
+    QTest::newRow("region tree") << "JSON.stringify(S.getRegionTree())"
+                                 << "{\"children\":[{\"children\":[],\"facets\":[0,3],\"label\":\"Left\",\"name\":\"Left\"},"
+                                    "{\"children\":[{\"children\":[],\"facets\":[7],\"label\":\"Tip\",\"name\":\"Tip\"}],"
+                                    "\"facets\":[2,5],\"label\":\"Right\",\"name\":\"Right\"}],"
+                                    "\"facets\":[1,4,6],\"label\":\"Actor\",\"name\":\"Actor\"}";
+    QTest::newRow("a region") << "S.getRegionFacets('Right')" << "2,5";
+    QTest::newRow("no region tree") << "String(Host.shape('Prop').getRegionTree())" << "null";
+    QTest::newRow("selection sets") << "[0, 1, 2].map(function(t) { return S.getSelectionSetNames(t) + ':' + "
+                                       "S.getSelectionSetMembers(t, S.getSelectionSetNames(t)[0]); }).join('/')"
+                                    << "Front:0,1/Seam:0/Tips:12,13";
+    QTest::newRow("rigidity group") << "S.getRigidityGroupNames() + ' ' + JSON.stringify(S.getRigidityGroup('Hands'))"
+                                    << "Hands {\"participantFacets\":[5,2],\"participants\":[0,3],\"referenceFacets\":[3,6],"
+                                       "\"references\":[4,7]}";
+    QTest::newRow("selection map") << "JSON.stringify(S.getSelectionMap())"
+                                   << "[{\"active\":true,\"faceGroup\":\"Top\",\"node\":\"chest\"}]";
+    QTest::newRow("a bone reads its figure's") << "Host.shape('chest').getFaceGroupFacets('Top') + ' ' + "
+                                                  "Host.shape('jacketHip').getSelectionMap()[0].node"
+                                               << "6,7 jacketHip";
+    QTest::newRow("the mesh") << "S.getMesh().getNumFacets() + ' ' + S.getNodeName()" << "8 Figure";
+    QTest::newRow("no such node") << "String(Host.shape('Nobody'))" << "null";
+    QTest::newRow("counts") << "var c = S.getGroupCounts(); JSON.stringify([c.faceGroups.Top, c.facetSets.Front, c.references.Hands])"
+                            << "[{\"selected\":0,\"total\":2,\"visible\":1},{\"selected\":2,\"total\":2,\"visible\":2},"
+                               "{\"selected\":0,\"total\":2,\"visible\":2}]";
+
+    QTest::newRow("unknown face group") << "S.getFaceGroupFacets('Nope')" << "ReferenceError: There is no face group \"Nope\".";
+    QTest::newRow("unknown surface") << "S.getSurfaceFacets('Top')" << "ReferenceError: There is no surface \"Top\".";
+    QTest::newRow("unknown region") << "S.getRegionFacets('Elbow')" << "ReferenceError: There is no region \"Elbow\".";
+    QTest::newRow("a set of another type") << "S.getSelectionSetMembers(1, 'Tips')"
+                                           << "ReferenceError: There is no edge selection set \"Tips\".";
+    QTest::newRow("a type not whole") << "S.getSelectionSetNames(1.5)"
+                                      << "RangeError: Element type 1.5 is not 0 (facets), 1 (edges) or 2 (vertices).";
+    QTest::newRow("a type of text") << "S.getSelectionSetNames('1')"
+                                    << "RangeError: Element type 1 is not 0 (facets), 1 (edges) or 2 (vertices).";
+    QTest::newRow("unknown rigidity group") << "S.getRigidityGroup('Feet')" << "ReferenceError: There is no rigidity group \"Feet\".";
+}
+
+void TestScriptHost::readsGroups()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, result);
+    buildScene();
+    HxPolygonGroupEditorTool tool;
+    tool.setNode(m_scene.figure);
+    const QStringList before = describeAll();
+    SignalWatch watch;
+    for (QObject* o : std::initializer_list<QObject*>{m_scene.mesh, m_scene.shape, m_scene.figure, m_scene.object, &tool,
+                                                      m_morph, m_scene.jacket, m_badge, m_badge->getGroup(),
+                                                      m_scene.shape->findRigidityGroup(QStringLiteral("Hands"))})
+        watch.watch(o);
+    QCOMPARE(evaluate(script), result);
+    QCOMPARE(watch.fired(), QStringList());
+    QCOMPARE(describeAll(), before);
+}
+
+void TestScriptHost::groupCountsAreTheTrees_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("facets") << 0;
+    QTest::newRow("edges") << 1;
+    QTest::newRow("vertices") << 2;
+}
+
+void TestScriptHost::groupCountsAreTheTrees()
+{
+    QFETCH(int, type);
+    buildScene();
+    // A facet in two regions and one past the mesh, counted as the tree counts them.
+    m_scene.shape->getGeometryRegion()->findRegion(QStringLiteral("Right"))->setRegionFacetIndices({2, 5, 0, 99});
+    m_scene.shape->findVertexSelectionGroup(QStringLiteral("Tips"))->setIndices({0, 12, 13});
+    m_scene.select(0, {0, 3, 5, 6});
+    m_scene.select(2, {0, 3, 4, 12});
+    QScriptEngine engine;
+    hxSetUpScriptEngine(engine, nullptr, m_plugins);
+    const QVariantMap counts = engine.evaluate(QStringLiteral("Host.shape('Figure').getGroupCounts()")).toVariant().toMap();
+
+    HxGeometryGroupListModel model(nullptr);
+    model.setShape(m_scene.shape, type);
+    const char* const setKinds[] = {"facetSets", "edgeSets", "vertexSets"};
+    const QStringList kinds{"faceGroups", "surfaces", "regions", setKinds[type], "participants"};
+    const QRegularExpression selectedText(QStringLiteral("Now (\\d+) of (\\d+) are selected"));
+    const QRegularExpression visibleText(QStringLiteral("Now (\\d+) of (\\d+) facets show"));
+    int rows = 0;
+    auto compareRow = [&](const QModelIndex& row, const QVariantMap& group, const QString& what) {
+        const QAbstractItemModel* m = row.model();
+        auto cell = [&](int column) { return m->index(row.row(), column, row.parent()); };
+        QVERIFY2(!group.isEmpty(), qPrintable(what + " is not counted"));
+        QCOMPARE(cell(HxGeometryGroupListModel::CountColumn).data().toInt(), group.value("total").toInt());
+        const QRegularExpressionMatch selected = selectedText.match(cell(HxGeometryGroupListModel::AddColumn).data(Qt::ToolTipRole).toString());
+        QVERIFY(selected.hasMatch());
+        QCOMPARE(selected.captured(1).toInt(), group.value("selected").toInt());
+        const QRegularExpressionMatch visible = visibleText.match(cell(HxGeometryGroupListModel::VisColumn).data(Qt::ToolTipRole).toString());
+        if (visible.hasMatch())
+            QCOMPARE(visible.captured(1).toInt(), group.value("visible").toInt());
+        else
+            QCOMPARE(group.value("visible").toInt(), group.value("total").toInt());
+        ++rows;
+    };
+    for (int k = 0; k < HxGeometryGroupListModel::CategoryCount; ++k) {
+        const QModelIndex category = model.index(k, 0);
+        QStringList shown;
+        for (int r = 0; r < model.rowCount(category); ++r) {
+            const QModelIndex row = model.index(r, 0, category);
+            const QString name = row.data().toString();
+            shown << name;
+            if (k == HxGeometryGroupListModel::CategoryRigidityGroups) {
+                compareRow(model.index(0, 0, row), counts.value("participants").toMap().value(name).toMap(), name);
+                compareRow(model.index(1, 0, row), counts.value("references").toMap().value(name).toMap(), name);
+            } else {
+                compareRow(row, counts.value(kinds[k]).toMap().value(name).toMap(), kinds[k] + ' ' + name);
+            }
+        }
+        // The tree lists a kind only for the types it belongs to, and then every group of it.
+        if (!shown.isEmpty()) {
+            shown.sort();
+            QCOMPARE(shown, counts.value(kinds[k]).toMap().keys());
+        }
+    }
+    QCOMPARE(rows, type == 0 ? 2 + 2 + 4 + 1 : type == 1 ? 1 : 1 + 2);
+}
+
+void TestScriptHost::writes_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("error"); // empty for a write that takes
+    QTest::addColumn<QString>("check"); // read after a write that takes
+    QTest::addColumn<QString>("result");
+
+    // Writes that take.
+    QTest::newRow("set members") << "S.setSelectionSetMembers(0, 'Front', [5, 2, 2])" << ""
+                                 << "S.getSelectionSetMembers(0, 'Front')" << "2,5";
+    QTest::newRow("set emptied") << "S.setSelectionSetMembers(1, 'Seam', [])" << "" << "S.getSelectionSetMembers(1, 'Seam').length" << "0";
+    QTest::newRow("rigidity lists") << "S.setRigidityGroup('Hands', {participants: [1, 2], referenceFacets: [7]})" << ""
+                                    << "JSON.stringify(S.getRigidityGroup('Hands'))"
+                                    << "{\"participantFacets\":[5,2],\"participants\":[1,2],\"referenceFacets\":[7],\"references\":[4,7]}";
+    QTest::newRow("hide") << "S.setFacetsHidden([0, 6], true)" << "" << "S.getHiddenFacets() + '/' + S.getMesh().getSelectedElements(0)"
+                          << "0,2,6,7/1";
+    QTest::newRow("show") << "S.setFacetsHidden([2], false)" << "" << "S.getHiddenFacets()" << "7";
+    QTest::newRow("morph delta") << "M.setDeltaOfVertex(3, [0, 0.5, 0])" << "" << "M.getDeltaVertices() + '/' + M.getDeltaOfVertex(3)"
+                                 << "3,12,13/0,0.5,0";
+    QTest::newRow("morph delta dropped") << "M.setDeltaOfVertex(12, [0, 0, 0])" << "" << "M.getDeltaVertices()" << "13";
+    QTest::newRow("figure's hidden facets") << "Host.setFitting('Jacket', {hiddenFacets: [7, 6]})" << ""
+                                            << "var f = Host.fitting('Jacket'); f.hiddenFacets + '/' + f.targetFacets + '/' + f.targetVertices"
+                                            << "6,7/8/14";
+    QTest::newRow("weld points from facets") << "Host.setFitting('Jacket', {graftFacets: [6]})" << ""
+                                             << "Host.fitting('Jacket').weldPoints" << "8,9,12";
+    QTest::newRow("weld points") << "Host.setFitting('Jacket', {weldPoints: [13, 0]}, 'Hood')" << ""
+                                 << "Host.fitting('Jacket', 'Hood').weldPoints + '/' + Host.fitting('Jacket', 'Hood').targetFacets"
+                                 << "0,13/8";
+    QTest::newRow("self-cull facets") << "Host.setFitting('Jacket', {selfCullFacets: [1]}, 'Hood')" << ""
+                                      << "var f = Host.fitting('Jacket', 'Hood'); f.selfCullFacets + '/' + f.selfCullTargetFacets"
+                                      << "1/2";
+    QTest::newRow("rigid follow reference") << "Host.setFitting('Badge', {referenceFacets: [5, 4]})" << ""
+                                            << "Host.fitting('Badge').referenceFacets + ' ' + Host.fitting('Badge').following"
+                                            << "5,4 true";
+
+    // Refusals: nothing is written.
+    const QString front = QStringLiteral("S.setSelectionSetMembers(0, 'Front', %1)");
+    QTest::newRow("member not whole") << front.arg("[1, 1.5]") << "TypeError: The members of \"Front\": entry 1 (1.5) is not a whole number." << "" << "";
+    QTest::newRow("member a text") << front.arg("[1, '2']") << "TypeError: The members of \"Front\": entry 1 (2) is not a whole number." << "" << "";
+    QTest::newRow("member past the end") << front.arg("[1, 8]") << "RangeError: The members of \"Front\": index 8 is out of range (0 to 7)." << "" << "";
+    QTest::newRow("member negative") << front.arg("[-1]") << "RangeError: The members of \"Front\": index -1 is out of range (0 to 7)." << "" << "";
+    QTest::newRow("members not an array") << front.arg("5") << "TypeError: The members of \"Front\" must be an array of indices." << "" << "";
+    QTest::newRow("edge past the end") << "S.setSelectionSetMembers(1, 'Seam', [21])"
+                                       << "RangeError: The members of \"Seam\": index 21 is out of range (0 to 20)." << "" << "";
+    QTest::newRow("unknown set") << "S.setSelectionSetMembers(2, 'Front', [1])" << "ReferenceError: There is no vertex selection set \"Front\"." << "" << "";
+    QTest::newRow("bad type") << "S.setSelectionSetMembers(3, 'Front', [1])"
+                              << "RangeError: Element type 3 is not 0 (facets), 1 (edges) or 2 (vertices)." << "" << "";
+    QTest::newRow("rigidity key misspelt") << "S.setRigidityGroup('Hands', {participant: [1]})"
+                                           << "ReferenceError: The lists of \"Hands\": no key \"participant\"; the keys are "
+                                              "participants, references, participantFacets, referenceFacets." << "" << "";
+    QTest::newRow("rigidity: the last list bad") << "S.setRigidityGroup('Hands', {participants: [1], referenceFacets: [8]})"
+                                                 << "RangeError: referenceFacets of \"Hands\": index 8 is out of range (0 to 7)." << "" << "";
+    QTest::newRow("rigidity not an object") << "S.setRigidityGroup('Hands', [1])"
+                                            << "TypeError: The lists of \"Hands\" must be an object with any of participants, "
+                                               "references, participantFacets, referenceFacets." << "" << "";
+    QTest::newRow("unknown rigidity group") << "S.setRigidityGroup('Feet', {})" << "ReferenceError: There is no rigidity group \"Feet\"." << "" << "";
+    QTest::newRow("hide past the end") << "S.setFacetsHidden([0, 8], true)" << "RangeError: The facets: index 8 is out of range (0 to 7)." << "" << "";
+    QTest::newRow("delta past the mesh") << "M.setDeltaOfVertex(14, [1, 0, 0])" << "RangeError: Smile: vertex 14 is not a vertex of the mesh (0 to 13)." << "" << "";
+    QTest::newRow("delta vertex not whole") << "M.setDeltaOfVertex(2.5, [1, 0, 0])" << "RangeError: Smile: vertex 2.5 is not a vertex of the mesh (0 to 13)." << "" << "";
+    QTest::newRow("delta of two numbers") << "M.setDeltaOfVertex(2, [1, 0])"
+                                          << "RangeError: Smile: the offset must be an array of three numbers [x, y, z]." << "" << "";
+    QTest::newRow("delta of texts") << "M.setDeltaOfVertex(2, ['1', 0, 0])"
+                                    << "RangeError: Smile: the offset must be an array of three numbers [x, y, z]." << "" << "";
+    QTest::newRow("fitting key misspelt") << "Host.setFitting('Jacket', {hidden: [1]})"
+                                          << "ReferenceError: Jacket: no key \"hidden\"; the keys are hiddenFacets, weldPoints, graftFacets." << "" << "";
+    QTest::newRow("fitting past the target") << "Host.setFitting('Jacket', {graftFacets: [1], hiddenFacets: [8]})"
+                                             << "RangeError: hiddenFacets of Jacket: index 8 is out of range (0 to 7)." << "" << "";
+    QTest::newRow("weld points past the target") << "Host.setFitting('Jacket', {weldPoints: [14]}, 'Hood')"
+                                                 << "RangeError: weldPoints of Jacket : Hood: index 14 is out of range (0 to 13)." << "" << "";
+    QTest::newRow("weld points two ways") << "Host.setFitting('Jacket', {weldPoints: [1], graftFacets: [1]})"
+                                          << "TypeError: Jacket: give weldPoints or graftFacets, not both." << "" << "";
+    QTest::newRow("self-cull past the figure") << "Host.setFitting('Jacket', {selfCullFacets: [2]}, 'Hood')"
+                                               << "RangeError: selfCullFacets of Jacket : Hood: index 2 is out of range (0 to 1)." << "" << "";
+    QTest::newRow("self-cull without a graft") << "Host.setFitting('Jacket', {selfCullFacets: [1]})"
+                                               << "ReferenceError: Jacket: no key \"selfCullFacets\"; the keys are hiddenFacets, weldPoints, graftFacets." << "" << "";
+    QTest::newRow("unknown graft") << "Host.setFitting('Jacket', {}, 'Cape')"
+                                   << "ReferenceError: Figure \"Jacket\" has no conditional graft modifier \"Cape\"." << "" << "";
+    QTest::newRow("a figure following none") << "Host.setFitting('Figure', {hiddenFacets: [0]})"
+                                             << "ReferenceError: Figure follows no figure with a mesh, so it takes no hiddenFacets." << "" << "";
+    QTest::newRow("no fitting data") << "Host.setFitting('Prop', {})" << "TypeError: Node \"Prop\" is neither a figure nor a rigid follow node." << "" << "";
+    QTest::newRow("reference past the target") << "Host.setFitting('Badge', {referenceFacets: [3, 9]})"
+                                               << "RangeError: referenceFacets of Badge: index 9 is out of range (0 to 7)." << "" << "";
+}
+
+void TestScriptHost::writes()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, error);
+    QFETCH(QString, check);
+    QFETCH(QString, result);
+    buildScene();
+    const QStringList before = describeAll();
+    QSignalSpy meshChanged(m_scene.mesh, &HxFacetMesh::meshChanged);
+    if (!error.isEmpty()) {
+        QCOMPARE(evaluate(script), error);
+        QCOMPARE(describeAll(), before);
+        QCOMPARE(meshChanged.count(), 0);
+        return;
+    }
+    QCOMPARE(evaluate(script + QStringLiteral("; 'written'")), QStringLiteral("written"));
+    QVERIFY(describeAll() != before);
+    QCOMPARE(evaluate(check), result);
+}
+
+void TestScriptHost::shapeOfADeletedNodeThrows()
+{
+    buildScene();
+    QScriptEngine engine;
+    hxSetUpScriptEngine(engine, nullptr, m_plugins);
+    QCOMPARE(engine.evaluate(QStringLiteral("var P = Host.shape('Prop'); P.getSurfaceNames().join()")).toString(),
+             QStringLiteral("default"));
+    delete m_scene.prop;
+    engine.evaluate(QStringLiteral("P.getSurfaceNames()"));
+    QVERIFY(engine.hasUncaughtException());
+    QCOMPARE(engine.uncaughtException().toString(), QStringLiteral("ReferenceError: The shape of node \"Prop\" is gone."));
 }
 
 QTEST_MAIN(TestScriptHost)

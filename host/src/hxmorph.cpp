@@ -246,7 +246,7 @@ void HxMorph::setDeltaOfVertex(const QVariant& vertex, const QVariant& offset)
     }
     const QVariantList xyz = offset.toList();
     if (offset.userType() != QMetaType::QVariantList || xyz.size() != 3 || !std::all_of(xyz.cbegin(), xyz.cend(), isNumber)) {
-        refuse(QStringLiteral("the offset must be three numbers [x, y, z], not %1.").arg(offset.toString()));
+        refuse(QStringLiteral("the offset must be an array of three numbers [x, y, z]."));
         return;
     }
     setDelta(int(v), QVector3D(float(xyz[0].toDouble()), float(xyz[1].toDouble()), float(xyz[2].toDouble())));
