@@ -4,7 +4,7 @@
 #   // expect: REGEX         output (standard output and error as written) matching
 #                            REGEX, after the previous expect line's match
 #   // expect-no: REGEX      nothing in the output matches REGEX
-#   cmake -DHXHOST=<hxhost> -DSCRIPT=<file.js> -P runscript.cmake
+#   cmake -DHXHOST=<hxhost> -DSCRIPT=<file.js> [-DSCENE=<file.hxscene>] -P runscript.cmake
 file(STRINGS ${SCRIPT} directives REGEX "^// expect")
 set(status 0)
 set(expected)
@@ -19,7 +19,7 @@ foreach(line IN LISTS directives)
   endif()
 endforeach()
 
-execute_process(COMMAND ${HXHOST} --script ${SCRIPT}
+execute_process(COMMAND ${HXHOST} --script ${SCRIPT} ${SCENE}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 30)
 message("${output}")
 if(status STREQUAL "nonzero")
