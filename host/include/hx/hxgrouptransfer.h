@@ -63,8 +63,9 @@ public:
     //   a face group or surface its facets, the facets it had besides them
     //   going to the target's default face group or first surface;
     //   a region its facet list (a missing region is made under the region
-    //   named as the source's parent, made too when missing, and a missing
-    //   root is made with the source's root name);
+    //   named as the source's parent, made too when missing; the source's
+    //   root, when missing, becomes the target's root or, when the target has
+    //   another, a child of it);
     //   a selection set its elements;
     //   a rigidity group its participant and reference vertices and the
     //   participant and reference facets it lists for the source shape, for
