@@ -152,7 +152,14 @@ QVariantMap fittingMap(const HxFittingData& data)
 }
 } // namespace
 
-QVariant HxScriptHost::fitting(const QString& nodeName, const QString& modifierName) const
+QScriptValue HxScriptHost::fitting(const QString& nodeName, const QString& modifierName) const
+{
+    // An empty variant would reach the script as undefined.
+    const QVariant data = fittingData(nodeName, modifierName);
+    return data.isValid() ? engine()->toScriptValue(data) : engine()->nullValue();
+}
+
+QVariant HxScriptHost::fittingData(const QString& nodeName, const QString& modifierName) const
 {
     HxNode* node = hxScene->findNode(nodeName);
     if (auto* follower = qobject_cast<HxRigidFollowNode*>(node)) {

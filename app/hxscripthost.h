@@ -48,7 +48,7 @@ public slots:
     // node {followTarget, parent, vertexCount, facetCount, referenceFacets,
     // following}, the nodes by name and the facets of the target's current
     // shape. Null for any other node, a missing one or a missing modifier.
-    QVariant fitting(const QString& nodeName, const QString& modifierName = QString()) const;
+    QScriptValue fitting(const QString& nodeName, const QString& modifierName = QString()) const;
     // The active viewport tool.
     QObject* tool() const;
     // Writes a line to standard output.
@@ -77,6 +77,7 @@ public slots:
     void setFitting(const QString& nodeName, const QVariant& values, const QString& modifierName = QString());
 
 private:
+    QVariant fittingData(const QString& nodeName, const QString& modifierName) const;
     HxHostWindow* m_window;
     HxScriptDialogAnswerer* m_answerer;
     QString m_error;

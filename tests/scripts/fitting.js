@@ -17,6 +17,9 @@ function errorOf(call) {
 }
 
 Host.selectNode("Mannequin");
+// Nothing to read is null, as for the other readers.
+check(Host.fitting("No Such Node") === null, "a missing node's fitting data is null");
+check(Host.fitting("Shirt", "No Such Graft") === null, "a missing graft's fitting data is null");
 var mesh = Host.mesh("Mannequin");
 var facets = mesh.getNumFacets();
 mesh.clearSelection(0);
