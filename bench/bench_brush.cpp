@@ -84,13 +84,8 @@ bool ready(benchmark::State& state)
 void BM_ReadFacetRecords(benchmark::State& state)
 {
     const HxFacetMesh* mesh = fixture().mesh;
-    for (auto _ : state) {
-        int sum = 0;
-        const HxFacet* facets = mesh->getFacetsPtr();
-        for (int f = 0; f < mesh->getNumFacets(); ++f)
-            sum += facets[f].m_faceGroupIndex + facets[f].m_vertIndices[0];
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hxReadFacetRecords(mesh));
 }
 
 // The brush circles the middle of the view, 100 drag events a lap; each lap

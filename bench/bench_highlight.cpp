@@ -65,13 +65,8 @@ Fixture& fixture()
 void BM_ReadFacetRecords(benchmark::State& state)
 {
     const HxFacetMesh* mesh = fixture().mesh;
-    for (auto _ : state) {
-        int sum = 0;
-        const HxFacet* facets = mesh->getFacetsPtr();
-        for (int f = 0; f < mesh->getNumFacets(); ++f)
-            sum += facets[f].m_faceGroupIndex + facets[f].m_vertIndices[0];
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hxReadFacetRecords(mesh));
 }
 
 // One draw with the caches already built: the facet pass alone.

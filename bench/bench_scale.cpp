@@ -98,21 +98,27 @@ qint64 fileSize(const QString& file)
     return QFile(file).size();
 }
 
+// Moves all `size` bytes at `bytes` through `step` (::read or ::write on `fd`).
+template <class Step>
+void whole(int fd, char* bytes, size_t size, Step step, const QString& file)
+{
+    if (fd < 0)
+        qFatal("cannot open %s", qPrintable(file));
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = step(fd, bytes + done, size - done);
+        if (n <= 0)
+            qFatal("cannot read or write %s", qPrintable(file));
+        done += size_t(n);
+    }
+}
+
 // Seconds to read the whole file into memory, as any reader of it must.
 double plainRead(const QString& file)
 {
     const auto start = Clock::now();
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        qFatal("cannot open %s", qPrintable(file));
     std::vector<char> bytes(size_t(fileSize(file)));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            qFatal("cannot read %s", qPrintable(file));
-        done += size_t(n);
-    }
+    whole(fd, bytes.data(), bytes.size(), ::read, file);
     ::close(fd);
     benchmark::DoNotOptimize(bytes.data());
     return secondsSince(start);
@@ -124,15 +130,7 @@ double plainWrite(const QString& file, qint64 size)
     std::vector<char> bytes(size_t(size), 'x');
     const auto start = Clock::now();
     const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        qFatal("cannot create %s", qPrintable(file));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            qFatal("cannot write %s", qPrintable(file));
-        done += size_t(n);
-    }
+    whole(fd, bytes.data(), bytes.size(), [](int f, const char* p, size_t n) { return ::write(f, p, n); }, file);
     ::fsync(fd);
     ::close(fd);
     return secondsSince(start);

@@ -23,3 +23,13 @@ void hxFillGrid(HxFacetMesh* mesh, int side, float spacing, Groups groups)
     }
     mesh->finishEdit();
 }
+
+// The baseline of per-facet work: one read of every facet record.
+inline int hxReadFacetRecords(const HxFacetMesh* mesh)
+{
+    int sum = 0;
+    const HxFacet* facets = mesh->getFacetsPtr();
+    for (int f = 0; f < mesh->getNumFacets(); ++f)
+        sum += facets[f].m_faceGroupIndex + facets[f].m_vertIndices[0];
+    return sum;
+}
