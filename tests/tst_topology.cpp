@@ -5,6 +5,7 @@
 
 #include <hx/hx3dbrushtool.h>
 #include <hx/hxapp.h>
+#include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxindexchangeset.h>
@@ -98,6 +99,9 @@ private slots:
     void removeFacetListRefusesBadIndices();
     void removeUnusedVertices_data();
     void removeUnusedVertices();
+    void cornerAttributesFollowEdits();
+    void setCornerAttributesRefusesMisfits_data();
+    void setCornerAttributesRefusesMisfits();
     void setMeshAndRemapRenumbersEveryRecord();
     void setMeshAndRemapRefusesAnotherEdit();
     void toolsHearTheRemapFirst();
@@ -382,6 +386,89 @@ void TestTopology::removeUnusedVertices()
     QCOMPARE(edgeText(result.get()), edgeText(rebuiltFrom(result.get()).get()));
     QCOMPARE(result->getEdgeWeight(vertexMap[10], vertexMap[11]), 3.0f);
     QCOMPARE(edgeText(mesh), edgesBefore);
+}
+
+void TestTopology::cornerAttributesFollowEdits()
+{
+    HxFacetMesh* mesh = m_scene.mesh;
+    QVERIFY(!mesh->getCornerAttributes());
+    m_scene.addCornerAttributes();
+    const QStringList before = HxTestScene::describeCorners(mesh);
+    const HxCornerAttributes attributes = *mesh->getCornerAttributes();
+
+    // A copy shares the arrays until either side writes.
+    HxSharedPtr<HxFacetMesh> copy = copyOf(mesh);
+    QVERIFY(copy->getCornerAttributes()->isSharedWith(attributes));
+
+    // Removing unused vertices renumbers corners' vertices and nothing of the corners' own.
+    m_scene.leaveVerticesUnused();
+    const HxCornerAttributes moved = *mesh->getCornerAttributes();
+    HxIndexChangeSet changes;
+    HxSharedPtr<HxFacetMesh> compact = mesh->removeUnusedVertices(false, &changes, false);
+    QVERIFY(compact);
+    QVERIFY(*compact->getCornerAttributes() == moved);
+
+    // Reversed winding: every corner keeps its data with its vertex.
+    copy->setFacetVertices(0, 0, 4, 5, 1);
+    copy->setFacetVertices(6, 8, 12, 9);
+    QStringList reversed = before;
+    reversed[0] = QStringLiteral("0:(0,0)/(0,0,0) 4:(0,0.75)/(0,3,0) 5:(0,0.5)/(0,2,0) 1:(0,0.25)/(0,1,0) s0");
+    reversed[6] = QStringLiteral("8:(6,0)/(0,0,6) 12:(6,0.5)/(0,2,6) 9:(6,0.25)/(0,1,6) s0");
+    QCOMPARE(HxTestScene::describeCorners(copy.get()), reversed);
+    // The corner without data stays without.
+    QCOMPARE(before[1], QStringLiteral("1:(1,0)/(0,0,1) 2:/ 6:(1,0.5)/(0,2,1) 5:(1,0.75)/(0,3,1) s1"));
+
+    // An added facet has none; removing facets takes theirs along, the others' stay exactly.
+    const int added = copy->addFacet(1, 2, 5);
+    QCOMPARE(HxTestScene::describeCorners(copy.get()).at(added), QStringLiteral("1:/ 2:/ 5:/ s0"));
+    const int doomed[] = {added, 3, 7};
+    QCOMPARE(copy->removeFacetList(3, doomed, nullptr, false), 0);
+    reversed.removeAt(7);
+    reversed.removeAt(3);
+    QCOMPARE(HxTestScene::describeCorners(copy.get()), reversed);
+    // The shared values are not renumbered: a corner's index still means what it meant.
+    QCOMPARE(copy->getCornerAttributes()->texCoords, attributes.texCoords);
+
+    // An empty set removes them.
+    QVERIFY(mesh->setCornerAttributes(HxCornerAttributes()));
+    QVERIFY(!mesh->getCornerAttributes());
+}
+
+void TestTopology::setCornerAttributesRefusesMisfits_data()
+{
+    QTest::addColumn<int>("misfit");
+    QTest::addColumn<QString>("why");
+    QTest::addRow("index past the shared values") << 0 << QStringLiteral("facet 2, corner 1: texture coordinate 9 is out of range: there are 2");
+    QTest::addRow("a triangle's fourth slot") << 1 << QStringLiteral("facet 6 has a normal for corner 3, which it lacks");
+    QTest::addRow("indices for too few facets") << 2 << QStringLiteral("28 texture coordinate indices for 8 facets");
+    QTest::addRow("smoothing groups for too few facets") << 3 << QStringLiteral("7 smoothing groups for 8 facets");
+    QTest::addRow("a value not finite") << 4 << QStringLiteral("a texture coordinate or normal is not finite");
+    QTest::addRow("half a texture coordinate") << 5 << QStringLiteral("a texture coordinate has two values and a normal three");
+}
+
+void TestTopology::setCornerAttributesRefusesMisfits()
+{
+    QFETCH(int, misfit);
+    QFETCH(QString, why);
+    HxCornerAttributes a;
+    a.texCoords = {0, 0, 1, 1};
+    a.normals = {0, 0, 1};
+    a.texCoordIndices.fill(-1, 32);
+    a.normalIndices.fill(-1, 32);
+    a.smoothingGroups.fill(1, 8);
+    QVERIFY(HxCornerAttributes(a).fits(m_scene.mesh->getFacetsPtr(), 8));
+    switch (misfit) {
+    case 0: a.texCoordIndices[9] = 9; break;
+    case 1: a.normalIndices[27] = 0; break;
+    case 2: a.texCoordIndices.resize(28); break;
+    case 3: a.smoothingGroups.removeLast(); break;
+    case 4: a.normals[1] = qInf(); break;
+    default: a.texCoords.removeLast(); break;
+    }
+    QString told;
+    QVERIFY(!m_scene.mesh->setCornerAttributes(a, &told));
+    QCOMPARE(told, why);
+    QVERIFY(!m_scene.mesh->getCornerAttributes());
 }
 
 void TestTopology::setMeshAndRemapRenumbersEveryRecord()

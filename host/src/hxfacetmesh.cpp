@@ -1,5 +1,7 @@
 #include <hx/hxfacetmesh.h>
 
+#include <hx/hxcornerattributes.h>
+
 #include <QScriptContext>
 
 #include <algorithm>
@@ -40,6 +42,8 @@ int HxFacetMesh::addFacet(int a, int b, int c, int d, int materialIndex, int fac
     f.m_baseFacetIndex = m_facets.size();
     m_facets.append(f);
     m_facetFlags.append(0);
+    if (m_corners)
+        m_corners->appendFacet();
     m_edgesDerived = false;
     m_membersDerived = false;
     finishEdit();
@@ -83,6 +87,11 @@ void HxFacetMesh::updateDerivedData(bool topology)
     if (topology) {
         trimArray(m_facets);
         trimArray(m_facetFlags);
+        if (m_corners) {
+            trimArray(m_corners->texCoordIndices);
+            trimArray(m_corners->normalIndices);
+            trimArray(m_corners->smoothingGroups);
+        }
     }
     if (topology && !m_edgesDerived)
         rebuildEdges();
@@ -384,6 +393,38 @@ bool HxFacetMesh::setEdgeWeight(int first, int second, float weight)
     return true;
 }
 
+bool HxFacetMesh::setCornerAttributes(const HxCornerAttributes& attributes, QString* why)
+{
+    if (!attributes.fits(m_facets.constData(), m_facets.size(), why))
+        return false;
+    beginEdit(false);
+    if (attributes.isEmpty())
+        m_corners.reset();
+    else
+        m_corners.reset(new HxCornerAttributes(attributes));
+    finishEdit();
+    return true;
+}
+
+int HxFacetMesh::getCornerTexCoord(int facet, int corner) const
+{
+    if (!m_corners || corner < 0 || corner > 3)
+        return -1;
+    return m_corners->texCoordIndices.value(4 * facet + corner, -1);
+}
+
+int HxFacetMesh::getCornerNormal(int facet, int corner) const
+{
+    if (!m_corners || corner < 0 || corner > 3)
+        return -1;
+    return m_corners->normalIndices.value(4 * facet + corner, -1);
+}
+
+quint32 HxFacetMesh::getSmoothingGroup(int facet) const
+{
+    return m_corners ? m_corners->smoothingGroups.value(facet, 0) : 0;
+}
+
 void HxFacetMesh::setSubdivisionInfo(int level, int algorithm)
 {
     m_subdivisionLevel = level;
@@ -417,6 +458,23 @@ bool HxFacetMesh::setFacetVertices(int facet, int a, int b, int c, int d)
         }
     }
     beginEdit(true);
+    if (m_corners) {
+        // Each corner's data goes with its vertex: a reversed winding keeps them.
+        const HxFacet& old = m_facets[facet];
+        for (QVector<qint32>* indices : {&m_corners->texCoordIndices, &m_corners->normalIndices}) {
+            if (indices->isEmpty())
+                continue;
+            qint32* corner = indices->data() + 4 * facet;
+            qint32 moved[4] = {-1, -1, -1, -1};
+            for (int k = 0; k < n; ++k) {
+                for (int j = 0; j < old.getNumVertices(); ++j) {
+                    if (old.m_vertIndices[j] == corners[k])
+                        moved[k] = corner[j];
+                }
+            }
+            std::copy(moved, moved + 4, corner);
+        }
+    }
     std::copy(corners, corners + 4, m_facets[facet].m_vertIndices);
     m_edgesDerived = false;
     finishEdit();

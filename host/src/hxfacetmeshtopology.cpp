@@ -2,6 +2,7 @@
 // unused vertices, with the index change maps they record.
 #include <hx/hxfacetmesh.h>
 
+#include <hx/hxcornerattributes.h>
 #include <hx/hxindexchangeset.h>
 
 #include <vector>
@@ -25,6 +26,8 @@ HxGeometry* HxFacetMesh::duplicate(int options, const char* name) const
         copy->m_facetFlags.fill(0, m_facetFlags.size());
         copy->m_edgeFlags.fill(0, m_edgeFlags.size());
     }
+    if (m_corners)
+        copy->m_corners.reset(new HxCornerAttributes(*m_corners));
     copy->m_subdivisionLevel = m_subdivisionLevel;
     copy->m_subdAlgorithm = m_subdAlgorithm;
 
@@ -157,6 +160,12 @@ int HxFacetMesh::removeFacetList(int count, const int* indices, HxIndexChangeSet
             vertexMap.clear();
     }
 
+    if (m_corners) {
+        m_corners->removeFacets(doomed.data(), facetCount);
+        // With no facet left there is nothing to keep.
+        if (m_corners->isEmpty())
+            m_corners.reset();
+    }
     m_facets = std::move(facets);
     m_facetFlags = std::move(facetFlags);
     m_edges = std::move(edges);

@@ -1,6 +1,7 @@
 #include <hx/hxfigure.h>
 
 #include <hx/hxapp.h>
+#include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxgeometryshellshape.h>
@@ -192,6 +193,44 @@ struct MergedFollower
     QVector<int> faceGroups; // follower group -> merged group
     QVector<int> materials;  // follower surface -> merged surface
 };
+
+// Gives the followers' facets in `merged` their texture coordinates, normals
+// and smoothing groups: each follower's shared values go after those before
+// it, its corners' indices shifted to match.
+void appendCornerAttributes(HxFacetMesh& merged, const QList<MergedFollower>& followers)
+{
+    const HxCornerAttributes* own = merged.getCornerAttributes();
+    HxCornerAttributes out = own ? *own : HxCornerAttributes();
+    bool any = own != nullptr;
+    const int numFacets = merged.getNumFacets();
+    const auto append = [numFacets](QVector<float>& values, QVector<qint32>& indices, const QVector<float>& from,
+                                    const QVector<qint32>& fromIndices, int per, int facetOffset) {
+        if (fromIndices.isEmpty())
+            return;
+        if (indices.isEmpty())
+            indices.fill(-1, 4 * numFacets);
+        const int base = values.size() / per;
+        values += from;
+        qint32* to = indices.data() + 4 * facetOffset;
+        for (int i = 0; i < fromIndices.size(); ++i)
+            to[i] = fromIndices[i] < 0 ? -1 : fromIndices[i] + base;
+    };
+    for (const MergedFollower& f : followers) {
+        const HxCornerAttributes* a = f.mesh->getCornerAttributes();
+        if (!a)
+            continue;
+        any = true;
+        append(out.texCoords, out.texCoordIndices, a->texCoords, a->texCoordIndices, 2, f.facetOffset);
+        append(out.normals, out.normalIndices, a->normals, a->normalIndices, 3, f.facetOffset);
+        if (!a->smoothingGroups.isEmpty()) {
+            if (out.smoothingGroups.isEmpty())
+                out.smoothingGroups.fill(0, numFacets);
+            std::copy(a->smoothingGroups.cbegin(), a->smoothingGroups.cend(), out.smoothingGroups.begin() + f.facetOffset);
+        }
+    }
+    if (any)
+        merged.setCornerAttributes(out);
+}
 } // namespace
 
 unsigned HxFigure::mergeFollowers()
@@ -289,6 +328,7 @@ unsigned HxFigure::mergeFollowers()
             merged->getFacetFlagsPtr()[at] = mesh.getFacetFlagsPtr()[i];
         }
     }
+    appendCornerAttributes(*merged, followers);
     merged->finishEdit();
     // Edges are derived in facet order and no follower shares a vertex with
     // another part, so each follower's edges land in their own order after
@@ -345,6 +385,12 @@ unsigned HxFigure::mergeFollowers()
             const QString type = f.shape->getMaterialType(f.mesh->getMaterialGroup(m)->getName());
             if (!type.isEmpty())
                 shape->setMaterialType(merged->getMaterialGroup(f.materials[m])->getName(), type);
+            const HxMaterial* from = f.shape->findMaterial(f.mesh->getMaterialGroup(m)->getName());
+            HxMaterial* to = shape->findMaterial(merged->getMaterialGroup(f.materials[m])->getName());
+            if (from && to) {
+                to->setColor(from->getColor());
+                to->setLibraryEntry(from->getLibraryEntry());
+            }
         }
         const int offsets[3] = {f.facetOffset, f.edgeOffset, f.vertexOffset};
         for (int kind = 0; kind < 3; ++kind) {

@@ -1,5 +1,6 @@
 #include <hx/hxsubdivision.h>
 
+#include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
 
 #include <opensubdiv/far/primvarRefiner.h>
@@ -185,6 +186,10 @@ HxFacetMesh* hxBuildMovedMesh(const HxFacetMesh& base, const float* positions)
         mesh->addFacet(b.m_vertIndices[0], b.m_vertIndices[1], b.m_vertIndices[2], b.m_vertIndices[3],
                        b.m_materialIndex, b.m_faceGroupIndex);
     }
+    // Imported normals shade the moved surface too: a morph moves vertices
+    // a little, and shading that jumps when a dial leaves 0 would be worse.
+    if (const HxCornerAttributes* corners = base.getCornerAttributes())
+        mesh->setCornerAttributes(*corners);
     mesh->finishEdit();
     // Edges follow from the facets in the same order as the base's.
     mesh->beginEdit(false);

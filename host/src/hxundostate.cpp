@@ -435,7 +435,7 @@ HxUndoShapeParts HxUndoState::captureParts(const HxFacetShape* s)
 {
     HxUndoShapeParts p;
     for (HxMaterial* m : s->m_materials)
-        p.materials.append({m, m->getName(), m->getLabel()});
+        p.materials.append({m, m->getName(), m->getLabel(), m->getColor(), m->getLibraryEntry()});
     p.materialTypes = s->m_materialTypes;
     p.hasMaterialSets = bool(s->m_materialSets);
     if (s->m_materialSets)
@@ -476,6 +476,9 @@ HxUndoShapeState HxUndoState::captureShape(HxFacetShape* shape)
         s.positions = m->m_positions;
         s.edgeWeights = m->m_edgeWeights;
         s.vertexWeights = m->m_vertexWeights;
+        s.hasCorners = m->m_corners != nullptr;
+        if (m->m_corners)
+            s.corners = *m->m_corners;
     }
     s.parts = captureParts(shape);
     return s;
@@ -514,6 +517,11 @@ HxUndoState::Comparison HxUndoState::compareShape(const HxUndoShapeState& before
     if (m) {
         if (m->m_facets.size() != before.facets.size() || m->m_positions.size() != before.positions.size()
             || m->m_edges.size() != before.edges.size() || !sameEdges(m->m_edges, before.edges))
+            return Topology;
+        // Corner attributes have no runs of their own: a step that changed
+        // them in place starts the history afresh, as a topology edit does.
+        if ((m->m_corners != nullptr) != before.hasCorners
+            || (m->m_corners && !m->m_corners->isSharedWith(before.corners) && *m->m_corners != before.corners))
             return Topology;
     }
 
@@ -706,8 +714,11 @@ bool HxUndoState::swapShape(HxUndoShapeDelta& delta)
         for (const HxUndoMaterialState& st : delta.parts.materials) {
             HxMaterial* material = st.material;
             // A removed surface was deleted: it comes back as a new one of the same name.
-            if (!material || !shape->m_materials.contains(material))
+            if (!material || !shape->m_materials.contains(material)) {
                 material = new HxMaterial(st.name, shape);
+                material->setColor(st.color);
+                material->setLibraryEntry(st.libraryEntry);
+            }
             material->setName(st.name);
             material->setLabel(st.label);
             next << material;

@@ -5,6 +5,7 @@
 // holds. HxUndoState reads and writes the scene classes' members directly
 // (they name it a friend).
 
+#include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxselectionmap.h>
 #include <hx/hxshape.h>
@@ -52,6 +53,9 @@ struct HxUndoMaterialState
     QPointer<HxMaterial> material;
     QString name;
     QString label;
+    // Not compared: only given back to a surface that comes back after removal.
+    QColor color;
+    QString libraryEntry;
 };
 
 struct HxUndoProviderState
@@ -127,6 +131,9 @@ struct HxUndoShapeState
     QVector<float> positions;
     QVector<float> edgeWeights;
     QVector<float> vertexWeights;
+    // A copy of the mesh's corner attributes (arrays shared), and whether it has any.
+    bool hasCorners = false;
+    HxCornerAttributes corners;
     HxUndoShapeParts parts;
 };
 

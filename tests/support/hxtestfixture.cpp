@@ -2,6 +2,7 @@
 
 #include <hx/hxapp.h>
 #include <hx/hxappsettings.h>
+#include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
 #include <hx/hxgeometryregion.h>
@@ -242,6 +243,45 @@ void describeRegion(const HxGeometryRegion* region, QStringList& out)
         describeRegion(region->getChildRegion(i), out);
 }
 } // namespace
+
+void HxTestScene::addCornerAttributes() const
+{
+    HxCornerAttributes a;
+    a.texCoordIndices.fill(-1, 4 * mesh->getNumFacets());
+    a.normalIndices.fill(-1, 4 * mesh->getNumFacets());
+    for (int f = 0; f < mesh->getNumFacets(); ++f) {
+        for (int k = 0; k < mesh->getFacet(f).getNumVertices(); ++k) {
+            if (f == 1 && k == 1)
+                continue;
+            a.texCoordIndices[4 * f + k] = a.getNumTexCoords();
+            a.texCoords << float(f) << float(k) / 4.0f;
+            a.normalIndices[4 * f + k] = a.getNumNormals();
+            a.normals << 0.0f << float(k) << float(f);
+        }
+        a.smoothingGroups << quint32(f % 3);
+    }
+    mesh->setCornerAttributes(a);
+}
+
+QStringList HxTestScene::describeCorners(const HxFacetMesh* m)
+{
+    QStringList lines;
+    const HxCornerAttributes* a = m->getCornerAttributes();
+    for (int f = 0; f < m->getNumFacets(); ++f) {
+        QString line;
+        for (int k = 0; k < m->getFacet(f).getNumVertices(); ++k) {
+            line += QStringLiteral("%1:").arg(m->getFacet(f).m_vertIndices[k]);
+            if (const int t = m->getCornerTexCoord(f, k); t >= 0)
+                line += QStringLiteral("(%1,%2)").arg(a->texCoords[2 * t]).arg(a->texCoords[2 * t + 1]);
+            line += QLatin1Char('/');
+            if (const int n = m->getCornerNormal(f, k); n >= 0)
+                line += QStringLiteral("(%1,%2,%3)").arg(a->normals[3 * n]).arg(a->normals[3 * n + 1]).arg(a->normals[3 * n + 2]);
+            line += QLatin1Char(' ');
+        }
+        lines << line + QStringLiteral("s%1").arg(m->getSmoothingGroup(f));
+    }
+    return lines;
+}
 
 QStringList HxTestScene::describeRecords() const
 {

@@ -87,6 +87,14 @@ struct HxTestScene
     // at 14, 15 and 16 (q2 = 2, 16, 7, 6; t6 = 8, 9, 15; t7 = 10, 11, 14),
     // and 17 and 18, added without facets.
     void leaveVerticesUnused() const;
+    // Gives the figure's mesh corner attributes: corner k of facet f gets
+    // texture coordinate (f, k / 4) and normal (0, k, f) of its own, except
+    // corner 1 of q1, which has neither; facets get smoothing group f % 3.
+    void addCornerAttributes() const;
+    // Per facet, its corners' vertices with their texture coordinates and
+    // normals by value, and its smoothing group ("1:(1,0)/(0,0,1) ... s1"):
+    // what an edit must keep, whatever it does to the shared arrays.
+    static QStringList describeCorners(const HxFacetMesh* mesh);
     // Every element number the figure's shape keeps, one line per record
     // ("faceGroup Top: 6 7"), for comparing whole states at once.
     QStringList describeRecords() const;

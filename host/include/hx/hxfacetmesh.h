@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
+struct HxCornerAttributes;
 class HxIndexChangeSet;
 
 // One polygon: three or four corners, the fourth negative for a triangle.
@@ -86,6 +89,20 @@ public:
     quint8* getEdgeFlagsPtr() { return m_edgeFlags.data(); }
     const quint8* getEdgeFlagsPtr() const { return m_edgeFlags.constData(); }
 
+    // Texture coordinates, normals and smoothing groups (HxCornerAttributes);
+    // null when the mesh has none. They follow the facets through every
+    // edit: an added facet has none, a removed one takes its own along, a
+    // facet given new corners keeps each corner's data with its vertex.
+    const HxCornerAttributes* getCornerAttributes() const { return m_corners.get(); }
+    // Replaces them; an empty set removes them. False, with nothing changed
+    // and `why` (when given) saying how, when they do not fit the facets.
+    bool setCornerAttributes(const HxCornerAttributes& attributes, QString* why = nullptr);
+    // The index of a corner's texture coordinate (normal); -1 when it has none.
+    int getCornerTexCoord(int facet, int corner) const;
+    int getCornerNormal(int facet, int corner) const;
+    // A facet's smoothing group; 0 (off) when it has none.
+    quint32 getSmoothingGroup(int facet) const;
+
     // Subdivision weight (crease sharpness) of the edge joining two vertices,
     // in either order; 0 when there is no such edge. Weights of edges that
     // survive a topology edit are kept. Scripts may call it.
@@ -142,8 +159,8 @@ public:
     // Surviving facets and vertices keep their order; edges are derived
     // again from the facets, and surviving edges keep their flags and weights.
 
-    // A new mesh with this one's vertices, facets, groups, flags and weights
-    // (see HxGeometry::duplicate).
+    // A new mesh with this one's vertices, facets, groups, flags, weights and
+    // corner attributes (see HxGeometry::duplicate).
     HxGeometry* duplicate(int options, const char* name) const override;
     // Removes the listed facets (any order, repeats ignored); with
     // `removeInternalVertices`, also the vertices that only removed facets
@@ -198,6 +215,8 @@ private:
     void removeGroup(HxSelectionGroupList& groups, HxNameIndex& names, quint16 HxFacet::*field, int index,
                      int replacement);
 
+    // Allocated only while the mesh has corner attributes.
+    std::unique_ptr<HxCornerAttributes> m_corners;
     HxSelectionGroupList m_faceGroups;
     HxSelectionGroupList m_materialGroups;
     // Name lookups for the two lists, position for position.

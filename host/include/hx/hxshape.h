@@ -59,9 +59,15 @@ public:
     // The colour the surface is drawn and exported in; invalid when it has none of its own.
     QColor getColor() const { return m_color; }
     void setColor(const QColor& color) { m_color = color.isValid() ? color.toRgb() : QColor(); }
+    // The lines of the material library entry the surface was read from, as
+    // text after its `newmtl` line (maps, shininess, ...), for an export to
+    // write back; empty for a surface no library described.
+    QString getLibraryEntry() const { return m_libraryEntry; }
+    void setLibraryEntry(const QString& entry) { m_libraryEntry = entry; }
 
 private:
     QColor m_color;
+    QString m_libraryEntry;
 };
 
 // One geometry state of an object, with its surfaces, region tree and

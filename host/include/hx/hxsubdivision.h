@@ -26,11 +26,13 @@ constexpr int c_maxSubdivisionLevel = 4;
 // holds yet, or null for a bad level or an empty or invalid base.
 // `positions`, when given, holds three floats per base vertex that stand in
 // for the base mesh's own positions (a shape moved by modifiers).
+// The refined mesh has no corner attributes: imported normals describe the
+// base surface, so a refined one is shaded by its own vertex normals.
 HX_CORE_EXPORT HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level,
                                                   const float* positions = nullptr);
 
 // A copy of `base` at level 0 with its vertices at `positions` (three floats
 // per vertex; the base's own when null): the same vertices, facets, groups,
-// edges and weights, each facet its own base facet, and no flags. A new mesh
+// edges, weights and corner attributes, each facet its own base facet, and no flags. A new mesh
 // nobody holds yet.
 HX_CORE_EXPORT HxFacetMesh* hxBuildMovedMesh(const HxFacetMesh& base, const float* positions);
