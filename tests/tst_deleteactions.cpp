@@ -11,6 +11,7 @@
 #include "tool/hxpolygongroupeditortool.h"
 
 #include <hx/hxapp.h>
+#include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryshellshape.h>
 #include <hx/hxnode.h>
@@ -148,6 +149,7 @@ private slots:
     void markedFacetsUseTheLowByte();
     void deleteFacets_data();
     void deleteFacets();
+    void deletingKeepsTheOtherFacetsCorners();
     void deleteUnusedVertices_data();
     void deleteUnusedVertices();
     void subjectChangedWhileAsking_data();
@@ -354,6 +356,32 @@ void TestDeleteActions::deleteFacets()
     }
     QVERIFY(!m_env->app()->isUndoLocked());
     QCOMPARE(m_env->app()->getBusyCursorDepth(), 0);
+}
+
+void TestDeleteActions::deletingKeepsTheOtherFacetsCorners()
+{
+    m_scene.addCornerAttributes();
+    QStringList expected = HxTestScene::describeCorners(m_scene.mesh);
+    m_scene.select(0, {3, 7});
+    selectSubject(Figure);
+    m_env->app()->setShowPrompts(false);
+    HxPGDeleteSelectedFacetsAction deleteSelected;
+    run(deleteSelected, QStringLiteral("Yes"));
+    expected.removeAt(7);
+    expected.removeAt(3);
+    QCOMPARE(m_scene.shape->getFacetMesh()->getNumFacets(), 6);
+    QCOMPARE(HxTestScene::describeCorners(m_scene.shape->getFacetMesh()), expected);
+
+    // Vertices no facet uses go without touching any corner's own data.
+    m_scene.mesh = m_scene.shape->getFacetMesh();
+    m_scene.mesh->beginEdit(true);
+    m_scene.mesh->addVertex(QVector3D(5, 5, 5));
+    m_scene.mesh->finishEdit();
+    const HxCornerAttributes corners = *m_scene.mesh->getCornerAttributes();
+    HxPGDeleteUnusedVerticesAction deleteUnused;
+    run(deleteUnused, QStringLiteral("Yes"));
+    QCOMPARE(m_scene.shape->getFacetMesh()->getNumVertices(), 13);
+    QVERIFY(*m_scene.shape->getFacetMesh()->getCornerAttributes() == corners);
 }
 
 void TestDeleteActions::deleteUnusedVertices_data()

@@ -7,6 +7,7 @@
 #include "actions/hxpgmergefollowerfacetsaction.h"
 
 #include <hx/hxapp.h>
+#include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxmainwindow.h>
@@ -50,6 +51,8 @@ private slots:
     void cleanup();
 
     void hostMergeAppendsEveryRecord();
+    void mergeKeepsEveryFiguresCorners_data();
+    void mergeKeepsEveryFiguresCorners();
     void hostMergeRefusesWithoutChange();
     void recordsAboutTheFigureKeepTheirMeaning();
     void action_data();
@@ -186,6 +189,46 @@ void TestMerge::hostMergeAppendsEveryRecord()
     for (const QString& renamed : {QStringLiteral("\"default 2\""), QStringLiteral("\"default 3\""),
                                    QStringLiteral("\"Top 2\""), QStringLiteral("\"Skin 2\""), QStringLiteral("\"Hands 2\"")})
         QVERIFY2(!log.filter(renamed).isEmpty(), qPrintable(renamed + QStringLiteral(" not in: ") + log.join('\n')));
+}
+
+void TestMerge::mergeKeepsEveryFiguresCorners_data()
+{
+    QTest::addColumn<bool>("figureHasCorners");
+    QTest::addRow("the figure's own and the hat's") << true;
+    QTest::addRow("only the hat's") << false;
+}
+
+void TestMerge::mergeKeepsEveryFiguresCorners()
+{
+    QFETCH(bool, figureHasCorners);
+    if (figureHasCorners)
+        m_scene.addCornerAttributes();
+    const QStringList figureCorners = HxTestScene::describeCorners(m_scene.mesh);
+    m_scene.addFittedFigure(m_env->scene()); // the jacket has none
+    addHat();
+    auto* hatShape = qobject_cast<HxFacetShape*>(m_hat->getObject()->getCurrentShape());
+    HxFacetMesh* hat = hatShape->getFacetMesh();
+    HxCornerAttributes a;
+    a.texCoords = {0.5f, 0.25f, 1, 0};
+    a.texCoordIndices = {1, -1, 0, -1};
+    a.normals = {0, 0, -1};
+    a.normalIndices = {0, 0, 0, -1};
+    a.smoothingGroups = {5};
+    QVERIFY(hat->setCornerAttributes(a));
+    hatShape->getMaterial(1)->setColor(QColor(10, 20, 30));
+    hatShape->getMaterial(1)->setLibraryEntry(QStringLiteral("Kd 0.04 0.08 0.12\nmap_Kd felt.png\n"));
+
+    QCOMPARE(m_scene.figure->mergeFollowers(), 0u);
+
+    const QStringList merged = HxTestScene::describeCorners(m_scene.shape->getFacetMesh());
+    QCOMPARE(merged.mid(0, 8), figureCorners);
+    QCOMPARE(merged.mid(8), (QStringList{QStringLiteral("14:/ 15:/ 17:/ 16:/ s0"), QStringLiteral("16:/ 17:/ 19:/ 18:/ s0"),
+                                         QStringLiteral("20:(1,0)/(0,0,-1) 21:/(0,0,-1) 22:(0.5,0.25)/(0,0,-1) s5")}));
+    // The hat's surface keeps its colour and library entry under its new name.
+    const HxMaterial* skin2 = m_scene.shape->findMaterial(QStringLiteral("Skin 2"));
+    QVERIFY(skin2);
+    QCOMPARE(skin2->getColor(), QColor(10, 20, 30));
+    QCOMPARE(skin2->getLibraryEntry(), QStringLiteral("Kd 0.04 0.08 0.12\nmap_Kd felt.png\n"));
 }
 
 void TestMerge::hostMergeRefusesWithoutChange()

@@ -15,6 +15,7 @@
 #include <hx/hxactionmgr.h>
 #include <hx/hxapp.h>
 #include <hx/hxcamera.h>
+#include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxmenubutton.h>
 #include <hx/hxmorph.h>
@@ -71,6 +72,7 @@ private slots:
     void stepsUndoInOrder();
     void lockedChangesClearTheirShapesHistory();
     void topologyChangeClearsThatShapesHistory();
+    void otherStepsKeepCornersAndSurfaces();
     void cleanStateFollowsTheStack();
     void historyLimitKeepsTheNewest();
     void editMenuNamesTheSteps();
@@ -456,6 +458,46 @@ void TestUndo::topologyChangeClearsThatShapesHistory()
     stack()->undo();
     QCOMPARE(propMesh->getSelectedElements(0), QVariantList());
     QVERIFY(!stack()->canUndo());
+}
+
+void TestUndo::otherStepsKeepCornersAndSurfaces()
+{
+    m_scene.addCornerAttributes();
+    HxMaterial* skin = m_scene.shape->findMaterial(QStringLiteral("Skin"));
+    skin->setColor(QColor(1, 2, 3));
+    skin->setLibraryEntry(QStringLiteral("Kd 0.004 0.008 0.012\nmap_Kd skin.png\n"));
+    stack()->reset();
+    const HxCornerAttributes corners = *m_scene.mesh->getCornerAttributes();
+    {
+        HxUndoGesture gesture;
+        m_scene.select(0, {0, 1});
+        m_scene.mesh->addSelectedFacetsToGroup(QStringLiteral("Top"));
+    }
+    {
+        HxUndoGesture gesture;
+        QCOMPARE(m_scene.shape->removeMaterial(QStringLiteral("Skin"), QString()), 0);
+    }
+    QCOMPARE(stack()->count(), 2);
+    stack()->undo();
+    stack()->undo();
+    QVERIFY(*m_scene.mesh->getCornerAttributes() == corners);
+    QCOMPARE(m_scene.mesh->getFaceGroupFacets(QStringLiteral("Top")), (QVariantList{6, 7}));
+    // The surface comes back as it was, colour and library entry with it.
+    skin = m_scene.shape->findMaterial(QStringLiteral("Skin"));
+    QVERIFY(skin);
+    QCOMPARE(skin->getColor(), QColor(1, 2, 3));
+    QCOMPARE(skin->getLibraryEntry(), QStringLiteral("Kd 0.004 0.008 0.012\nmap_Kd skin.png\n"));
+    stack()->redo();
+    stack()->redo();
+    QVERIFY(*m_scene.mesh->getCornerAttributes() == corners);
+    QCOMPARE(m_scene.mesh->getFaceGroupFacets(QStringLiteral("Top")), (QVariantList{0, 1, 6, 7}));
+
+    // Changing the corner attributes themselves starts the shape's history afresh.
+    {
+        HxUndoGesture gesture;
+        m_scene.mesh->setCornerAttributes(HxCornerAttributes());
+    }
+    QCOMPARE(stack()->count(), 0);
 }
 
 void TestUndo::cleanStateFollowsTheStack()
