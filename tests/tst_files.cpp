@@ -1447,8 +1447,10 @@ void TestFiles::objImportExtremeNumbers_data()
     QTest::newRow("long exponent") << QByteArray("v 1e+") + QByteArray(60, '7') << "line 1: the number \"1e+7777777777777777777777777777777777777...\" has an exponent out of range" << QVector3D();
     QTest::newRow("below single precision") << QByteArray("v 2e-50 1.5E+2 0") << QString() << QVector3D(0, 150, 0);
     QTest::newRow("exponent with leading zeros") << QByteArray("v 1e00000000000002 0 -4") << QString() << QVector3D(100, 0, -4);
-    // Normals are not kept, but the parser reads them.
-    QTest::newRow("normal's exponent past int") << QByteArray("vn 0e2147483648 0 1") << QString() << QVector3D(0, 0, 0);
+    // Normals and texture coordinates are kept: their numbers are checked alike.
+    QTest::newRow("normal's exponent past int") << QByteArray("vn 0e2147483648 0 1") << "line 1: the number \"0e2147483648\" has an exponent out of range" << QVector3D();
+    QTest::newRow("texture coordinate past single precision") << QByteArray("vt 0.5 1e39") << "line 1: texture coordinate 1 is not finite" << QVector3D();
+    QTest::newRow("normal past single precision, after one") << QByteArray("vn 0 0 1\nvn 0 -1e39 0") << "line 2: normal 2 is not finite" << QVector3D();
 }
 
 void TestFiles::objImportExtremeNumbers()
