@@ -687,7 +687,7 @@ QByteArray nameText(const QString& name)
 }
 
 // The entries of a material library by name: each one's lines after its
-// `newmtl` line, as text.
+// `newmtl` line, as text; the first entry of a name counts.
 QHash<QString, QString> libraryEntries(const QByteArray& text)
 {
     QHash<QString, QString> entries;
@@ -695,7 +695,8 @@ QHash<QString, QString> libraryEntries(const QByteArray& text)
     QStringList lines;
     bool inEntry = false;
     const auto close = [&] {
-        while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        // Blank and comment lines before the next `newmtl` introduce that one, not this.
+        while (!lines.isEmpty() && (lines.last().trimmed().isEmpty() || lines.last().trimmed().startsWith(QLatin1Char('#'))))
             lines.removeLast();
         if (inEntry && !entries.contains(name))
             entries.insert(name, lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
@@ -894,7 +895,8 @@ QByteArray sharpnessTags(const HxFacetMesh& mesh, int firstVertex)
 // says the surface's colour (`colourText`), or one is added after the name.
 QByteArray keptEntryText(const QString& entry, const QColor& colour, const QByteArray& colourText)
 {
-    if (!colour.isValid() || entryColour(entry) == colour)
+    // Compared as a scene file keeps colours: eight bits a channel.
+    if (!colour.isValid() || entryColour(entry).rgb() == colour.rgb())
         return entry.toUtf8();
     QStringList lines = entry.split(QLatin1Char('\n'));
     const QString kd = QStringLiteral("Kd ") + QString::fromLatin1(colourText);

@@ -3,6 +3,7 @@
 #include "hxscenefile.h"
 #include "hxscenekeys.h"
 
+#include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
 #include <hx/hxfitting.h>
@@ -93,8 +94,12 @@ void HxSceneReader::readLabel(const QJsonObject& o, HxElement* element)
 
 void HxSceneReader::readMesh(const QJsonValue& v)
 {
+    // Corner attributes came with the blocks.
+    const QVector<const char*> corners = {"texCoords", "cornerTexCoords", "normals", "cornerNormals",
+                                                        "smoothingGroups"};
     const QJsonObject o = object(v, {"name", "vertices", "vertexFlags", "vertexWeights", "faceGroups",
-                                     "materialGroups", "facets", "facetFlags", "edgeFlags", "edgeWeights"});
+                                     "materialGroups", "facets", "facetFlags", "edgeFlags", "edgeWeights"},
+                                 hasBlockData() ? corners : QVector<const char*>());
     auto* mesh = new HxFacetMesh(textOf(o, "name"));
     m_meshes.emplace_back(mesh);
     if (hasBlockData()) {
@@ -205,6 +210,7 @@ void HxSceneReader::readMeshBlocks(const QJsonObject& o, HxFacetMesh* mesh)
         At atEdges(*this, "edges");
         checkIndices(edges, 2, numVertices, vertexThings);
     }
+    const std::unique_ptr<HxCornerAttributes> corners = readCornerBlocks(o, facets);
     if (checkOnly) {
         // Edges follow from the facets; the writer wrote a flag byte for each.
         const Block edgeFlags = flags("edgeFlags", -1, "edges");
@@ -223,6 +229,9 @@ void HxSceneReader::readMeshBlocks(const QJsonObject& o, HxFacetMesh* mesh)
         std::memcpy(r, facets.data + 24 * qint64(f), sizeof r);
         mesh->addFacet(r[0], r[1], r[2], r[3], r[5], r[4]);
     }
+    QString why;
+    if (corners && !mesh->setCornerAttributes(*corners, &why))
+        fail(why); // checked above: not reached
     mesh->finishEdit();
     const Block edgeFlags = flags("edgeFlags", mesh->getNumEdges(), "edges");
     std::memcpy(mesh->getVertexFlagsPtr(), vertexFlags.data, size_t(numVertices));
@@ -250,6 +259,78 @@ void HxSceneReader::readMeshBlocks(const QJsonObject& o, HxFacetMesh* mesh)
     }
     mesh->finishEdit();
     m_counts.insert(mesh, {numVertices, facets.count, mesh->getNumEdges()});
+}
+
+void HxSceneReader::checkCornerBlock(const char* key, const Block& b, const Block& facets, int count,
+                                     const QString& things)
+{
+    At at(*this, key);
+    if (b.count != facets.count)
+        fail(QStringLiteral("%1 entries for %2 facets").arg(b.count).arg(facets.count));
+    for (int f = 0; f < b.count; ++f) {
+        qint32 r[6];
+        std::memcpy(r, facets.data + 24 * qint64(f), sizeof r);
+        qint32 c[4];
+        std::memcpy(c, b.data + 16 * qint64(f), sizeof c);
+        for (int k = 0; k < 4; ++k) {
+            const bool past = k == 3 && r[3] == -1;
+            if ((past && c[k] != -1) || c[k] < -1 || c[k] >= count) {
+                At atFacet(*this, f);
+                At atCorner(*this, k);
+                if (past)
+                    fail(QStringLiteral("a triangle has no corner 3: the entry is -1"));
+                fail(QStringLiteral("index %1 is out of range: there are %2 %3").arg(c[k]).arg(count).arg(things));
+            }
+        }
+    }
+}
+
+std::unique_ptr<HxCornerAttributes> HxSceneReader::readCornerBlocks(const QJsonObject& o, const Block& facets)
+{
+    auto corners = std::make_unique<HxCornerAttributes>();
+    // A kind of value and its per-corner indices go together.
+    const auto values = [&](const char* key, const char* perCorner, int components, const QString& things,
+                            QVector<float>& to, QVector<qint32>& indices) {
+        const bool has = o.contains(QLatin1String(key));
+        if (has != o.contains(QLatin1String(perCorner))) {
+            At at(*this, has ? perCorner : key);
+            fail(QStringLiteral("missing: \"%1\" and \"%2\" go together").arg(QLatin1String(key), QLatin1String(perCorner)));
+        }
+        if (!has)
+            return;
+        const Block v = blockOf(o, key, BlockType::Float32, components);
+        {
+            At at(*this, key);
+            checkFinite(v, components);
+        }
+        const Block c = blockOf(o, perCorner, BlockType::Int32, 4);
+        checkCornerBlock(perCorner, c, facets, v.count, things);
+        to.resize(v.count * components);
+        std::memcpy(to.data(), v.data, size_t(to.size()) * sizeof(float));
+        indices.resize(4 * c.count);
+        std::memcpy(indices.data(), c.data, size_t(indices.size()) * sizeof(qint32));
+    };
+    values("texCoords", "cornerTexCoords", 2, QStringLiteral("texture coordinates"), corners->texCoords,
+           corners->texCoordIndices);
+    values("normals", "cornerNormals", 3, QStringLiteral("normals"), corners->normals, corners->normalIndices);
+    if (o.contains(QLatin1String("smoothingGroups"))) {
+        const Block b = blockOf(o, "smoothingGroups", BlockType::Int32, 1);
+        At at(*this, "smoothingGroups");
+        if (b.count != facets.count)
+            fail(QStringLiteral("%1 entries for %2 facets").arg(b.count).arg(facets.count));
+        corners->smoothingGroups.resize(b.count);
+        std::memcpy(corners->smoothingGroups.data(), b.data, size_t(b.count) * sizeof(quint32));
+        for (int f = 0; f < b.count; ++f) {
+            if (qint32(corners->smoothingGroups[f]) < 0) {
+                At atFacet(*this, f);
+                fail(QStringLiteral("%1 is not a smoothing group: a group is a whole number of at least 0")
+                         .arg(qint32(corners->smoothingGroups[f])));
+            }
+        }
+    }
+    if (corners->isEmpty())
+        return nullptr;
+    return corners;
 }
 
 std::array<int, 3> HxSceneReader::countsOf(const HxGeometry* mesh) const
@@ -683,7 +764,9 @@ void HxSceneReader::readSurfaces(const QJsonObject& o, HxFacetShape* shape)
     const QJsonArray surfaces = arrayOf(o, "surfaces");
     for (int i = 0; i < surfaces.size(); ++i) {
         At at(*this, "surfaces", i);
-        const QJsonObject surface = object(surfaces.at(i), {"name", "label"}, {"color"});
+        const QJsonObject surface = object(surfaces.at(i), {"name", "label"},
+                                           hasBlockData() ? QVector<const char*>{"color", "libraryEntry"}
+                                                          : QVector<const char*>{"color"});
         const QString name = textOf(surface, "name");
         if (shape->createMaterial(name) != 0) {
             At at(*this, "name");
@@ -698,6 +781,8 @@ void HxSceneReader::readSurfaces(const QJsonObject& o, HxFacetShape* shape)
                 fail(QStringLiteral("a colour is written #rrggbb"));
             shape->getMaterial(i)->setColor(QColor(name));
         }
+        if (surface.contains(QLatin1String("libraryEntry")))
+            shape->getMaterial(i)->setLibraryEntry(textOf(surface, "libraryEntry"));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 class HxElement;
+struct HxCornerAttributes;
 class HxFacetMesh;
 class HxFacetShape;
 class HxFittingData;
@@ -61,6 +62,12 @@ private:
     // A version 4 mesh, from its blocks.
     void readMeshBlocks(const QJsonObject& o, HxFacetMesh* mesh);
     void checkFacetBlock(const Block& facets, int numVertices, const HxFacetMesh* mesh);
+    // The optional corner attribute blocks of a mesh, checked against its
+    // facet records; null when the mesh has none.
+    std::unique_ptr<HxCornerAttributes> readCornerBlocks(const QJsonObject& o, const Block& facets);
+    // One per-corner index block: an index into `count` values or -1 per
+    // corner, -1 past a facet's last corner.
+    void checkCornerBlock(const char* key, const Block& b, const Block& facets, int count, const QString& things);
     // Two blocks of one count at `key`: `first` of int32 values, `components` per element, beside `second` of floats.
     std::pair<Block, Block> pairedBlocks(const QJsonObject& o, const char* key, const char* first, int components,
                                          const char* second, int secondComponents);

@@ -5,6 +5,7 @@
 #include "hxscenefile.h"
 #include "hxscenekeys.h"
 
+#include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
 #include <hx/hxfitting.h>
@@ -256,6 +257,8 @@ QJsonObject HxSceneWriter::shape(HxFacetShape* sh)
                             {QStringLiteral("label"), material->getLabel()}};
         if (material->getColor().isValid())
             surface.insert(QStringLiteral("color"), material->getColor().name());
+        if (!material->getLibraryEntry().isEmpty())
+            surface.insert(QStringLiteral("libraryEntry"), material->getLibraryEntry());
         surfaces.append(surface);
     }
     o.insert(QStringLiteral("surfaces"), surfaces);
@@ -404,5 +407,19 @@ QJsonObject HxSceneWriter::mesh(const HxFacetMesh* m)
     o.insert(QStringLiteral("edgeWeights"),
              QJsonObject{{QStringLiteral("edges"), block(Type::Int32, 2, ends.constData(), weights.size())},
                          {QStringLiteral("weights"), block(Type::Float32, 1, weights.constData(), weights.size())}});
+
+    // Corner attributes only where the mesh has them, each kind with its values.
+    if (const HxCornerAttributes* c = m->getCornerAttributes()) {
+        if (!c->texCoordIndices.isEmpty()) {
+            o.insert(QStringLiteral("texCoords"), block(Type::Float32, 2, c->texCoords.constData(), c->getNumTexCoords()));
+            o.insert(QStringLiteral("cornerTexCoords"), block(Type::Int32, 4, c->texCoordIndices.constData(), numFacets));
+        }
+        if (!c->normalIndices.isEmpty()) {
+            o.insert(QStringLiteral("normals"), block(Type::Float32, 3, c->normals.constData(), c->getNumNormals()));
+            o.insert(QStringLiteral("cornerNormals"), block(Type::Int32, 4, c->normalIndices.constData(), numFacets));
+        }
+        if (!c->smoothingGroups.isEmpty())
+            o.insert(QStringLiteral("smoothingGroups"), block(Type::Int32, 1, c->smoothingGroups.constData(), numFacets));
+    }
     return o;
 }

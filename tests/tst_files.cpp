@@ -6,6 +6,7 @@
 #include <app/hxobjfile.h>
 #include <app/hxscenefile.h>
 
+#include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfitting.h>
 #include <hx/hxgeometryregion.h>
@@ -658,6 +659,10 @@ private slots:
     void objImportExtremeNumbers_data();
     void objImportExtremeNumbers();
     void objExportThenImportKeepsGroups();
+    void objCornersSurviveEveryFile_data();
+    void objCornersSurviveEveryFile();
+    void objRefusesBadCornerData_data();
+    void objRefusesBadCornerData();
     void objExportRefused();
     void saveKeepsLinkAndPermissions();
     void saveOntoFullDiskKeepsOldFile_data();
@@ -1470,6 +1475,130 @@ void TestFiles::objImportExtremeNumbers()
     }
     QVERIFY2(node, qPrintable(error));
     QCOMPARE(meshOf(node.get())->getVertex(0), first);
+}
+
+namespace {
+// What an OBJ round trip must keep of a shape, corner by corner: every
+// facet's corners with their texture coordinates, normals and smoothing
+// group, the crease and corner sharpness, and the colour and library entry
+// of the named surfaces.
+QStringList cornerRecords(const HxFacetShape* shape, const QStringList& surfaces)
+{
+    const HxFacetMesh* mesh = shape->getFacetMesh();
+    QStringList out = HxTestScene::describeCorners(mesh);
+    for (int e = 0; e < mesh->getNumEdges(); ++e) {
+        const HxEdge& edge = mesh->getEdge(e);
+        if (const float w = mesh->getEdgeWeight(edge.m_vertIndices[0], edge.m_vertIndices[1]))
+            out << QStringLiteral("crease %1-%2 %3").arg(edge.m_vertIndices[0]).arg(edge.m_vertIndices[1]).arg(w);
+    }
+    for (int v = 0; v < mesh->getNumVertices(); ++v) {
+        if (const float w = mesh->getVertexWeight(v))
+            out << QStringLiteral("corner %1 %2").arg(v).arg(w);
+    }
+    // Surfaces of a library; one without comes back with the defaults an export writes.
+    for (int m = 0; m < shape->getNumMaterials(); ++m) {
+        const HxMaterial* surface = shape->getMaterial(m);
+        if (!surfaces.contains(surface->getName()))
+            continue;
+        out << QStringLiteral("surface %1 %2 [%3]")
+                   .arg(surface->getName(), surface->getColor().isValid() ? surface->getColor().name() : QStringLiteral("none"),
+                        surface->getLibraryEntry());
+    }
+    return out;
+}
+
+const HxFacetShape* shapeOf(const HxNode* node)
+{
+    return qobject_cast<const HxFacetShape*>(node->getObject()->getCurrentShape());
+}
+} // namespace
+
+void TestFiles::objCornersSurviveEveryFile_data()
+{
+    QTest::addColumn<QString>("source");
+    // Lines the first import must show, to know the file was read as meant.
+    QTest::addColumn<QStringList>("expected");
+    QTest::addRow("every form of corner")
+        << QStringLiteral("corners-mixed")
+        << QStringList{QStringLiteral("0:(0,0)/(0,0,1) 1:(0.5,0)/(0,0,1) 3:(1,0.5)/(0,0.6,0.8) 4:(0.5,1)/(0,0.6,0.8) s2"),
+                       QStringLiteral("0:(0,0)/(0,0,1) 4:(0.5,1)/(0,0.6,0.8) 5:(0,0.5)/(0.6,0,0.8) s2"),
+                       QStringLiteral("1:/(0,0,1) 2:/(0.6,0,0.8) 3:/(0,0.6,0.8) s0"),
+                       QStringLiteral("2:(0.25,0.25)/(0,-0.6,0.8) 6:(0,0.5)/(0.6,0,0.8) 7:(0.5,1)/(0,0.6,0.8) 3:(1,0.5)/(0,0,1) s7"),
+                       QStringLiteral("6:/ 2:(0.5,0)/ 1:(1,0)/(0,0,1) s7")};
+    QTest::addRow("cube with crease tags")
+        << QStringLiteral("crease-cube")
+        << QStringList{QStringLiteral("crease 3-2 2.5"), QStringLiteral("crease 3-5 2.5"), QStringLiteral("crease 5-4 10"),
+                       QStringLiteral("crease 4-2 1.5"), QStringLiteral("corner 3 3")};
+    QTest::addRow("Cornell box with materials")
+        << QStringLiteral("cornell-box")
+        << QStringList{QStringLiteral("0:(0,0)/(0,1,0) 1:(1,0)/(0,1,0) 2:(1,1)/(0,1,0) 3:(0,1)/(0,1,0) s0"),
+                       QStringLiteral("surface light #c7c7c7 [Ke 17 12 4\nillum 1\n]").replace(QStringLiteral("[Ke"), QStringLiteral("[Kd 0.78 0.78 0.78\nKe")),
+                       QStringLiteral("surface shortBlock none [Ks 0.1 0.1 0.1\nNs 20\nmap_Kd textures/short block.png\n]")};
+}
+
+// Import, save the scene, open it, export, import the export: every corner
+// as the first import had it.
+void TestFiles::objCornersSurviveEveryFile()
+{
+    QFETCH(QString, source);
+    QFETCH(QStringList, expected);
+    const QString obj = QFINDTESTDATA(QStringLiteral("data/%1.obj").arg(source));
+    QString error;
+    std::unique_ptr<HxNode> imported(HxObjFile::importFile(obj, &error));
+    QVERIFY2(imported, qPrintable(error));
+    QStringList fromLibrary;
+    for (int m = 0; m < shapeOf(imported.get())->getNumMaterials(); ++m) {
+        if (!shapeOf(imported.get())->getMaterial(m)->getLibraryEntry().isEmpty())
+            fromLibrary << shapeOf(imported.get())->getMaterial(m)->getName();
+    }
+    const QStringList first = cornerRecords(shapeOf(imported.get()), fromLibrary);
+    for (const QString& line : expected)
+        QVERIFY2(first.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + first.join('\n')));
+
+    HxScene* scene = m_env->scene();
+    scene->addNode(imported.release());
+    const QString saved = path(source + QStringLiteral(".hxscene"));
+    QVERIFY2(HxSceneFile::save(*scene, saved, &error), qPrintable(error));
+    QVERIFY2(HxSceneFile::load(*scene, saved, &error), qPrintable(error));
+    QCOMPARE(scene->getNumNodes(), 1);
+    const HxFacetShape* opened = shapeOf(scene->getNode(0));
+    QCOMPARE(cornerRecords(opened, fromLibrary), first);
+    // The scene file is written the same way each time.
+    QCOMPARE(HxSceneFile::toBytes(*scene, &error), readAll(saved));
+
+    const QString exported = path(source + QStringLiteral(".obj"));
+    QVERIFY2(HxObjFile::exportFile(*opened, exported, &error), qPrintable(error));
+    std::unique_ptr<HxNode> again(HxObjFile::importFile(exported, &error));
+    QVERIFY2(again, qPrintable(error));
+    QCOMPARE(cornerRecords(shapeOf(again.get()), fromLibrary), first);
+}
+
+void TestFiles::objRefusesBadCornerData_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QString>("refusal");
+    const QByteArray triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n";
+    QTest::addRow("texture coordinate past the last") << triangle + "f 1/1 2/2 3/1\n" << "face 1 refers to texture coordinate 2, but the file has 1";
+    QTest::addRow("normal past the last") << triangle + "f 1//1 2//1 3//4\n" << "face 1 refers to normal 4, but the file has 1";
+    QTest::addRow("counted back past the first") << triangle + "f 1/-2 2/1 3/1\n" << "face 1 has a corner with a texture coordinate index before the first";
+    QTest::addRow("smoothing group not a number") << triangle + "s soft\nf 1 2 3\n" << "line 6: the smoothing group \"soft\" is not a whole number from 0 to 2147483647 or \"off\"";
+    QTest::addRow("crease between unjoined vertices") << triangle + "v 1 1 0\nf 1 2 3\nt crease 2/1/0 0 3 1\n" << "line 8: the crease tag joins vertices 0 and 3, which share no edge";
+    QTest::addRow("crease past the vertices") << triangle + "f 1 2 3\nt crease 2/1/0 0 3 1\n" << "line 7: the crease tag names vertex 3, but the file has 3 vertices (tags count from 0)";
+    QTest::addRow("crease with an odd vertex count") << triangle + "f 1 2 3\nt crease 3/1/0 0 1 2 1\n" << "line 7: the crease tag needs pairs of vertices";
+    QTest::addRow("crease counts that lie") << triangle + "f 1 2 3\nt crease 2/1/0 0 1\n" << "line 7: the crease tag does not hold the values its counts \"2/1/0\" name";
+    QTest::addRow("negative sharpness") << triangle + "f 1 2 3\nt corner 1/1/0 0 -1\n" << "line 7: the corner tag has the sharpness \"-1\"; a sharpness is a number of at least 0";
+}
+
+void TestFiles::objRefusesBadCornerData()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, refusal);
+    const QString file = path(QStringLiteral("bad.obj"));
+    QVERIFY(writeAll(file, lines));
+    QString error;
+    std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error));
+    QVERIFY(!node);
+    QVERIFY2(error.endsWith(refusal), qPrintable(error));
 }
 
 void TestFiles::objExportThenImportKeepsGroups()
