@@ -265,6 +265,7 @@ HxTestScene buildRichScene(HxScene* scene)
 {
     HxTestScene s = HxTestScene::build(scene);
     s.addGroups();
+    s.addCornerAttributes();
     s.addFittedFigure(scene);
 
     s.figure->setLabel(QStringLiteral("Figure One"));
@@ -877,6 +878,24 @@ void TestFiles::damagedSceneFileRefused_data()
                                              << "meshes[0].edgeWeights.edges[0]: vertices 0 and 13 share no edge";
     QTest::newRow("block weights unpaired") << "meshes/0/edgeWeights/weights/1" << QByteArray("1")
                                             << "meshes[0].edgeWeights.weights: 2 entries for 1 edges";
+    QTest::newRow("texture coordinate index out of range") << "meshes/0/cornerTexCoords/0/2" << QByteArray("29")
+                                                           << "meshes[0].cornerTexCoords[0][2]: index 29 is out of range: there are 29 texture coordinates";
+    QTest::newRow("normal for a triangle's fourth corner") << "meshes/0/cornerNormals/6/3" << QByteArray("0")
+                                                           << "meshes[0].cornerNormals[6][3]: a triangle has no corner 3: the entry is -1";
+    QTest::newRow("corner indices for too few facets") << "meshes/0/cornerTexCoords" << QByteArray("[[0, 1, 2, 3]]")
+                                                       << "meshes[0].cornerTexCoords: 1 entries for 8 facets";
+    QTest::newRow("normals without their corners") << "meshes/0/cornerNormals" << QByteArray("-")
+                                                   << "meshes[0].cornerNormals: missing: \"normals\" and \"cornerNormals\" go together";
+    QTest::newRow("texture coordinate not finite") << "meshes/0/texCoords/3/1" << QByteArray("1e39")
+                                                   << "meshes[0].texCoords[3][1]: inf is not a finite single-precision number";
+    QTest::newRow("smoothing group negative") << "meshes/0/smoothingGroups/2" << QByteArray("-1")
+                                              << "meshes[0].smoothingGroups[2]: -1 is not a smoothing group";
+    QTest::newRow("smoothing groups for too few facets") << "meshes/0/smoothingGroups" << QByteArray("[1]")
+                                                         << "meshes[0].smoothingGroups: 1 entries for 8 facets";
+    QTest::newRow("corner data in a text file") << "v3:meshes/0/smoothingGroups" << QByteArray("[1]")
+                                                << "meshes[0].smoothingGroups: not a known entry";
+    QTest::newRow("library entry not text") << "nodes/0/object/shapes/0/surfaces/1/libraryEntry" << QByteArray("5")
+                                            << "surfaces[1].libraryEntry: expected a string";
     QTest::newRow("block of another type") << "meshes/0/facetFlags/type" << QByteArray(R"("int32")")
                                            << "meshes[0].facetFlags.type: expected \"uint8\" values here, not \"int32\"";
     QTest::newRow("block of another element size") << "meshes/0/vertices/components" << QByteArray("2")
@@ -1245,6 +1264,18 @@ void TestFiles::pythonReaderReadsSavedFile()
             QCOMPARE(facetFlags.at(f).toInt(), int(mesh->getFacetFlagsPtr()[f]));
         }
         QCOMPARE(o.value(QStringLiteral("edgeFlags")).toArray().size(), mesh->getNumEdges());
+        // Corner attributes: the texture coordinate of every corner, by value.
+        const QJsonArray texCoords = o.value(QStringLiteral("texCoords")).toArray();
+        const QJsonArray cornerTexCoords = o.value(QStringLiteral("cornerTexCoords")).toArray();
+        QCOMPARE(cornerTexCoords.isEmpty(), !mesh->getCornerAttributes());
+        for (int f = 0; f < cornerTexCoords.size(); ++f) {
+            for (int k = 0; k < 4; ++k) {
+                const int t = cornerTexCoords.at(f).toArray().at(k).toInt();
+                QCOMPARE(t, mesh->getCornerTexCoord(f, k));
+                if (t >= 0)
+                    QCOMPARE(float(texCoords.at(t).toArray().at(0).toDouble()), mesh->getCornerAttributes()->texCoords[2 * t]);
+            }
+        }
     }
     const QJsonObject shape = read.value(QStringLiteral("nodes")).toArray().at(0).toObject().value(QStringLiteral("object"))
                                   .toObject().value(QStringLiteral("shapes")).toArray().at(0).toObject();
