@@ -8,6 +8,7 @@
 #include "tool/hxpolygongroupeditortool.h"
 
 #include <hx/hx3dviewport.h>
+#include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxmeshbuffers.h>
 #include <hx/hxmorph.h>
@@ -89,6 +90,7 @@ private slots:
 
     void smoothBlendsWhereFlatShowsFacets();
     void positionsChangedRebuildNormals();
+    void importedNormalsShadeSmooth();
     void hiddenFacetsLeftOutSelectionRebuildsNothing();
     void backFacesShowThroughAHole();
     void surfaceColourShowsOnItsFacets();
@@ -190,6 +192,50 @@ void TestViewport::positionsChangedRebuildNormals()
     m_sphereMesh->setVertex(0, QVector3D(0, -1.5f, 0));
     render();
     QCOMPARE(buffersOf(m_sphere)->getVertexBuilds(), builds + 3);
+}
+
+// Smooth shading takes imported normals where corners have them: one normal
+// for every corner lights the sphere evenly, and a normal per facet splits
+// each vertex into one per corner.
+void TestViewport::importedNormalsShadeSmooth()
+{
+    QVERIFY(showSphere());
+    m_viewport->setDrawStyle(HxDrawStyle(HxDrawStyle::SMOOTH_SHADED));
+    const QVector3D middle(0, 0, 1), side(0.7f, 0, 0.71f);
+    const QImage computed = render();
+    QCOMPARE(buffersOf(m_sphere)->getNumBufferVertices(), m_sphereMesh->getNumVertices());
+    QVERIFY(std::abs(grey(pixelAt(computed, middle)) - grey(pixelAt(computed, side))) >= 10);
+
+    const int numFacets = m_sphereMesh->getNumFacets();
+    HxCornerAttributes facing;
+    facing.normals = {0, 0, 2}; // normalised when drawn
+    facing.normalIndices.fill(0, 4 * numFacets);
+    for (int f = 0; f < numFacets; ++f) {
+        if (m_sphereMesh->getFacet(f).isTriangle())
+            facing.normalIndices[4 * f + 3] = -1;
+    }
+    QVERIFY(m_sphereMesh->setCornerAttributes(facing));
+    const QImage even = render();
+    QCOMPARE(buffersOf(m_sphere)->getNumBufferVertices(), m_sphereMesh->getNumVertices());
+    QVERIFY(std::abs(grey(pixelAt(even, middle)) - grey(pixelAt(even, side))) <= 1);
+
+    // Each facet its own normal, a corner of one facet none: corners split by normal.
+    HxCornerAttributes perFacet = facing;
+    int corners = 0;
+    for (int f = 0; f < numFacets; ++f) {
+        perFacet.normals << 0 << 0 << 1;
+        for (int k = 0; k < m_sphereMesh->getFacet(f).getNumVertices(); ++k, ++corners)
+            perFacet.normalIndices[4 * f + k] = f + 1;
+    }
+    perFacet.normalIndices[0] = -1;
+    QVERIFY(m_sphereMesh->setCornerAttributes(perFacet));
+    QCOMPARE(render(), even);
+    QCOMPARE(buffersOf(m_sphere)->getNumBufferVertices(), corners);
+
+    // Flat shading keeps the facets' own normals.
+    m_viewport->setDrawStyle(HxDrawStyle(HxDrawStyle::FLAT_SHADED));
+    const QImage flat = render();
+    QVERIFY(std::abs(grey(pixelAt(flat, middle)) - grey(pixelAt(flat, side))) >= 10);
 }
 
 // A hidden facet is not drawn; the index buffer alone is rebuilt for it, and

@@ -1,5 +1,6 @@
 #include <hx/hxmeshbuffers.h>
 
+#include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
 
 #include <QHash>
@@ -134,25 +135,43 @@ void HxMeshBuffers::buildVertices(const Source& s)
     } else {
         // Vertices shared, but one on the border of surfaces of different
         // colours gets a copy per colour: the normal stays the shared one.
+        // Corners with imported normals (-1: none, the vertex normal) get a
+        // copy per normal where the corners of a vertex differ.
         const QVector<float> normals = hxVertexNormals(mesh);
         const int numVertices = mesh.getNumVertices();
+        const HxCornerAttributes* attributes = mesh.getCornerAttributes();
+        const qint32* cornerNormals =
+            attributes && !attributes->normalIndices.isEmpty() ? attributes->normalIndices.constData() : nullptr;
+        const float* imported = cornerNormals ? attributes->normals.constData() : nullptr;
+        QVector<qint32> ownNormal(cornerNormals ? numVertices : 0, -1);
         vertices.resize(size_t(numVertices));
         QVector<bool> coloured(numVertices, false);
-        QHash<quint64, int> copies;
-        auto vertexFor = [&](int v, QRgb c) {
+        QHash<QPair<quint64, qint32>, int> copies;
+        const auto setNormal = [&](BufferVertex& out, int v, int n) {
+            if (n >= 0)
+                putNormal(out.normal, at(imported, n));
+            else
+                std::copy_n(normals.constData() + 3 * v, 3, out.normal);
+        };
+        auto vertexFor = [&](int v, QRgb c, int n) {
             if (!coloured[v]) {
                 coloured[v] = true;
                 vertices[v].colour = rgba(c);
+                if (n >= 0) {
+                    ownNormal[v] = n;
+                    setNormal(vertices[v], v, n);
+                }
                 return v;
             }
-            if (vertices[v].colour == rgba(c))
+            if (vertices[v].colour == rgba(c) && (cornerNormals ? ownNormal[v] : -1) == n)
                 return v;
-            const quint64 key = (quint64(quint32(v)) << 32) | c;
+            const QPair<quint64, qint32> key((quint64(quint32(v)) << 32) | c, n);
             auto it = copies.find(key);
             if (it != copies.end())
                 return it.value();
             BufferVertex copy = vertices[v];
             copy.colour = rgba(c);
+            setNormal(copy, v, n);
             vertices.push_back(copy);
             copies.insert(key, int(vertices.size()) - 1);
             return int(vertices.size()) - 1;
@@ -166,7 +185,7 @@ void HxMeshBuffers::buildVertices(const Source& s)
             const QRgb c = facetColour(s, facets[f]);
             for (int k = 0; k < facets[f].getNumVertices(); ++k) {
                 const int v = facets[f].m_vertIndices[k];
-                const int id = vertexFor(v, c);
+                const int id = vertexFor(v, c, cornerNormals ? cornerNormals[4 * f + k] : -1);
                 if (id != v && m_cornerVertices.isEmpty()) {
                     // The first copy: every corner so far used its own vertex.
                     m_cornerVertices.resize(4 * numFacets);

@@ -17,6 +17,9 @@ HX_CORE_EXPORT QVector<float> hxVertexNormals(const HxFacetMesh& mesh);
 // The vertex and index buffers a viewport draws one display mesh from:
 // positions, normals and colours interleaved in a vertex buffer, the visible
 // facets' triangles (quads split from their first corner) in an index buffer.
+// Smooth shading uses a corner's imported normal where the mesh has one
+// (HxCornerAttributes), splitting a vertex whose corners' normals differ;
+// other corners take the area-weighted vertex normal.
 //
 // update() compares what the buffers were built from with the mesh as it is:
 // the vertex buffer is rebuilt when the display mesh, its revision, the
