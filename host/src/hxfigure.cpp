@@ -1,5 +1,10 @@
 #include <hx/hxfigure.h>
 
+#include "hxundostate.h"
+
+#include <hx/hxindexchangeset.h>
+#include <hx/hxsceneassetdata.h>
+
 #include <hx/hxapp.h>
 #include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
@@ -15,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 
 HxFigure::HxFigure(const QString& name, QObject* parent) : HxSkeleton(name, parent) {}
 HxFigure::~HxFigure() = default;
@@ -136,36 +142,43 @@ QVector<int> HxFigure::getAutoHiddenFacets(const HxSkeleton* target)
 }
 
 namespace {
-// `name`, or the first of "name 2", "name 3" ... that `taken` does not hold.
-QString uniqueName(const QString& name, const std::function<bool(const QString&)>& taken)
+// The table's entry for a figure's fitting data, which numbers the mesh of the figure it follows.
+class Fitting : public HxWholeKind<HxFigure, HxFittingData>
 {
-    if (!taken(name))
-        return name;
-    for (int n = 2;; ++n) {
-        const QString candidate = QStringLiteral("%1 %2").arg(name).arg(n);
-        if (!taken(candidate))
-            return candidate;
+public:
+    const char* key() const override { return "fitting"; }
+    int effects() const override { return 0; }
+
+    void remap(QObject* owner, const HxFacetShape& shape, const HxIndexChangeSet& changes, const HxFacetMesh& after) const override
+    {
+        auto* figure = static_cast<HxFigure*>(owner);
+        if (HxShapeData::currentShapeOf(figure->getFollowTarget()) != &shape)
+            return;
+        HxFittingData data = figure->getFittingData();
+        data.remap(changes, *shape.getFacetMesh(), after);
+        figure->setFittingData(data);
     }
-}
+    // A follower's fitting goes with it: its facets are the figure's now.
 
-QVector<int> shifted(const QVector<int>& indices, int offset)
-{
-    QVector<int> out(indices.size());
-    for (int i = 0; i < indices.size(); ++i)
-        out[i] = indices[i] + offset;
-    return out;
-}
+    void references(const QObject* owner, QVector<HxRecordRef>& out, bool) const override
+    {
+        const auto* figure = static_cast<const HxFigure*>(owner);
+        figure->getFittingData().references(figure->getName(), HxShapeData::currentShapeOf(figure->getFollowTarget()), out);
+    }
 
-// A copy of `region`'s tree with every facet index moved by `offset`.
-HxGeometryRegion* shiftedRegionTree(const HxGeometryRegion* region, int offset)
-{
-    auto* copy = new HxGeometryRegion(region->getName());
-    copy->setLabel(region->getLabel());
-    copy->setRegionFacetIndices(shifted(region->getRegionFacetList(), offset));
-    for (int i = 0; i < region->getNumChildRegions(); ++i)
-        copy->addChildRegion(shiftedRegionTree(region->getChildRegion(i), offset));
-    return copy;
-}
+protected:
+    HxFittingData read(const HxFigure& figure) const override { return figure.getFittingData(); }
+    void write(HxFigure& figure, const HxFittingData& data) const override { figure.setFittingData(data); }
+    void describe(const HxFittingData& before, const HxFittingData& after, const HxFigure& figure,
+                  HxUndoNames& names) const override
+    {
+        if (before.getWeldPoints() != after.getWeldPoints())
+            names.add(3, hxUndoTr("Set the graft faces of %1").arg(figure.getLabel()));
+        if (before.getFollowTargetHiddenFaces() != after.getFollowTargetHiddenFaces())
+            names.add(3, hxUndoTr("Set the auto-hide faces of %1").arg(figure.getLabel()));
+        names.add(4, hxUndoTr("Set the fitting of %1").arg(figure.getLabel()));
+    }
+};
 
 // Every node of the subtree, depth first.
 void collectNodes(HxNode* node, QList<HxNode*>& out)
@@ -180,58 +193,13 @@ void logLine(const QString& text)
     if (hxApp)
         hxApp->log(text);
 }
-
-// What one follower brings, and where its elements land in the merged mesh.
-struct MergedFollower
-{
-    HxSkeleton* figure = nullptr;
-    HxFacetShape* shape = nullptr;
-    HxFacetMesh* mesh = nullptr;
-    int vertexOffset = 0;
-    int facetOffset = 0;
-    int edgeOffset = 0;
-    QVector<int> faceGroups; // follower group -> merged group
-    QVector<int> materials;  // follower surface -> merged surface
-};
-
-// Gives the followers' facets in `merged` their texture coordinates, normals
-// and smoothing groups: each follower's shared values go after those before
-// it, its corners' indices shifted to match.
-void appendCornerAttributes(HxFacetMesh& merged, const QList<MergedFollower>& followers)
-{
-    const HxCornerAttributes* own = merged.getCornerAttributes();
-    HxCornerAttributes out = own ? *own : HxCornerAttributes();
-    bool any = own != nullptr;
-    const int numFacets = merged.getNumFacets();
-    const auto append = [numFacets](QVector<float>& values, QVector<qint32>& indices, const QVector<float>& from,
-                                    const QVector<qint32>& fromIndices, int per, int facetOffset) {
-        if (fromIndices.isEmpty())
-            return;
-        if (indices.isEmpty())
-            indices.fill(-1, 4 * numFacets);
-        const int base = values.size() / per;
-        values += from;
-        qint32* to = indices.data() + 4 * facetOffset;
-        for (int i = 0; i < fromIndices.size(); ++i)
-            to[i] = fromIndices[i] < 0 ? -1 : fromIndices[i] + base;
-    };
-    for (const MergedFollower& f : followers) {
-        const HxCornerAttributes* a = f.mesh->getCornerAttributes();
-        if (!a)
-            continue;
-        any = true;
-        append(out.texCoords, out.texCoordIndices, a->texCoords, a->texCoordIndices, 2, f.facetOffset);
-        append(out.normals, out.normalIndices, a->normals, a->normalIndices, 3, f.facetOffset);
-        if (!a->smoothingGroups.isEmpty()) {
-            if (out.smoothingGroups.isEmpty())
-                out.smoothingGroups.fill(0, numFacets);
-            std::copy(a->smoothingGroups.cbegin(), a->smoothingGroups.cend(), out.smoothingGroups.begin() + f.facetOffset);
-        }
-    }
-    if (any)
-        merged.setCornerAttributes(out);
-}
 } // namespace
+
+QVector<const HxShapeDataKind*> HxFigure::dataKinds()
+{
+    static const Fitting fitting;
+    return {&fitting};
+}
 
 unsigned HxFigure::mergeFollowers()
 {
@@ -241,9 +209,11 @@ unsigned HxFigure::mergeFollowers()
         logLine(tr("Merge into \"%1\": the figure has no facet geometry of its own.").arg(getLabel()));
         return 1;
     }
-    QList<MergedFollower> followers;
+    HxMergeLayout layout;
+    layout.figure = this;
+    layout.shape = shape;
     for (int i = 0; i < getNumFollowSkeletons(); ++i) {
-        MergedFollower f;
+        HxMergeLayout::Follower f;
         f.figure = getFollowSkeleton(i);
         f.shape = qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(f.figure));
         f.mesh = f.shape ? f.shape->getFacetMesh() : nullptr;
@@ -252,16 +222,16 @@ unsigned HxFigure::mergeFollowers()
                         .arg(getLabel(), f.figure->getLabel()));
             return 2;
         }
-        followers.append(f);
+        layout.followers.append(f);
     }
-    if (followers.isEmpty()) {
+    if (layout.followers.isEmpty()) {
         logLine(tr("Merge into \"%1\": no figure follows it.").arg(getLabel()));
         return 3;
     }
     // Group numbers are 16-bit in the facet records.
     int faceGroups = own->getNumFaceGroups();
     int materials = own->getNumMaterialGroups();
-    for (const MergedFollower& f : followers) {
+    for (const HxMergeLayout::Follower& f : layout.followers) {
         faceGroups += f.mesh->getNumFaceGroups();
         materials += f.mesh->getNumMaterialGroups();
     }
@@ -274,36 +244,17 @@ unsigned HxFigure::mergeFollowers()
 
     // The merged mesh is built aside and put in place once: this figure's
     // part is a copy of its mesh, so its numbers cannot change, and nobody
-    // sees a half-built mesh.
+    // sees a half-built mesh. The topology comes first: the followers'
+    // vertices where they show them (base positions with their active
+    // modifiers applied, moved by where their figure stands against this
+    // one) and their facets; then every entry of the table adds its part.
     HxSharedPtr<HxFacetMesh> merged(static_cast<HxFacetMesh*>(own->duplicate(HxGeometry::DuplicateAll, nullptr)));
+    layout.merged = merged.get();
     merged->beginEdit(true);
-    for (MergedFollower& f : followers) {
+    for (HxMergeLayout::Follower& f : layout.followers) {
         const HxFacetMesh& mesh = *f.mesh;
-        f.vertexOffset = merged->getNumVertices();
-        f.facetOffset = merged->getNumFacets();
-        f.faceGroups.resize(mesh.getNumFaceGroups());
-        f.faceGroups[0] = 0; // the default group is shared
-        for (int g = 1; g < mesh.getNumFaceGroups(); ++g) {
-            const QString name = mesh.getFaceGroup(g)->getName();
-            const QString given = uniqueName(name, [&](const QString& n) { return merged->findFaceGroupIndex(n) >= 0; });
-            if (given != name)
-                logLine(tr("Merge into \"%1\": face group \"%2\" of \"%3\" is named \"%4\".")
-                            .arg(getLabel(), name, f.figure->getLabel(), given));
-            merged->createFaceGroup(given);
-            f.faceGroups[g] = merged->getNumFaceGroups() - 1;
-        }
-        f.materials.resize(mesh.getNumMaterialGroups());
-        for (int m = 0; m < mesh.getNumMaterialGroups(); ++m) {
-            const QString name = mesh.getMaterialGroup(m)->getName();
-            const QString given =
-                uniqueName(name, [&](const QString& n) { return merged->findMaterialGroupIndex(n) >= 0; });
-            if (given != name)
-                logLine(tr("Merge into \"%1\": surface \"%2\" of \"%3\" is named \"%4\".")
-                            .arg(getLabel(), name, f.figure->getLabel(), given));
-            f.materials[m] = merged->createMaterialGroup(given);
-        }
-
-        // Where the follower shows its vertices: its base positions with its active modifiers applied.
+        f.offsets[0] = merged->getNumVertices();
+        f.offsets[1] = merged->getNumFacets();
         QVector<float> positions(mesh.getVerticesPtr(), mesh.getVerticesPtr() + 3 * mesh.getNumVertices());
         if (const HxObject* object = f.figure->getObject()) {
             for (int m = 0; m < object->getNumModifiers(); ++m) {
@@ -312,121 +263,53 @@ unsigned HxFigure::mergeFollowers()
                     modifier->apply(positions.data(), mesh.getNumVertices());
             }
         }
-        for (int v = 0; v < mesh.getNumVertices(); ++v) {
-            const int at = merged->addVertex(QVector3D(positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]));
-            merged->getVertexFlagsPtr()[at] = mesh.getVertexFlagsPtr()[v];
-            if (const float w = mesh.getVertexWeight(v))
-                merged->setVertexWeight(at, w);
-        }
-        const int o = f.vertexOffset;
+        const QVector3D shift = f.figure->getWSPos() - getWSPos();
+        merged->reserve(f.offsets[0] + mesh.getNumVertices(), f.offsets[1] + mesh.getNumFacets());
+        for (int v = 0; v < mesh.getNumVertices(); ++v)
+            merged->addVertex(QVector3D(positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]) + shift);
+        const int o = f.offsets[0];
         for (int i = 0; i < mesh.getNumFacets(); ++i) {
             const HxFacet& facet = mesh.getFacet(i);
-            const int d = facet.isTriangle() ? -1 : facet.m_vertIndices[3] + o;
-            const int at = merged->addFacet(facet.m_vertIndices[0] + o, facet.m_vertIndices[1] + o,
-                                            facet.m_vertIndices[2] + o, d, f.materials[facet.m_materialIndex],
-                                            f.faceGroups[facet.m_faceGroupIndex]);
-            merged->getFacetFlagsPtr()[at] = mesh.getFacetFlagsPtr()[i];
+            merged->addFacet(facet.m_vertIndices[0] + o, facet.m_vertIndices[1] + o, facet.m_vertIndices[2] + o,
+                             facet.isTriangle() ? -1 : facet.m_vertIndices[3] + o);
         }
     }
-    appendCornerAttributes(*merged, followers);
     merged->finishEdit();
     // Edges are derived in facet order and no follower shares a vertex with
     // another part, so each follower's edges land in their own order after
     // those before it.
-    merged->beginEdit(false);
     int edgeOffset = own->getNumEdges();
-    for (MergedFollower& f : followers) {
-        f.edgeOffset = edgeOffset;
-        for (int e = 0; e < f.mesh->getNumEdges(); ++e) {
-            const HxEdge& edge = f.mesh->getEdge(e);
-            merged->getEdgeFlagsPtr()[edgeOffset + e] = f.mesh->getEdgeFlagsPtr()[e];
-            if (const float w = f.mesh->getEdgeWeight(edge.m_vertIndices[0], edge.m_vertIndices[1]))
-                merged->setEdgeWeight(edge.m_vertIndices[0] + f.vertexOffset, edge.m_vertIndices[1] + f.vertexOffset, w);
-        }
+    for (HxMergeLayout::Follower& f : layout.followers) {
+        f.offsets[2] = edgeOffset;
         edgeOffset += f.mesh->getNumEdges();
     }
+    merged->beginEdit(false);
+    for (const HxShapeDataKind* kind : HxShapeData::kinds())
+        kind->mergeMesh(layout);
     merged->finishEdit();
 
-    // Records about this figure's mesh taken with its old counts still mean
-    // the same elements: a merge only appends.
-    QList<HxNode*> nodes;
-    for (int i = 0; hxApp && i < hxApp->getScene()->getNumNodes(); ++i)
-        collectNodes(hxApp->getScene()->getNode(i), nodes);
-    QList<QPair<QPointer<HxRigidFollowNode>, QVector3D>> stillFollowing;
-    for (HxNode* node : nodes) {
-        auto* follower = qobject_cast<HxRigidFollowNode*>(node);
-        if (follower && follower->getFollowTarget() == this && follower->getVertexCount() == own->getNumVertices()
-            && follower->getFacetCount() == own->getNumFacets())
-            stillFollowing.append({follower, follower->getWSPos()});
-    }
-    QList<HxConditionalGraftModifier*> selfCulls;
-    if (const HxObject* object = getObject()) {
-        for (int m = 0; m < object->getNumModifiers(); ++m) {
-            auto* graft = qobject_cast<HxConditionalGraftModifier*>(object->getModifier(m));
-            if (graft && graft->getSelfCullTargetFacetCount() == own->getNumFacets())
-                selfCulls.append(graft);
-        }
+    // The figure's own elements keep their numbers and the followers' come
+    // after them: records about its mesh follow as they follow any topology
+    // edit, and the merged mesh is put in place.
+    HxIndexChangeSet changes;
+    QVector<int> keep(own->getNumVertices());
+    std::iota(keep.begin(), keep.end(), 0);
+    changes.addChangeMap(HxIndexChangeMap::VertexMap, keep, merged->getNumVertices());
+    keep.resize(own->getNumFacets());
+    changes.addChangeMap(HxIndexChangeMap::FacetMap, keep, merged->getNumFacets());
+    keep.resize(own->getNumEdges());
+    std::iota(keep.begin(), keep.end(), 0);
+    changes.addChangeMap(HxIndexChangeMap::EdgeMap, keep, merged->getNumEdges());
+    if (changes.setMeshAndRemap(this, getObject(), shape, merged.get()) != 0) {
+        logLine(tr("Merge into \"%1\": the merged mesh does not fit; nothing was merged.").arg(getLabel()));
+        return 5;
     }
 
-    shape->setFacetMesh(merged.get());
-    for (const auto& follower : stillFollowing) {
-        if (!follower.first)
-            continue;
-        follower.first->setVertexCount(merged->getNumVertices());
-        follower.first->setFacetCount(merged->getNumFacets());
-        // It stands where it stood, at its offset from the same facets.
-        follower.first->setWSPos(follower.second);
-    }
-    for (HxConditionalGraftModifier* graft : selfCulls)
-        graft->setSelfCullTargetFacetCount(merged->getNumFacets());
+    // Then the followers' records join the figure's, and records that point into a follower's mesh move over.
+    for (const HxShapeDataKind* kind : HxShapeData::kinds())
+        kind->mergeRecords(layout);
 
-    for (const MergedFollower& f : followers) {
-        for (int m = 0; m < f.mesh->getNumMaterialGroups(); ++m) {
-            const QString type = f.shape->getMaterialType(f.mesh->getMaterialGroup(m)->getName());
-            if (!type.isEmpty())
-                shape->setMaterialType(merged->getMaterialGroup(f.materials[m])->getName(), type);
-            const HxMaterial* from = f.shape->findMaterial(f.mesh->getMaterialGroup(m)->getName());
-            HxMaterial* to = shape->findMaterial(merged->getMaterialGroup(f.materials[m])->getName());
-            if (from && to) {
-                to->setColor(from->getColor());
-                to->setLibraryEntry(from->getLibraryEntry());
-            }
-        }
-        const int offsets[3] = {f.facetOffset, f.edgeOffset, f.vertexOffset};
-        for (int kind = 0; kind < 3; ++kind) {
-            const auto k = HxFacetShape::SelectionKind(kind);
-            for (const HxSelectionGroupPtr& group : f.shape->getSelectionGroups(k)) {
-                const QString given = uniqueName(
-                    group->getName(), [&](const QString& n) { return shape->findSelectionGroup(k, n) != nullptr; });
-                shape->findSelectionGroup(k, given, true)->setIndices(shifted(group->getIndices(), offsets[kind]));
-            }
-        }
-        if (const HxGeometryRegion* regions = f.shape->getGeometryRegion()) {
-            if (!shape->getGeometryRegion())
-                shape->setGeometryRegion(new HxGeometryRegion(getLabel()));
-            shape->getGeometryRegion()->addChildRegion(shiftedRegionTree(regions, f.facetOffset));
-        }
-        for (const HxRigidityGroup* group : f.shape->getRigidityGroups()) {
-            const QString given =
-                uniqueName(group->getName(), [&](const QString& n) { return shape->findRigidityGroup(n) != nullptr; });
-            if (given != group->getName())
-                logLine(tr("Merge into \"%1\": rigidity group \"%2\" of \"%3\" is named \"%4\".")
-                            .arg(getLabel(), group->getName(), f.figure->getLabel(), given));
-            auto* copy = new HxRigidityGroup(given);
-            copy->setRigidVertexIndexes(shifted(group->getRigidVertexIndexes(), f.vertexOffset));
-            copy->setReferenceVertexIndexes(shifted(group->getReferenceVertexIndexes(), f.vertexOffset));
-            const QVector<int> rigid = shifted(group->getRigidFacetIndexes(f.shape), f.facetOffset);
-            const QVector<int> reference = shifted(group->getReferenceFacetIndexes(f.shape), f.facetOffset);
-            if (!rigid.isEmpty())
-                copy->setRigidFacetIndexes(shape, rigid.constData(), rigid.size());
-            if (!reference.isEmpty())
-                copy->setReferenceFacetIndexes(shape, reference.constData(), reference.size());
-            shape->addRigidityGroup(copy);
-        }
-    }
-    shape->emitMaterialListChanged();
-
-    for (const MergedFollower& f : followers) {
+    for (const HxMergeLayout::Follower& f : layout.followers) {
         QPointer<HxSkeleton> follower(f.figure);
         if (HxNode* parent = follower->getNodeParent())
             parent->takeNodeChild(follower);
@@ -434,7 +317,9 @@ unsigned HxFigure::mergeFollowers()
             hxApp->getScene()->takeNode(follower);
         delete follower.data();
     }
-    logLine(tr("Merged %n figure(s) into \"%1\".", nullptr, followers.size()).arg(getLabel()));
+    logLine(tr("Merged %n figure(s) into \"%1\".", nullptr, layout.followers.size()).arg(getLabel()));
+    // No step can undo it; the scene differs from its file.
+    getSceneAsset()->modifyAsset();
     HxMainWindow* window = HxApp::getInterface();
     if (HxViewportMgr* viewports = window ? window->getViewportMgr() : nullptr)
         viewports->requestRedraw();

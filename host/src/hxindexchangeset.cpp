@@ -9,6 +9,7 @@
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
+#include <hx/hxshapedata.h>
 
 #include <QSet>
 
@@ -104,64 +105,6 @@ bool HxIndexChangeSet::fits(const HxFacetMesh& before, const HxFacetMesh& after)
     return true;
 }
 
-namespace {
-void remapRegions(HxGeometryRegion* region, const HxIndexChangeMap& facets)
-{
-    region->setRegionFacetIndices(facets.remapList(region->getRegionFacetList()));
-    for (auto it = region->geometryRegionChildItr(); it.hasNext();)
-        remapRegions(it.next(), facets);
-}
-
-void collectShapes(const HxNode* node, QSet<HxShape*>& shapes)
-{
-    if (const HxObject* object = node->getObject()) {
-        for (int i = 0; i < object->getNumShapes(); ++i)
-            shapes.insert(object->getShape(i));
-    }
-    for (int i = 0; i < node->getNumNodeChildren(); ++i)
-        collectShapes(node->getNodeChild(i), shapes);
-}
-
-// Every rigidity group that may hold facet lists of the shape: its own and
-// those of every shape in the scene (a prop's group refers to the figure it follows).
-QList<HxRigidityGroup*> rigidityGroupsAround(HxShape* shape)
-{
-    QSet<HxShape*> shapes{shape};
-    if (const HxScene* scene = hxScene) {
-        for (int i = 0; i < scene->getNumNodes(); ++i)
-            collectShapes(scene->getNode(i), shapes);
-    }
-    QList<HxRigidityGroup*> groups;
-    for (HxShape* s : qAsConst(shapes))
-        groups += s->getRigidityGroups();
-    return groups;
-}
-
-void remapRigidityGroups(HxShape* shape, const HxIndexChangeMap* vertices, const HxIndexChangeMap* facets)
-{
-    if (vertices) {
-        for (HxRigidityGroup* group : shape->getRigidityGroups()) {
-            group->setRigidVertexIndexes(vertices->remapList(group->getRigidVertexIndexes()));
-            group->setReferenceVertexIndexes(vertices->remapList(group->getReferenceVertexIndexes()));
-        }
-    }
-    if (!facets)
-        return;
-    const quint64 id = shape->getElementID();
-    for (HxRigidityGroup* group : rigidityGroupsAround(shape)) {
-        // Only lists written for this shape change; one never written stays absent.
-        if (group->getRigidFacetShapeIDs().contains(id)) {
-            const QVector<int> list = facets->remapList(group->getRigidFacetIndexes(shape));
-            group->setRigidFacetIndexes(shape, list.constData(), list.size());
-        }
-        if (group->getReferenceFacetShapeIDs().contains(id)) {
-            const QVector<int> list = facets->remapList(group->getReferenceFacetIndexes(shape));
-            group->setReferenceFacetIndexes(shape, list.constData(), list.size());
-        }
-    }
-}
-} // namespace
-
 int HxIndexChangeSet::setMeshAndRemap(HxNode* node, HxObject* object, HxFacetShape* shape, HxFacetMesh* newMesh) const
 {
     if (!object && node)
@@ -172,23 +115,22 @@ int HxIndexChangeSet::setMeshAndRemap(HxNode* node, HxObject* object, HxFacetSha
     if (!shape || !newMesh || !old || old == installed || !fits(*old, *newMesh))
         return 1;
 
-    const HxIndexChangeMap* vertices = m_maps[HxIndexChangeMap::VertexMap].get();
-    const HxIndexChangeMap* facets = m_maps[HxIndexChangeMap::FacetMap].get();
-    const HxIndexChangeMap* maps[3] = {facets, m_maps[HxIndexChangeMap::EdgeMap].get(), vertices};
-    for (int kind = HxFacetShape::FacetSelection; kind <= HxFacetShape::VertexSelection; ++kind) {
-        if (!maps[kind])
+    // Every record of every owner that may number this shape's mesh, while
+    // the old mesh is still in place: the scene's, and the shape's own
+    // object and node when they are not (yet) in a scene.
+    QSet<const QObject*> seen;
+    HxShapeData::forEachOwner(hxScene, [&](const HxShapeDataKind& kind, QObject* owner) {
+        kind.remap(owner, *shape, *this, *newMesh);
+        seen.insert(owner);
+    });
+    const std::pair<QObject*, HxShapeDataKind::Owner> own[] = {
+        {shape, HxShapeDataKind::ShapeOwner}, {object, HxShapeDataKind::ObjectOwner}, {node, HxShapeDataKind::NodeOwner}};
+    for (const auto& [owner, type] : own) {
+        if (!owner || seen.contains(owner))
             continue;
-        for (const HxSelectionGroupPtr& set : shape->getSelectionGroups(HxFacetShape::SelectionKind(kind)))
-            set->setIndices(maps[kind]->remapList(set->getIndices()));
-    }
-    if (facets && shape->getGeometryRegion())
-        remapRegions(shape->getGeometryRegion(), *facets);
-    remapRigidityGroups(shape, vertices, facets);
-    // Morph deltas count the vertices of the object's current shape.
-    if (vertices && object && object->getCurrentShape() == shape) {
-        for (HxModifierIterator it = object->modifierIterator(); it.hasNext();) {
-            if (auto* morph = qobject_cast<HxMorph*>(it.next()))
-                morph->remapVertices(vertices->getOldToNew());
+        for (const HxShapeDataKind* kind : HxShapeData::kinds()) {
+            if (kind->owner() == type && kind->holds(owner))
+                kind->remap(owner, *shape, *this, *newMesh);
         }
     }
 

@@ -1,5 +1,9 @@
 #include <hx/hxmorph.h>
 
+#include "hxundostate.h"
+
+#include <hx/hxindexchangeset.h>
+
 #include <hx/hxobject.h>
 #include <hx/hxproperty.h>
 #include <hx/hxshape.h>
@@ -256,4 +260,126 @@ void HxMorph::emitDeltasChanged()
 {
     emit deltasChanged();
     emit modifierChanged();
+}
+
+// The table's entry for an object's morphs: values, favourite marks and deltas.
+struct HxMorphRecords
+{
+    struct MorphState
+    {
+        QPointer<HxMorph> morph;
+        double value = 0.0;
+        bool favorite = false;
+        QVector<int> vertices;
+        QVector<float> offsets;
+        bool operator==(const MorphState& o) const
+        {
+            return morph == o.morph && value == o.value && favorite == o.favorite && vertices == o.vertices
+                   && offsets == o.offsets;
+        }
+    };
+    using Morphs = QVector<MorphState>;
+
+    class Kind : public HxWholeKind<HxObject, Morphs>
+    {
+    public:
+        const char* key() const override { return "morphs"; }
+        int effects() const override { return 0; }
+
+        // Deltas number the vertices of the object's current shape.
+        void remap(QObject* owner, const HxFacetShape& shape, const HxIndexChangeSet& changes, const HxFacetMesh&) const override
+        {
+            auto* object = static_cast<HxObject*>(owner);
+            const HxIndexChangeMap* vertices = changes.getChangeMap(HxIndexChangeMap::VertexMap);
+            if (!vertices || object->getCurrentShape() != &shape)
+                return;
+            for (HxModifierIterator it = object->modifierIterator(); it.hasNext();) {
+                if (auto* morph = qobject_cast<HxMorph*>(it.next()))
+                    morph->remapVertices(vertices->getOldToNew());
+            }
+        }
+        // A follower's morphs go with it: the merge takes its vertices as they are shown, morphs applied.
+
+        void references(const QObject* owner, QVector<HxRecordRef>& out, bool) const override
+        {
+            const auto* object = static_cast<const HxObject*>(owner);
+            for (HxModifierIterator it = object->modifierIterator(); it.hasNext();) {
+                if (const auto* morph = qobject_cast<const HxMorph*>(it.next()))
+                    out.append({nullptr, nullptr, QStringLiteral("deltas of morph %1").arg(morph->getName()),
+                                object->getCurrentShape(), 0, morph->m_vertices});
+            }
+        }
+
+    protected:
+        bool holdsOwner(const HxObject& object) const override
+        {
+            for (HxModifierIterator it = object.modifierIterator(); it.hasNext();) {
+                if (qobject_cast<const HxMorph*>(it.next()))
+                    return true;
+            }
+            return false;
+        }
+        Morphs read(const HxObject& object) const override
+        {
+            Morphs out;
+            for (HxModifierIterator it = object.modifierIterator(); it.hasNext();) {
+                if (auto* morph = qobject_cast<HxMorph*>(it.next()))
+                    out.append({morph, morph->getValue(), morph->isFavorite(), morph->m_vertices, morph->m_offsets});
+            }
+            return out;
+        }
+        void write(HxObject&, const Morphs& value) const override
+        {
+            for (const MorphState& st : value) {
+                HxMorph* morph = st.morph;
+                if (!morph)
+                    continue;
+                if (morph->m_vertices != st.vertices || morph->m_offsets != st.offsets)
+                    morph->setDeltas(st.vertices, st.offsets);
+                morph->setValue(st.value);
+                morph->setFavorite(st.favorite);
+            }
+        }
+        // Only morphs on both sides count: one added or removed is an edit of the modifier list.
+        bool same(const Morphs& a, const Morphs& b) const override
+        {
+            for (const MorphState& x : a) {
+                for (const MorphState& y : b) {
+                    if (x.morph == y.morph && !(x == y))
+                        return false;
+                }
+            }
+            return true;
+        }
+        void describe(const Morphs& before, const Morphs& after, const HxObject&, HxUndoNames& names) const override
+        {
+            for (const MorphState& was : before) {
+                for (const MorphState& is : after) {
+                    if (is.morph != was.morph || !is.morph || is == was)
+                        continue;
+                    const QString label = is.morph->getValueControl() ? is.morph->getValueControl()->getLabel() : is.morph->getName();
+                    if (is.value != was.value)
+                        names.add(3, hxUndoTr("Set morph %1 to %2").arg(label).arg(is.value, 0, 'g', 3));
+                    if (is.favorite != was.favorite)
+                        names.add(3, is.favorite ? hxUndoTr("Mark morph %1 as a favourite").arg(label)
+                                                 : hxUndoTr("Unmark morph %1 as a favourite").arg(label));
+                    if (is.vertices != was.vertices || is.offsets != was.offsets)
+                        names.add(3, hxUndoTr("Change the deltas of morph %1").arg(label));
+                }
+            }
+        }
+        qint64 bytesOf(const Morphs& v) const override
+        {
+            qint64 n = 0;
+            for (const MorphState& m : v)
+                n += m.vertices.size() * qint64(sizeof(int)) + m.offsets.size() * qint64(sizeof(float));
+            return n;
+        }
+    };
+};
+
+QVector<const HxShapeDataKind*> HxMorph::dataKinds()
+{
+    static const HxMorphRecords::Kind kind;
+    return {&kind};
 }

@@ -1,8 +1,13 @@
 #include <hx/hxnode.h>
 
+#include "hxundostate.h"
+
+#include <hx/hxindexchangeset.h>
+
 #include <hx/hxapp.h>
 #include <hx/hxbox3.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxfigure.h>
 #include <hx/hxmainwindow.h>
 #include <hx/hxobject.h>
 #include <hx/hxproperty.h>
@@ -368,4 +373,126 @@ void HxRigidFollowNode::setWSPos(const QVector3D& pos)
     aboutToChange();
     m_placed = pos;
     changed();
+}
+
+// The table's entry for a rigid follow node: the reference facets its group
+// keeps of its target's shapes, the counts they were taken with, and where it
+// stands.
+struct HxRigidFollowRecords
+{
+    struct Follow
+    {
+        QHash<quint64, QVector<int>> reference;
+        int vertexCount = 0;
+        int facetCount = 0;
+        bool anchored = false;
+        QVector3D anchorCentre;
+        QVector3D position;
+        bool operator==(const Follow& o) const
+        {
+            return reference == o.reference && vertexCount == o.vertexCount && facetCount == o.facetCount
+                   && anchored == o.anchored && anchorCentre == o.anchorCentre && position == o.position;
+        }
+    };
+
+    class Kind : public HxWholeKind<HxRigidFollowNode, Follow>
+    {
+    public:
+        const char* key() const override { return "rigidFollow"; }
+        int effects() const override { return 0; }
+
+        // The reference keeps its numbers' meaning; the facets do not move, so the node stays anchored where it is.
+        void remap(QObject* owner, const HxFacetShape& shape, const HxIndexChangeSet& changes, const HxFacetMesh& after) const override
+        {
+            auto* node = static_cast<HxRigidFollowNode*>(owner);
+            const HxFacetMesh* before = shape.getFacetMesh();
+            if (HxShapeData::currentShapeOf(node->getFollowTarget()) != &shape
+                || node->m_vertexCount != before->getNumVertices() || node->m_facetCount != before->getNumFacets())
+                return;
+            if (const HxIndexChangeMap* facets = changes.getChangeMap(HxIndexChangeMap::FacetMap)) {
+                auto& lists = node->m_group->m_referenceFacets;
+                auto it = lists.find(shape.getElementID());
+                if (it != lists.end())
+                    *it = facets->remapList(*it);
+            }
+            node->m_vertexCount = after.getNumVertices();
+            node->m_facetCount = after.getNumFacets();
+            node->m_mismatchSaid = false;
+        }
+
+        // A node that followed a follower follows the figure, on the same
+        // facets in the merged mesh, standing where it stood.
+        void mergeRecords(HxMergeLayout& layout) const override
+        {
+            const quint64 merged = layout.shape->getElementID();
+            HxShapeData::forEachOwner(hxScene, [&](const HxShapeDataKind& kind, QObject* owner) {
+                if (&kind != this)
+                    return;
+                auto* node = static_cast<HxRigidFollowNode*>(owner);
+                for (const HxMergeLayout::Follower& f : layout.followers) {
+                    if (node->getFollowTarget() != f.figure)
+                        continue;
+                    node->aboutToChange();
+                    auto& lists = node->m_group->m_referenceFacets;
+                    const bool matched = node->m_vertexCount == f.mesh->getNumVertices() && node->m_facetCount == f.mesh->getNumFacets();
+                    auto it = lists.find(f.shape->getElementID());
+                    if (it != lists.end()) {
+                        const QVector<int> moved = HxMergeLayout::shifted(*it, f.offsets[1]);
+                        lists.erase(it);
+                        lists.insert(merged, moved);
+                    }
+                    if (matched) {
+                        node->m_vertexCount = layout.merged->getNumVertices();
+                        node->m_facetCount = layout.merged->getNumFacets();
+                    }
+                    {
+                        const QSignalBlocker blocker(node->m_target);
+                        node->m_target->setValue(layout.figure);
+                    }
+                    node->changed();
+                }
+            });
+        }
+
+        void references(const QObject* owner, QVector<HxRecordRef>& out, bool) const override
+        {
+            const auto* node = static_cast<const HxRigidFollowNode*>(owner);
+            for (auto it = node->m_group->m_referenceFacets.begin(); it != node->m_group->m_referenceFacets.end(); ++it) {
+                if (const HxShape* shape = HxShapeData::shapeById(it.key()))
+                    out.append({nullptr, nullptr, QStringLiteral("reference facets of %1").arg(node->getName()), shape, 1,
+                                it.value(), node->m_facetCount});
+            }
+        }
+
+    protected:
+        Follow read(const HxRigidFollowNode& n) const override
+        {
+            return {n.m_group->m_referenceFacets, n.m_vertexCount, n.m_facetCount, n.m_anchored, n.m_anchorCentre,
+                    n.HxNode::getWSPos()};
+        }
+        void write(HxRigidFollowNode& n, const Follow& s) const override
+        {
+            n.m_group->m_referenceFacets = s.reference;
+            n.m_vertexCount = s.vertexCount;
+            n.m_facetCount = s.facetCount;
+            n.m_anchored = s.anchored;
+            n.m_anchorCentre = s.anchorCentre;
+            n.HxNode::setWSPos(s.position);
+            n.m_mismatchSaid = false;
+            requestRedraw();
+        }
+        void describe(const Follow& before, const Follow& after, const HxRigidFollowNode& n, HxUndoNames& names) const override
+        {
+            if (before.reference != after.reference)
+                names.add(3, hxUndoTr("Set the reference faces of %1").arg(n.getLabel()));
+            else
+                names.add(3, hxUndoTr("Move %1").arg(n.getLabel()));
+        }
+    };
+};
+
+QVector<const HxShapeDataKind*> HxRigidFollowNode::dataKinds()
+{
+    static const HxRigidFollowRecords::Kind kind;
+    return {&kind};
 }

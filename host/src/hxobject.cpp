@@ -1,5 +1,7 @@
 #include <hx/hxobject.h>
 
+#include "hxundostate.h"
+
 #include <hx/hxapp.h>
 #include <hx/hxmainwindow.h>
 #include <hx/hxshape.h>
@@ -140,4 +142,36 @@ void HxObject::setSubDivisionLevel(int level)
         return;
     m_level = level;
     emit subDivisionLevelChanged(level);
+}
+
+namespace {
+// The table's entry for an object's subdivision level.
+class SubdivisionLevel : public HxWholeKind<HxObject, int>
+{
+public:
+    const char* key() const override { return "subdivisionLevel"; }
+    int effects() const override { return 0; }
+    void remap(QObject*, const HxFacetShape&, const HxIndexChangeSet&, const HxFacetMesh&) const override {}
+    // The figure keeps its own level.
+    void references(const QObject* owner, QVector<HxRecordRef>& out, bool) const override
+    {
+        const auto* object = static_cast<const HxObject*>(owner);
+        out.append({nullptr, nullptr, QStringLiteral("subdivision level %1").arg(object->getSubDivisionLevel()),
+                    object->getCurrentShape(), -1, {}});
+    }
+
+protected:
+    int read(const HxObject& o) const override { return o.getSubDivisionLevel(); }
+    void write(HxObject& o, const int& level) const override { o.setSubDivisionLevel(level); }
+    void describe(const int&, const int& after, const HxObject& o, HxUndoNames& names) const override
+    {
+        names.add(3, hxUndoTr("Set the subdivision level of %1 to %2").arg(o.getName()).arg(after));
+    }
+};
+} // namespace
+
+QVector<const HxShapeDataKind*> HxObject::dataKinds()
+{
+    static const SubdivisionLevel level;
+    return {&level};
 }

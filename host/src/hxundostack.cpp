@@ -2,6 +2,8 @@
 
 #include "hxundostate.h"
 
+#include <hx/hxshapedata.h>
+
 #include <hx/hxapp.h>
 #include <hx/hxmainwindow.h>
 #include <hx/hxnode.h>
@@ -15,14 +17,43 @@
 #include <QMouseEvent>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
+#include <unordered_map>
 #include <vector>
+
+namespace {
+// What one entry of the table keeps of one owner.
+struct KindState
+{
+    const HxShapeDataKind* kind = nullptr;
+    std::unique_ptr<HxRecordState> state;
+};
+
+// Everything the table's entries keep of one owner (a shape, object or node).
+struct OwnerStates
+{
+    QPointer<QObject> owner;
+    std::vector<KindState> kinds;
+
+    int effects() const
+    {
+        int e = 0;
+        for (const KindState& k : kinds)
+            e |= k.kind->effects();
+        return e;
+    }
+    bool fits() const
+    {
+        return owner && std::all_of(kinds.begin(), kinds.end(), [this](const KindState& k) { return k.kind->fits(owner, *k.state); });
+    }
+};
+} // namespace
 
 struct HxUndoStack::StepData
 {
-    QVector<HxUndoShapeDelta> shapes;
-    QVector<HxUndoObjectState> objects;
-    QVector<HxUndoMapState> maps;
+    // The other side of what changed, owner by owner.
+    std::vector<OwnerStates> owners;
     // A node the step added, top-level (no parent) or under a node that was
     // there before; while the step is undone it is out of the scene and the
     // step owns it.
@@ -48,37 +79,25 @@ struct HxUndoStack::StepData
         }
     }
 
-    bool isEmpty() const { return shapes.isEmpty() && objects.isEmpty() && maps.isEmpty() && addedNodes.isEmpty(); }
+    bool isEmpty() const { return owners.empty() && addedNodes.isEmpty(); }
 
     // Everything the step would write to.
     QSet<const QObject*> targets() const
     {
         QSet<const QObject*> out;
-        for (const HxUndoShapeDelta& s : shapes)
-            out << s.shape.data();
-        for (const HxUndoObjectState& o : objects)
-            out << o.object.data();
-        for (const HxUndoMapState& m : maps)
-            out << m.node.data();
+        for (const OwnerStates& o : owners)
+            out << o.owner.data();
         for (const AddedNode& added : addedNodes)
             out << added.node.data();
         out.remove(nullptr);
         return out;
     }
 
-    // A shape, object or node the step names is gone.
+    // An owner the step names is gone, or no longer fits what the step holds.
     bool isBroken() const
     {
-        for (const HxUndoShapeDelta& s : shapes) {
-            if (!s.shape || (s.mesh.isNull() && s.facetCount > 0))
-                return true;
-        }
-        for (const HxUndoObjectState& o : objects) {
-            if (!o.object)
-                return true;
-        }
-        for (const HxUndoMapState& m : maps) {
-            if (!m.node)
+        for (const OwnerStates& o : owners) {
+            if (!o.fits())
                 return true;
         }
         for (const AddedNode& added : addedNodes) {
@@ -91,11 +110,9 @@ struct HxUndoStack::StepData
     qint64 bytes() const
     {
         qint64 n = 0;
-        for (const HxUndoShapeDelta& s : shapes)
-            n += s.bytes();
-        for (const HxUndoObjectState& o : objects) {
-            for (const HxUndoMorphState& m : o.morphs)
-                n += m.vertices.size() * qint64(sizeof(int)) + m.offsets.size() * qint64(sizeof(float));
+        for (const OwnerStates& o : owners) {
+            for (const KindState& k : o.kinds)
+                n += k.state->bytes();
         }
         return n;
     }
@@ -136,45 +153,19 @@ private:
 
 namespace {
 
-struct SceneContents
+void collectNodes(HxNode* node, QVector<HxNode*>& out)
 {
-    QVector<HxNode*> top;
-    // Every node at any depth.
-    QVector<HxNode*> all;
-    QVector<HxFacetShape*> shapes;
-    QVector<HxObject*> objects;
-    QVector<HxNode*> mapNodes;
-};
-
-void collect(HxNode* node, SceneContents& out, QSet<const void*>& seen)
-{
-    out.all << node;
-    HxObject* object = node->getObject();
-    if (object && !seen.contains(object)) {
-        seen.insert(object);
-        out.objects << object;
-        for (int i = 0; i < object->getNumShapes(); ++i) {
-            if (auto* shape = qobject_cast<HxFacetShape*>(object->getShape(i)))
-                out.shapes << shape;
-        }
-    }
-    if (node->getSelectionMap())
-        out.mapNodes << node;
+    out << node;
     for (int i = 0; i < node->getNumNodeChildren(); ++i)
-        collect(node->getNodeChild(i), out, seen);
+        collectNodes(node->getNodeChild(i), out);
 }
 
-SceneContents contentsOf(const HxScene* scene)
+// Every node at any depth.
+QVector<HxNode*> nodesOf(const HxScene* scene)
 {
-    SceneContents out;
-    if (!scene)
-        return out;
-    QSet<const void*> seen;
-    for (int i = 0; i < scene->getNumNodes(); ++i) {
-        HxNode* node = scene->getNode(i);
-        out.top << node;
-        collect(node, out, seen);
-    }
+    QVector<HxNode*> out;
+    for (int i = 0; scene && i < scene->getNumNodes(); ++i)
+        collectNodes(scene->getNode(i), out);
     return out;
 }
 
@@ -191,9 +182,7 @@ struct HxUndoStack::Private
     // What the last commit saw.
     bool seen = false;
     QSet<const HxNode*> nodes;
-    QHash<const HxFacetShape*, HxUndoShapeState> shapes;
-    QHash<const HxObject*, HxUndoObjectState> objects;
-    QHash<const HxNode*, HxUndoMapState> maps;
+    std::unordered_map<const QObject*, OwnerStates> owners;
 
     bool locked = false;
     // Commands do nothing while the stack is rebuilt.
@@ -205,27 +194,21 @@ struct HxUndoStack::Private
 
     void rebase()
     {
-        const SceneContents now = contentsOf(scene);
         nodes.clear();
-        for (const HxNode* n : now.all)
+        for (const HxNode* n : nodesOf(scene))
             nodes << n;
-        shapes.clear();
-        for (HxFacetShape* s : now.shapes)
-            shapes.insert(s, HxUndoState::captureShape(s));
-        objects.clear();
-        for (HxObject* o : now.objects)
-            objects.insert(o, HxUndoState::captureObject(o));
-        maps.clear();
-        for (HxNode* n : now.mapNodes)
-            maps.insert(n, {n, *n->getSelectionMap()});
+        owners.clear();
+        HxShapeData::forEachOwner(scene, [this](const HxShapeDataKind& kind, QObject* owner) {
+            OwnerStates& o = owners[owner];
+            o.owner = owner;
+            o.kinds.push_back({&kind, kind.capture(owner)});
+        });
         seen = true;
     }
 
     void forget()
     {
-        shapes.clear();
-        objects.clear();
-        maps.clear();
+        owners.clear();
         seen = false;
     }
 };
@@ -304,46 +287,46 @@ bool HxUndoStack::record(const QString& name, bool recording, bool announce, boo
         d->rebase();
         return false;
     }
-    const SceneContents now = contentsOf(d->scene);
     auto step = std::make_unique<StepData>();
     HxUndoNames names;
     // What changed without a step that can undo it: the steps that write to it go.
-    QSet<const QObject*> unrecorded;
+    QSet<const QObject*> changed;
+    bool renumbered = false;
+    std::unordered_map<const QObject*, size_t> at; // owner -> its place in step->owners
 
-    for (HxFacetShape* shape : now.shapes) {
-        auto it = d->shapes.constFind(shape);
-        if (it == d->shapes.constEnd())
-            continue; // new (imported, or made by a command): nothing to compare with
-        HxUndoShapeDelta delta;
-        const HxUndoState::Comparison c = HxUndoState::compareShape(*it, shape, &delta, &names);
-        if (c == HxUndoState::Topology || (c == HxUndoState::Changed && !recording))
-            unrecorded << shape;
-        else if (c == HxUndoState::Changed)
-            step->shapes << delta;
-    }
-    for (HxObject* object : now.objects) {
-        auto it = d->objects.constFind(object);
-        HxUndoObjectState delta;
-        if (it == d->objects.constEnd() || !HxUndoState::compareObject(*it, object, &delta, &names))
-            continue;
-        if (recording)
-            step->objects << delta;
-        else
-            unrecorded << object;
-    }
-    for (HxNode* node : now.mapNodes) {
-        auto it = d->maps.constFind(node);
-        if (it == d->maps.constEnd() || HxUndoState::sameMap(it->map, *node->getSelectionMap()))
-            continue;
-        if (recording) {
-            step->maps.append(*it);
-            names.add(3, tr("Change the node selection map of %1").arg(node->getName()));
-        } else {
-            unrecorded << node;
+    HxShapeData::forEachOwner(d->scene, [&](const HxShapeDataKind& kind, QObject* owner) {
+        auto it = d->owners.find(owner);
+        if (it == d->owners.end())
+            return; // new (imported, or made by a command): nothing to compare with
+        const auto was = std::find_if(it->second.kinds.begin(), it->second.kinds.end(),
+                                      [&](const KindState& k) { return k.kind == &kind; });
+        if (was == it->second.kinds.end())
+            return;
+        bool numbers = false;
+        std::unique_ptr<HxRecordState> delta = kind.compare(*was->state, owner, names, &numbers);
+        if (numbers) {
+            renumbered = true;
+            changed << owner;
         }
+        if (!delta)
+            return;
+        changed << owner;
+        auto place = at.find(owner);
+        if (place == at.end()) {
+            place = at.emplace(owner, step->owners.size()).first;
+            step->owners.push_back({owner, {}});
+        }
+        step->owners[place->second].kinds.push_back({&kind, std::move(delta)});
+    });
+    // Element numbers changed: what changed with them (records renumbered
+    // after them) cannot be undone apart from them, so none of it is recorded.
+    QSet<const QObject*> unrecorded;
+    if (renumbered || !recording) {
+        unrecorded = changed;
+        step->owners.clear();
     }
     // Only the root of a new subtree is recorded: its children come and go with it.
-    for (HxNode* node : now.all) {
+    for (HxNode* node : nodesOf(d->scene)) {
         HxNode* parent = node->getNodeParent();
         if (d->nodes.contains(node) || (parent && !d->nodes.contains(parent)))
             continue;
@@ -353,6 +336,9 @@ bool HxUndoStack::record(const QString& name, bool recording, bool announce, boo
         }
     }
     dropSteps(unrecorded);
+    // There is no saved state to go back to.
+    if (!unrecorded.isEmpty())
+        resetClean();
 
     bool pushed = false;
     QString text;
@@ -603,18 +589,30 @@ void HxUndoStack::applyStep(StepData& step, bool undo)
     d->forget();
     QSet<HxShape*> touched;
     QSet<HxShape*> regrouped;
-    for (HxUndoShapeDelta& s : step.shapes) {
-        const bool flags = s.onlyFlags();
-        if (!HxUndoState::swapShape(s))
+    for (OwnerStates& o : step.owners) {
+        // All of an owner's records or none.
+        if (!o.fits())
             continue;
-        touched << s.shape.data();
-        if (!flags)
-            regrouped << s.shape.data();
+        const int effects = o.effects();
+        auto* shape = qobject_cast<HxFacetShape*>(o.owner.data());
+        HxFacetMesh* mesh = shape ? shape->getFacetMesh() : nullptr;
+        const bool bracket = mesh && (effects & ~HxShapeDataKind::FlagEffect);
+        if (bracket)
+            mesh->beginEdit(false);
+        for (KindState& k : o.kinds)
+            k.kind->swap(o.owner, *k.state);
+        if (bracket)
+            mesh->finishEdit();
+        else if (mesh)
+            mesh->emitChanged();
+        if (!shape)
+            continue;
+        if (effects & HxShapeDataKind::SurfaceEffect)
+            shape->emitMaterialListChanged();
+        touched << shape;
+        if (effects & ~HxShapeDataKind::FlagEffect)
+            regrouped << shape;
     }
-    for (HxUndoObjectState& o : step.objects)
-        HxUndoState::swapObject(o);
-    for (HxUndoMapState& m : step.maps)
-        HxUndoState::swapMap(m);
     if (d->scene && !step.addedNodes.isEmpty()) {
         for (const StepData::AddedNode& added : qAsConst(step.addedNodes)) {
             HxNode* node = added.node;

@@ -1,26 +1,27 @@
 #pragma once
 
-// What the undo history keeps of the scene (private to hxcore): the state the
-// last commit saw, which shares the scene's arrays, and the deltas one step
-// holds. HxUndoState reads and writes the scene classes' members directly
-// (they name it a friend).
+// What the entries of the table of a shape's data share for undo (private to
+// hxcore): runs of differing array positions, the texts that name a change,
+// and the two shapes of entry most kinds take: kept whole, or per-element
+// arrays kept as runs.
 
-#include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
-#include <hx/hxselectionmap.h>
 #include <hx/hxshape.h>
+#include <hx/hxshapedata.h>
 
-#include <QHash>
-#include <QMap>
+#include <QCoreApplication>
 #include <QPointer>
-#include <QStringList>
 #include <QVector>
 
-class HxGeometryRegion;
-class HxMorph;
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
 class HxNode;
 class HxObject;
-class HxRigidityGroup;
+class HxShape;
 
 // The positions where two arrays of one length differ, as runs, with the
 // values of the side not in the scene. Swapping a run with the scene's values
@@ -35,165 +36,74 @@ struct HxUndoRuns
     qint64 bytes() const { return qint64(bounds.size()) * qint64(sizeof(int)) + qint64(values.size()) * qint64(sizeof(T)); }
 };
 
-struct HxUndoGroupRef
+// Builds the runs of [0, n) where `differs` holds, storing `before(i)`; `seen(i)` is told each differing position.
+template <class T, class Differs, class Before, class Seen>
+HxUndoRuns<T> hxBuildRuns(int n, Differs differs, Before before, Seen seen)
 {
-    HxSelectionGroupPtr group;
-    QString name;
-};
-
-struct HxUndoSetState
-{
-    HxSelectionGroupPtr group;
-    QString name;
-    QVector<int> members;
-};
-
-struct HxUndoMaterialState
-{
-    QPointer<HxMaterial> material;
-    QString name;
-    QString label;
-    // Not compared: only given back to a surface that comes back after removal.
-    QColor color;
-    QString libraryEntry;
-};
-
-struct HxUndoProviderState
-{
-    QString name;
-    QPointer<HxSimulationSettingsProvider> provider;
-    QString objectName;
-};
-
-// One region of a tree flattened depth first; `parent` indexes the list (-1 for the root).
-struct HxUndoRegionState
-{
-    QString name;
-    QString label;
-    QVector<int> facets;
-    int parent = -1;
-};
-
-struct HxUndoRigidityState
-{
-    QPointer<HxRigidityGroup> group;
-    QString name;
-    QVector<int> rigid;
-    QVector<int> reference;
-    QHash<quint64, QVector<int>> rigidFacets;
-    QHash<quint64, QVector<int>> referenceFacets;
-};
-
-// The small structures of a shape, kept whole.
-struct HxUndoShapeParts
-{
-    enum Part {
-        Materials = 0x1,
-        MaterialTypes = 0x2,
-        MaterialSets = 0x4,
-        Providers = 0x8,
-        Regions = 0x10,
-        Rigidity = 0x20,
-        FacetSets = 0x40,
-        EdgeSets = 0x80,
-        VertexSets = 0x100,
-        FaceGroups = 0x200,
-        MaterialGroups = 0x400
+    // A run's bounds cost two ints: gaps up to that size are cheaper taken in.
+    constexpr int maxGap = std::max<int>(1, int(2 * sizeof(int) / sizeof(T)));
+    HxUndoRuns<T> runs;
+    int start = -1;
+    int last = -1;
+    auto close = [&] {
+        runs.bounds << start << last + 1;
+        for (int i = start; i <= last; ++i)
+            runs.values << before(i);
     };
+    for (int i = 0; i < n; ++i) {
+        if (!differs(i))
+            continue;
+        seen(i);
+        if (start >= 0 && i - last - 1 > maxGap) {
+            close();
+            start = -1;
+        }
+        if (start < 0)
+            start = i;
+        last = i;
+    }
+    if (start >= 0)
+        close();
+    return runs;
+}
 
-    QVector<HxUndoMaterialState> materials;
-    QHash<QString, QString> materialTypes;
-    bool hasMaterialSets = false;
-    QMap<QString, QStringList> materialSets;
-    QVector<HxUndoProviderState> providers;
-    // The tree's root and revision: the same pair means the same tree.
-    const HxGeometryRegion* regionRoot = nullptr;
-    quint64 regionRevision = 0;
-    QVector<HxUndoRegionState> regions;
-    QVector<HxUndoRigidityState> rigidity;
-    QVector<HxUndoSetState> sets[3];
-    // The mesh's face group and material group lists.
-    QVector<HxUndoGroupRef> faceGroups;
-    QVector<HxUndoGroupRef> materialGroups;
-};
-
-// A facet shape as the last commit saw it. The arrays share the mesh's until
-// the mesh writes one.
-struct HxUndoShapeState
+// The runs where `after` differs from `before` (arrays of one length); an
+// array shared with the other (nothing wrote it) differs nowhere.
+template <class T, class Seen>
+HxUndoRuns<T> hxArrayRuns(const QVector<T>& before, const QVector<T>& after, Seen seen)
 {
-    QPointer<HxFacetShape> shape;
-    QPointer<HxFacetMesh> mesh;
-    QVector<HxFacet> facets;
-    QVector<HxEdge> edges;
-    QVector<quint8> facetFlags;
-    QVector<quint8> edgeFlags;
-    QVector<quint8> vertexFlags;
-    QVector<float> positions;
-    QVector<float> edgeWeights;
-    QVector<float> vertexWeights;
-    // A copy of the mesh's corner attributes (arrays shared), and whether it has any.
-    bool hasCorners = false;
-    HxCornerAttributes corners;
-    HxUndoShapeParts parts;
-};
+    if (before.isSharedWith(after))
+        return HxUndoRuns<T>();
+    const T* b = before.constData();
+    const T* a = after.constData();
+    return hxBuildRuns<T>(
+        after.size(), [&](int i) { return !(b[i] == a[i]); }, [&](int i) { return b[i]; }, seen);
+}
 
-// What one step changed in one shape: runs of the arrays, the two group
-// indices of the facets packed as (surface << 16 | face group), and the other
-// side of every small structure named in `changedParts`.
-struct HxUndoShapeDelta
+// Swaps each run's values with the array's; the array may detach once.
+template <class T>
+void hxSwapRuns(HxUndoRuns<T>& runs, QVector<T>& array)
 {
-    QPointer<HxFacetShape> shape;
-    QPointer<HxFacetMesh> mesh;
-    int facetCount = 0;
-    int edgeCount = 0;
-    int vertexCount = 0;
-    HxUndoRuns<quint32> groups;
-    HxUndoRuns<quint8> facetFlags;
-    HxUndoRuns<quint8> edgeFlags;
-    HxUndoRuns<quint8> vertexFlags;
-    HxUndoRuns<float> positions;
-    HxUndoRuns<float> edgeWeights;
-    HxUndoRuns<float> vertexWeights;
-    int changedParts = 0;
-    HxUndoShapeParts parts;
+    if (runs.isEmpty())
+        return;
+    T* live = array.data();
+    int k = 0;
+    for (int r = 0; r < runs.bounds.size(); r += 2) {
+        for (int i = runs.bounds[r]; i < runs.bounds[r + 1]; ++i, ++k)
+            std::swap(live[i], runs.values[k]);
+    }
+}
 
-    bool isEmpty() const;
-    qint64 bytes() const;
-    // True when only flag bytes changed: nothing derived from the mesh needs rebuilding.
-    bool onlyFlags() const;
-};
-
-struct HxUndoMorphState
-{
-    QPointer<HxMorph> morph;
-    double value = 0.0;
-    bool favorite = false;
-    QVector<int> vertices;
-    QVector<float> offsets;
-};
-
-// An object's subdivision level and its morphs; a delta holds the other side
-// of what changed (`level` < 0 when the level did not).
-struct HxUndoObjectState
-{
-    QPointer<HxObject> object;
-    int level = 0;
-    QVector<HxUndoMorphState> morphs;
-};
-
-// A node's selection map; a delta holds the other side.
-struct HxUndoMapState
-{
-    QPointer<HxNode> node;
-    HxSelectionMap map;
-};
+// Replaces a mesh's face group (or material group) list with these groups,
+// named so; the facet records keep their indices.
+void hxSetGroupList(HxFacetMesh& mesh, bool faceGroups, const QVector<QPair<HxSelectionGroupPtr, QString>>& groups);
 
 // Texts that describe a change, the most telling first.
 class HxUndoNames
 {
 public:
     // Lower priorities tell more: 0 groups made, removed or renamed; 1 nodes
-    // added; 2 membership; 3 weights, positions, morphs, maps; 4 visibility; 5 selection.
+    // added; 2 membership; 3 weights, positions, morphs, maps, fitting; 4 visibility; 5 selection.
     void add(int priority, const QString& text);
     bool isEmpty() const { return m_entries.isEmpty(); }
     // The most telling texts, joined.
@@ -203,31 +113,234 @@ private:
     QVector<QPair<int, QString>> m_entries;
 };
 
+// Undo texts are the undo stack's.
+inline QString hxUndoTr(const char* text)
+{
+    return QCoreApplication::translate("HxUndoStack", text);
+}
+
 // "1 facet", "186 facets".
 QString hxUndoCount(int n, const char* one, const char* many);
 
-class HxUndoState
+// How many elements one of two lists has that the other lacks: (added, removed).
+QPair<int, int> hxListDifference(const QVector<int>& before, const QVector<int>& after);
+
+// "Add 3 vertices to <kind> <group>", "Remove ..." for a list that changed.
+void hxDescribeMembership(const QString& kind, const QString& group, const QVector<int>& before,
+                          const QVector<int>& after, const char* one, const char* many, HxUndoNames& names);
+
+// "Create <kind> X", "Rename <kind> X to Y", "Remove <kind> X" for lists of
+// named items known by identity: `id(item)` (null for none) and `name(item)`.
+template <class Item, class Id, class Name>
+void hxDescribeList(const QVector<Item>& before, const QVector<Item>& after, Id id, Name name, const char* kind,
+                    HxUndoNames& names)
+{
+    for (const Item& a : after) {
+        auto match = std::find_if(before.begin(), before.end(), [&](const Item& b) { return id(b) && id(b) == id(a); });
+        if (match == before.end())
+            names.add(0, hxUndoTr("Create %1 %2").arg(hxUndoTr(kind), name(a)));
+        else if (name(*match) != name(a))
+            names.add(0, hxUndoTr("Rename %1 %2 to %3").arg(hxUndoTr(kind), name(*match), name(a)));
+    }
+    for (const Item& b : before) {
+        if (std::none_of(after.begin(), after.end(), [&](const Item& a) { return id(b) && id(a) == id(b); }))
+            names.add(0, hxUndoTr("Remove %1 %2").arg(hxUndoTr(kind), name(b)));
+    }
+}
+
+// The owner kind an entry keeps its records on, from the owner's class.
+template <class OwnerT>
+constexpr HxShapeDataKind::Owner hxOwnerOf()
+{
+    if constexpr (std::is_base_of_v<HxShape, OwnerT>)
+        return HxShapeDataKind::ShapeOwner;
+    else if constexpr (std::is_base_of_v<HxObject, OwnerT>)
+        return HxShapeDataKind::ObjectOwner;
+    else
+        return HxShapeDataKind::NodeOwner;
+}
+
+// An entry whose records on one owner are kept whole as one value of type T,
+// compared with ==. A kind gives how to read, write and describe it.
+template <class OwnerT, class T>
+class HxWholeKind : public HxShapeDataKind
 {
 public:
-    enum Comparison { Same, Changed, Topology };
+    Owner owner() const override { return hxOwnerOf<OwnerT>(); }
+    bool holds(const QObject* owner) const override { return qobject_cast<const OwnerT*>(owner) && holdsOwner(*qobject_cast<const OwnerT*>(owner)); }
 
-    static HxUndoShapeState captureShape(HxFacetShape* shape);
-    static HxUndoShapeParts captureParts(const HxFacetShape* shape);
-    // Compares `before` with the shape as it is. Changed fills `delta` (the
-    // before side) and `names`; Topology means element numbers changed (a new
-    // mesh, elements added or removed, facet corners changed).
-    static Comparison compareShape(const HxUndoShapeState& before, HxFacetShape* shape, HxUndoShapeDelta* delta,
-                                   HxUndoNames* names);
-    // Swaps the delta with the shape's data: afterwards the delta holds the
-    // side that was in the scene. False, with nothing changed, when the shape
-    // or its mesh is gone or no longer fits.
-    static bool swapShape(HxUndoShapeDelta& delta);
+    std::unique_ptr<HxRecordState> capture(QObject* owner) const override
+    {
+        return std::make_unique<State>(read(*static_cast<OwnerT*>(owner)), this);
+    }
+    std::unique_ptr<HxRecordState> compare(const HxRecordState& before, QObject* owner, HxUndoNames& names,
+                                           bool* renumbered) const override
+    {
+        const T& was = static_cast<const State&>(before).value;
+        OwnerT& o = *static_cast<OwnerT*>(owner);
+        T now = read(o);
+        if (same(was, now))
+            return nullptr;
+        if (renumbers(was, now, o)) {
+            *renumbered = true;
+            return nullptr;
+        }
+        describe(was, now, o, names);
+        return std::make_unique<State>(was, this);
+    }
+    bool swap(QObject* owner, HxRecordState& delta) const override
+    {
+        OwnerT& o = *static_cast<OwnerT*>(owner);
+        T& other = static_cast<State&>(delta).value;
+        T live = read(o);
+        write(o, other);
+        other = std::move(live);
+        return true;
+    }
 
-    static HxUndoObjectState captureObject(HxObject* object);
-    static bool compareObject(const HxUndoObjectState& before, HxObject* object, HxUndoObjectState* delta,
-                              HxUndoNames* names);
-    static bool swapObject(HxUndoObjectState& delta);
+protected:
+    struct State : HxRecordState
+    {
+        State(T v, const HxWholeKind* k) : value(std::move(v)), kind(k) {}
+        qint64 bytes() const override { return kind->bytesOf(value); }
+        T value;
+        const HxWholeKind* kind;
+    };
 
-    static bool sameMap(const HxSelectionMap& a, const HxSelectionMap& b);
-    static bool swapMap(HxUndoMapState& delta);
+    virtual bool holdsOwner(const OwnerT&) const { return true; }
+    virtual T read(const OwnerT& owner) const = 0;
+    virtual void write(OwnerT& owner, const T& value) const = 0;
+    virtual void describe(const T& before, const T& after, const OwnerT& owner, HxUndoNames& names) const = 0;
+    virtual bool same(const T& a, const T& b) const { return a == b; }
+    // A change no step can record (element numbers changed).
+    virtual bool renumbers(const T&, const T&, const OwnerT&) const { return false; }
+    virtual qint64 bytesOf(const T&) const { return 0; }
 };
+
+// The counts of a mesh's elements, by HxIndexChangeMap::MapType.
+inline std::array<int, 3> hxCountsOf(const HxFacetMesh* mesh)
+{
+    return mesh ? std::array<int, 3>{mesh->getNumVertices(), mesh->getNumFacets(), mesh->getNumEdges()}
+                : std::array<int, 3>{0, 0, 0};
+}
+
+// The state of a shape's per-element arrays: the mesh they belong to and its
+// counts, and per array either the array (captured) or its runs (a delta).
+template <class T, int N>
+struct HxArraysState : HxRecordState
+{
+    QPointer<HxFacetMesh> mesh;
+    std::array<int, 3> counts{};
+    QVector<T> arrays[N];
+    HxUndoRuns<T> runs[N];
+    qint64 bytes() const override
+    {
+        qint64 n = 0;
+        for (const auto& r : runs)
+            n += r.bytes();
+        return n;
+    }
+};
+
+// An entry of per-element arrays of a shape's mesh, N arrays of T, kept as
+// runs: a kind names the arrays and describes what changed.
+template <class T, int N>
+class HxArraysKind : public HxShapeDataKind
+{
+public:
+    using State = HxArraysState<T, N>;
+
+    Owner owner() const override { return ShapeOwner; }
+    bool holds(const QObject* owner) const override;
+    int effects() const override { return MeshEffect; }
+
+    std::unique_ptr<HxRecordState> capture(QObject* owner) const override
+    {
+        auto s = std::make_unique<State>();
+        HxFacetMesh* mesh = meshOf(owner);
+        s->mesh = mesh;
+        s->counts = hxCountsOf(mesh);
+        for (int i = 0; i < N; ++i)
+            s->arrays[i] = array(*mesh, i);
+        return s;
+    }
+    std::unique_ptr<HxRecordState> compare(const HxRecordState& before, QObject* owner, HxUndoNames& names,
+                                           bool* renumbered) const override
+    {
+        const State& was = static_cast<const State&>(before);
+        HxFacetMesh* mesh = meshOf(owner);
+        if (mesh != was.mesh.data() || hxCountsOf(mesh) != was.counts) {
+            *renumbered = true;
+            return nullptr;
+        }
+        auto delta = std::make_unique<State>();
+        delta->mesh = mesh;
+        delta->counts = was.counts;
+        bool any = false;
+        for (int i = 0; i < N; ++i) {
+            const QVector<T>& now = array(*mesh, i);
+            if (now.size() != was.arrays[i].size()) {
+                *renumbered = true;
+                return nullptr;
+            }
+            QVector<int> changed;
+            delta->runs[i] = hxArrayRuns(was.arrays[i], now, [&](int e) { changed << e; });
+            if (!delta->runs[i].isEmpty()) {
+                any = true;
+                describe(i, was.arrays[i], now, changed, names);
+            }
+        }
+        return any ? std::move(delta) : nullptr;
+    }
+    bool fits(const QObject* owner, const HxRecordState& delta) const override
+    {
+        const State& d = static_cast<const State&>(delta);
+        HxFacetMesh* mesh = meshOf(owner);
+        return mesh && mesh == d.mesh.data() && hxCountsOf(mesh) == d.counts;
+    }
+    bool swap(QObject* owner, HxRecordState& delta) const override
+    {
+        if (!fits(owner, delta))
+            return false;
+        State& d = static_cast<State&>(delta);
+        HxFacetMesh& mesh = *meshOf(owner);
+        for (int i = 0; i < N; ++i)
+            hxSwapRuns(d.runs[i], array(mesh, i));
+        swapped(mesh);
+        return true;
+    }
+    // The arrays travel with the mesh's own topology edits.
+    void remap(QObject*, const HxFacetShape&, const HxIndexChangeSet&, const HxFacetMesh&) const override {}
+
+protected:
+    static HxFacetMesh* meshOf(const QObject* owner);
+    virtual QVector<T>& array(HxFacetMesh& mesh, int i) const = 0;
+    // Names what changed in array `i` at the positions `changed`.
+    virtual void describe(int i, const QVector<T>& before, const QVector<T>& after, const QVector<int>& changed,
+                          HxUndoNames& names) const = 0;
+    // After a swap, for records derived from the arrays.
+    virtual void swapped(HxFacetMesh&) const {}
+};
+
+// Calls `f(i)` for every position the runs cover.
+template <class T, class F>
+void hxForEachRun(const HxUndoRuns<T>& runs, F f)
+{
+    for (int r = 0; r < runs.bounds.size(); r += 2) {
+        for (int i = runs.bounds[r]; i < runs.bounds[r + 1]; ++i)
+            f(i);
+    }
+}
+
+template <class T, int N>
+bool HxArraysKind<T, N>::holds(const QObject* owner) const
+{
+    return meshOf(owner) != nullptr;
+}
+
+template <class T, int N>
+HxFacetMesh* HxArraysKind<T, N>::meshOf(const QObject* owner)
+{
+    const auto* shape = qobject_cast<const HxFacetShape*>(owner);
+    return shape ? shape->getFacetMesh() : nullptr;
+}

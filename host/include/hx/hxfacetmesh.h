@@ -13,6 +13,7 @@
 
 struct HxCornerAttributes;
 class HxIndexChangeSet;
+class HxShapeDataKind;
 
 // One polygon: three or four corners, the fourth negative for a triangle.
 struct HxFacet
@@ -173,6 +174,10 @@ public:
     // `countOnly`, which only records the changes.
     HxSharedPtr<HxFacetMesh> removeUnusedVertices(bool selectedOnly, HxIndexChangeSet* changes, bool countOnly) const;
 
+    // Its entries in the table of a shape's data (HxShapeData): face groups,
+    // facet records, flags, positions, weights, corner attributes.
+    static QVector<const HxShapeDataKind*> dataKinds();
+
 public slots:
     int getNumFacets() const { return m_facets.size(); }
     int getNumEdges() const { return m_edges.size(); }
@@ -238,6 +243,6 @@ private:
     QVector<int> m_edgeLookupStart;
     QVector<int> m_edgesByLowVertex;
 
-    // The undo history reads and restores the arrays and lists directly.
-    friend class HxUndoState;
+    // Its entries in the table of a shape's data, which read and restore the arrays and lists directly.
+    friend struct HxFacetMeshRecords;
 };

@@ -3,6 +3,8 @@
 #include <hx/hxfitting.h>
 #include <hx/hxnode.h>
 
+class HxShapeDataKind;
+
 // A figure that can be fitted to another (a garment to a body): it keeps the
 // fitting data of HxFittingData about its follow target's mesh. While it
 // follows its target and is visible, the viewports leave out the target's
@@ -38,16 +40,23 @@ public:
     // Appends the geometry of every figure following this one to this
     // figure's current facet mesh, as one new mesh put in place at once: the
     // followers' vertices where they show them (base positions with their
-    // active modifiers applied), their facets, face groups and surfaces (a
-    // name already taken gets a unique one, said in the host's log), their
-    // selection sets, regions, rigidity groups, flags and weights, with the
-    // indices shifted past this figure's own. This figure's own elements keep
-    // their numbers, so rigid follow nodes following it and its own self-cull
-    // records that matched its counts get the merged counts. The followers
-    // then leave the scene and are deleted.
+    // active modifiers applied, at their figure's position against this
+    // one's) and their facets, and then every kind of record the table of a
+    // shape's data holds (HxShapeData): face groups, surfaces, region labels,
+    // selection sets and rigidity groups under names of their own (a name
+    // already taken gets a unique one, said in the host's log), flags,
+    // weights, corner attributes, selection map pairs, with the indices
+    // shifted past this figure's own. This figure's own elements keep their
+    // numbers: records about its mesh follow as through any topology edit.
+    // Records pointing into a follower's mesh (a rigid follow node on it)
+    // move to the merged mesh. The followers then leave the scene and are
+    // deleted, and the scene is marked modified; no undo step can undo it.
     // 0 on success; otherwise non-zero, nothing changed, and the reason in
     // the host's log.
     unsigned mergeFollowers();
+
+    // Its entry in the table of a shape's data (HxShapeData): fitting data.
+    static QVector<const HxShapeDataKind*> dataKinds();
 
 signals:
     void fittingDataChanged();

@@ -5,6 +5,10 @@
 #include <QVector>
 
 class HxFacetMesh;
+class HxIndexChangeSet;
+class HxShape;
+class HxShapeDataKind;
+struct HxRecordRef;
 class HxNode;
 class HxObject;
 class HxProperty;
@@ -44,6 +48,17 @@ public:
     bool followTargetCountsMatch(const HxFacetMesh* mesh) const;
     // True while nothing is recorded: counts 0, no weld points and no hidden faces.
     bool isEmpty() const;
+    // The same record (the mismatch note aside).
+    bool operator==(const HxFittingData& o) const;
+
+    // The target's mesh `before` becomes `after` as `changes` says: the
+    // hidden faces and the weld points taken with `before`'s counts are
+    // renumbered (those of removed elements dropped) and take `after`'s
+    // counts; a part taken with other counts is ignored already and stays.
+    void remap(const HxIndexChangeSet& changes, const HxFacetMesh& before, const HxFacetMesh& after);
+    // The element numbers it holds, as records named after `owner`, in
+    // `target`'s mesh (each with the count it was taken with).
+    void references(const QString& owner, const HxShape* target, QVector<HxRecordRef>& out) const;
 
     // The host says once that a record is ignored; a new record may be said again.
     bool mismatchSaid() const { return m_mismatchSaid; }
@@ -118,7 +133,12 @@ public:
     bool isActive() const override { return false; }
     void apply(float*, int) const override {}
 
+    // Its entry in the table of a shape's data (HxShapeData): an object's
+    // conditional grafts, their fitting data and self-cull facets.
+    static QVector<const HxShapeDataKind*> dataKinds();
+
 private:
+    friend struct HxGraftRecords;
     void fittingChanged();
 
     HxProperty* m_enable;

@@ -32,6 +32,4 @@ public:
 private:
     QVector<int> m_indices;
 
-    // The undo history reads and restores the arrays and lists directly.
-    friend class HxUndoState;
 };

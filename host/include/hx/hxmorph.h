@@ -8,6 +8,7 @@
 #include <QVector>
 
 class HxProperty;
+class HxShapeDataKind;
 
 // A morph: per-vertex offsets (deltas) that its value scales. At value 1 a
 // vertex with a delta moves by the whole offset; vertices without one stay.
@@ -65,6 +66,9 @@ public:
     // anything changed.
     void remapVertices(const QVector<int>& oldToNew);
 
+    // Its entry in the table of a shape's data (HxShapeData): an object's morphs.
+    static QVector<const HxShapeDataKind*> dataKinds();
+
     // True with a non-zero value and at least one delta.
     bool isActive() const override;
     // Adds every delta times the value to the positions of the vertices it moves.
@@ -98,6 +102,6 @@ private:
     QVector<int> m_vertices;
     QVector<float> m_offsets;
 
-    // The undo history reads and restores the arrays and lists directly.
-    friend class HxUndoState;
+    // Its entry in the table of a shape's data reads and restores the deltas directly.
+    friend struct HxMorphRecords;
 };

@@ -16,6 +16,7 @@ class HxObject;
 class HxRigidityGroup;
 class HxSceneAsset;
 class HxShape;
+class HxShapeDataKind;
 class HxSkeleton;
 
 // A scene node: a tree of nodes, each with an optional object and a world
@@ -178,7 +179,11 @@ public:
     // While following, the new position is kept at its offset from the reference from then on.
     void setWSPos(const QVector3D& pos) override;
 
+    // Its entry in the table of a shape's data (HxShapeData): the reference and where the node stands.
+    static QVector<const HxShapeDataKind*> dataKinds();
+
 private:
+    friend struct HxRigidFollowRecords;
     // Around a change of what the node follows: the position it has before stays its position after.
     void aboutToChange();
     void changed();

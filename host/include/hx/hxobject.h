@@ -9,6 +9,7 @@
 #include <QPointer>
 
 class HxShape;
+class HxShapeDataKind;
 
 // What a node shows: a list of shapes, one of them current. Owns its shapes.
 class HX_CORE_EXPORT HxObject : public HxBase
@@ -35,6 +36,9 @@ public:
     int getSubDivisionLevel() const { return m_level; }
     // Clamped to 0 .. c_maxSubdivisionLevel; emits subDivisionLevelChanged on a change.
     void setSubDivisionLevel(int level);
+
+    // Its entry in the table of a shape's data (HxShapeData): the subdivision level.
+    static QVector<const HxShapeDataKind*> dataKinds();
 
     // Modifiers, applied in list order to the current shape's geometry as
     // evaluated for display. The object owns them; one destroyed elsewhere

@@ -7,6 +7,8 @@
 #include <QVector>
 
 class HxShape;
+class HxShapeDataKind;
+struct HxRecordRef;
 
 // A rigidity group: participant ("rigid") and reference vertices, and for each
 // shape it is used with, participant and reference facets.
@@ -34,6 +36,9 @@ public:
     QList<quint64> getRigidFacetShapeIDs() const { return m_rigidFacets.keys(); }
     QList<quint64> getReferenceFacetShapeIDs() const { return m_referenceFacets.keys(); }
 
+    // Its entry in the table of a shape's data (HxShapeData): the rigidity groups a shape owns.
+    static QVector<const HxShapeDataKind*> dataKinds();
+
 signals:
     // Around every write of a shape's reference facets, for whoever places things by them.
     void referenceFacetsAboutToChange(const HxShape* shape);
@@ -46,6 +51,14 @@ private:
     QHash<quint64, QVector<int>> m_rigidFacets;
     QHash<quint64, QVector<int>> m_referenceFacets;
 
-    // The undo history reads and restores the arrays and lists directly.
-    friend class HxUndoState;
+    // The table's entries read and restore the lists directly.
+    friend struct HxRigidityGroupRecords;
+    friend struct HxRigidFollowRecords;
+    friend void hxRigidityGroupReferences(const HxRigidityGroup&, const QString&, const HxShape*, QVector<HxRecordRef>&);
 };
+
+// The element numbers a rigidity group holds, as records named after `record`:
+// its vertex lists (numbering `vertexShape`'s mesh; none without it) and its
+// facet lists for every shape of the scene it keeps some for.
+HX_CORE_EXPORT void hxRigidityGroupReferences(const HxRigidityGroup& group, const QString& record,
+                                              const HxShape* vertexShape, QVector<HxRecordRef>& out);

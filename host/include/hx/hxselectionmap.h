@@ -7,6 +7,7 @@
 #include <QVector>
 
 class HxNode;
+class HxShapeDataKind;
 
 // Pairs face group names with nodes: picking a facet of the face group in
 // the viewport picks the paired node while the pair is active.
@@ -24,12 +25,19 @@ public:
     HxNode* getPairNode(int index) const;
     bool isPairActive(int index) const;
 
-private:
+    // Its entry in the table of a shape's data (HxShapeData): a node's pairs.
+    static QVector<const HxShapeDataKind*> dataKinds();
+
     struct Pair
     {
         QString name;
         QPointer<HxNode> node;
         bool active;
+        bool operator==(const Pair& o) const { return name == o.name && node == o.node && active == o.active; }
     };
+
+private:
     QVector<Pair> m_pairs;
+
+    friend struct HxSelectionMapRecords;
 };

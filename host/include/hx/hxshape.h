@@ -18,6 +18,7 @@
 
 class HxGeometryRegion;
 class HxIndexChangeSet;
+class HxShapeDataKind;
 
 // Named sets of surface names (for example the surfaces a preset applies to).
 class HX_CORE_EXPORT HxMaterialSelectionSets
@@ -33,8 +34,8 @@ public:
 private:
     QMap<QString, QStringList> m_sets;
 
-    // The undo history reads and restores the arrays and lists directly.
-    friend class HxUndoState;
+    // The shape's entries in the table of a shape's data read and restore the sets directly.
+    friend struct HxShapeRecords;
 };
 
 // Simulation settings kept for one surface, found by the surface's name.
@@ -134,6 +135,10 @@ public:
     const quint8* getFacetToLeafMap() const;
     static constexpr quint8 c_noLeafRegion = 0xFF;
 
+    // Its entries in the table of a shape's data (HxShapeData): surfaces,
+    // material types, material selection sets, simulation settings, regions.
+    static QVector<const HxShapeDataKind*> dataKinds();
+
     // Rigidity groups, owned by the shape.
     int getNumRigidityGroups() const { return m_rigidityGroups.size(); }
     HxRigidityGroup* getRigidityGroup(int i) const { return m_rigidityGroups.value(i); }
@@ -171,8 +176,9 @@ private:
     QList<HxRigidityGroup*> m_rigidityGroups;
     HxNameIndex m_rigidityGroupNames;
 
-    // The undo history reads and restores the arrays and lists directly.
-    friend class HxUndoState;
+    // Its entries in the table of a shape's data read and restore the lists directly.
+    friend struct HxShapeRecords;
+    friend struct HxRigidityGroupRecords;
 };
 
 // A shape whose geometry is a facet mesh, shared by reference, with selection
@@ -212,6 +218,9 @@ public:
     bool removeEdgeSelectionGroup(const QString& name);
     bool removeVertexSelectionGroup(const QString& name);
 
+    // Its entry in the table of a shape's data (HxShapeData): selection sets.
+    static QVector<const HxShapeDataKind*> dataKinds();
+
 signals:
     void geometryChanged();
     // A topology edit is about to put a new mesh in place (HxIndexChangeSet::setMeshAndRemap):
@@ -227,6 +236,6 @@ private:
     HxSelectionGroupList m_selectionGroups[3];
     HxNameIndex m_selectionGroupNames[3];
 
-    // The undo history reads and restores the arrays and lists directly.
-    friend class HxUndoState;
+    // Its entries in the table of a shape's data read and restore the lists directly.
+    friend struct HxShapeRecords;
 };

@@ -21,20 +21,18 @@ class HxScene;
 // until the last button is released (a brush stroke is one step), and a
 // modal dialog belongs to the gesture that opened it.
 //
-// What a step holds (and costs), for each shape it touched:
-//   - runs of the positions that differ in the flag bytes of facets, edges and
-//     vertices, the vertex positions, the edge and vertex weights and the
-//     facets' two group indices (surface and face group, four bytes a facet),
-//     with the values of the side not in the scene. Undo and redo swap them
-//     with the scene's values, so a step costs what changed, not the mesh;
-//   - of the small structures that differ, the other side whole: the face
-//     group and surface lists (names, not members: those follow the facet
-//     records), surfaces, material types and sets, the region tree, rigidity
-//     groups, selection sets of each kind (with their member lists);
-// for each node, its node selection map when it changed; for each object, its
-// subdivision level and its morphs' values, favourite marks and deltas; for
-// the scene, the top-level nodes a gesture added (an import), which the step
-// keeps, out of the scene, while it is undone.
+// What a step holds (and costs): for each owner it touched (a shape, an
+// object, a node), the other side of what changed in each entry of the table
+// of a shape's data (HxShapeData), as that entry keeps it: the per-element
+// arrays (flag bytes, vertex positions, edge and vertex weights, the facets'
+// surface and face group indices) as runs of the positions that differ, with
+// the values of the side not in the scene, so that a step costs what
+// changed, not the mesh; the small structures (group lists, surfaces,
+// material types and sets, the region tree, rigidity groups, selection sets,
+// morphs, conditional grafts, fitting data, rigid follow references,
+// selection maps) whole. Undo and redo swap them with the scene's; for the
+// scene, the step also keeps the top-level nodes a gesture added (an
+// import), out of the scene, while it is undone.
 //
 // Comparing is cheap: what the stack saw last shares the scene's arrays
 // (Qt's implicit sharing), so an array nothing wrote is known by its identity
@@ -44,8 +42,9 @@ class HxScene;
 // Changes that cannot be recorded clear the history of what they touched,
 // since the steps' element numbers would no longer mean the same elements: a
 // change of topology (a new mesh, elements added or removed, facet corners
-// changed) and any change made while hxApp's undo stack is locked
-// (HxUndoStackLock; scripts run locked). A dropped step takes with it the
+// changed), with every change found with it (records renumbered after it),
+// and any change made while hxApp's undo stack is locked (HxUndoStackLock;
+// scripts run locked). Such a change marks the scene modified. A dropped step takes with it the
 // steps that write what it wrote, so that the rest still undo in order. The scene's modified mark follows
 // the stack's clean state: undoing back to the saved state clears it. Once
 // steps were dropped there is no saved state to return to; commands that
