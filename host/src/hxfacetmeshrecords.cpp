@@ -515,11 +515,17 @@ struct HxFacetMeshRecords
             const HxFacetMesh* mesh = meshOf(owner);
             if (!values || !mesh->getCornerAttributes())
                 return;
-            refsByValue(owner, 1, mesh->getNumFacets(), [mesh](int f) {
+            const HxCornerAttributes* a = mesh->getCornerAttributes();
+            // By value: the shared arrays' numbering is the mesh's own business.
+            refsByValue(owner, 1, mesh->getNumFacets(), [mesh, a](int f) {
                 QStringList corners;
-                for (int k = 0; k < mesh->getFacet(f).getNumVertices(); ++k)
-                    corners << QStringLiteral("%1/%2").arg(mesh->getCornerTexCoord(f, k)).arg(mesh->getCornerNormal(f, k));
-                return QStringLiteral("facet with corner data %1 s%2").arg(corners.join(QLatin1Char(' '))).arg(mesh->getSmoothingGroup(f));
+                for (int k = 0; k < mesh->getFacet(f).getNumVertices(); ++k) {
+                    const int t = mesh->getCornerTexCoord(f, k);
+                    const int n = mesh->getCornerNormal(f, k);
+                    corners << QStringLiteral("%1/%2").arg(t < 0 ? QStringLiteral("-") : QStringLiteral("(%1,%2)").arg(number(a->texCoords[2 * t]), number(a->texCoords[2 * t + 1])),
+                                                           n < 0 ? QStringLiteral("-") : QStringLiteral("(%1,%2,%3)").arg(number(a->normals[3 * n]), number(a->normals[3 * n + 1]), number(a->normals[3 * n + 2])));
+                }
+                return QStringLiteral("facet with corners %1 s%2").arg(corners.join(QLatin1Char(' '))).arg(mesh->getSmoothingGroup(f));
             }, out);
         }
 

@@ -310,6 +310,7 @@ void HxRigidFollowNode::aboutToChange()
 
 void HxRigidFollowNode::changed()
 {
+    m_reanchor = false;
     HxNode::setWSPos(m_placed);
     m_mismatchSaid = false;
     m_anchored = referenceCentre(&m_anchorCentre, false);
@@ -318,6 +319,7 @@ void HxRigidFollowNode::changed()
 
 bool HxRigidFollowNode::isFollowing() const
 {
+    settle();
     QVector3D centre;
     return m_anchored && referenceCentre(&centre, false);
 }
@@ -360,8 +362,19 @@ bool HxRigidFollowNode::referenceCentre(QVector3D* centre, bool report) const
     return true;
 }
 
+void HxRigidFollowNode::settle() const
+{
+    if (!m_reanchor)
+        return;
+    m_reanchor = false;
+    auto* self = const_cast<HxRigidFollowNode*>(this);
+    self->HxNode::setWSPos(m_placed);
+    self->m_anchored = referenceCentre(&self->m_anchorCentre, false);
+}
+
 QVector3D HxRigidFollowNode::getWSPos() const
 {
+    settle();
     QVector3D centre;
     if (m_anchored && referenceCentre(&centre, true))
         return HxNode::getWSPos() + (centre - m_anchorCentre);
@@ -409,12 +422,15 @@ struct HxRigidFollowRecords
             if (HxShapeData::currentShapeOf(node->getFollowTarget()) != &shape
                 || node->m_vertexCount != before->getNumVertices() || node->m_facetCount != before->getNumFacets())
                 return;
+            // It stands where it stands now, and follows its facets from there once the new mesh is shown.
+            node->m_placed = node->getWSPos();
             if (const HxIndexChangeMap* facets = changes.getChangeMap(HxIndexChangeMap::FacetMap)) {
                 auto& lists = node->m_group->m_referenceFacets;
                 auto it = lists.find(shape.getElementID());
                 if (it != lists.end())
                     *it = facets->remapList(*it);
             }
+            node->m_reanchor = true;
             node->m_vertexCount = after.getNumVertices();
             node->m_facetCount = after.getNumFacets();
             node->m_mismatchSaid = false;
@@ -467,6 +483,7 @@ struct HxRigidFollowRecords
     protected:
         Follow read(const HxRigidFollowNode& n) const override
         {
+            n.settle();
             return {n.m_group->m_referenceFacets, n.m_vertexCount, n.m_facetCount, n.m_anchored, n.m_anchorCentre,
                     n.HxNode::getWSPos()};
         }
@@ -478,6 +495,7 @@ struct HxRigidFollowRecords
             n.m_anchored = s.anchored;
             n.m_anchorCentre = s.anchorCentre;
             n.HxNode::setWSPos(s.position);
+            n.m_reanchor = false;
             n.m_mismatchSaid = false;
             requestRedraw();
         }

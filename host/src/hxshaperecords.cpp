@@ -327,19 +327,21 @@ struct HxShapeRecords
         void write(HxShape& shape, const QVector<ProviderState>& value) const override
         {
             QList<QPair<QString, HxSimulationSettingsProvider*>> next;
+            const auto live = shape.m_providers;
             for (const ProviderState& st : value) {
-                if (!st.provider)
-                    continue;
-                st.provider->setObjectName(st.objectName);
-                st.provider->setParent(&shape);
-                next.append({st.name, st.provider});
-            }
-            // Providers only move between names; one the other side lacks stays.
-            for (const auto& pr : shape.m_providers) {
-                if (std::none_of(next.begin(), next.end(), [&](const auto& n) { return n.second == pr.second; }))
-                    next.append(pr);
+                HxSimulationSettingsProvider* provider = st.provider;
+                // A provider removed was deleted: it comes back as a new one of the same name.
+                if (!provider || std::none_of(live.begin(), live.end(), [&](const auto& pr) { return pr.second == provider; }))
+                    provider = new HxSimulationSettingsProvider(st.objectName);
+                provider->setObjectName(st.objectName);
+                provider->setParent(&shape);
+                next.append({st.name, provider});
             }
             shape.m_providers = next;
+            for (const auto& pr : live) {
+                if (std::none_of(next.begin(), next.end(), [&](const auto& n) { return n.second == pr.second; }))
+                    delete pr.second;
+            }
         }
         void describe(const QVector<ProviderState>&, const QVector<ProviderState>&, const HxShape& s,
                       HxUndoNames& names) const override

@@ -187,6 +187,8 @@ private:
     // Around a change of what the node follows: the position it has before stays its position after.
     void aboutToChange();
     void changed();
+    // Anchors again when a topology edit asked for it.
+    void settle() const;
     // The centre of the reference facets as shown; false when they do not resolve.
     bool referenceCentre(QVector3D* centre, bool report) const;
 
@@ -197,5 +199,7 @@ private:
     bool m_anchored = false;
     QVector3D m_anchorCentre;
     QVector3D m_placed;
+    // Its mesh was renumbered: it anchors again, at m_placed, against the mesh shown next.
+    mutable bool m_reanchor = false;
     mutable bool m_mismatchSaid = false;
 };
