@@ -101,6 +101,7 @@ private slots:
     void deletingFromTheMenuMarksTheSceneModified();
     void morphPanelDialsTheSelectedFigure();
     void failedMergeFromTheMenuShowsTheLog();
+    void sampleRecordsFollowDeletesAndTheMerge();
     void progressDialogOnlyForLongWork();
     void changedSceneAsksBeforeGoing_data();
     void changedSceneAsksBeforeGoing();
@@ -348,6 +349,65 @@ void TestHostApp::failedMergeFromTheMenuShowsTheLog()
     QVERIFY(panel);
     QVERIFY2(panel->toPlainText().contains(QStringLiteral("\"Empty\" has no facet geometry")),
              qPrintable(panel->toPlainText()));
+}
+
+// The sample scene's records about the figure's mesh, through two deletes
+// from the menu, a save and the merge: the hat keeps following the head, the
+// shirt keeps hiding the torso, the status line says nothing is ignored.
+void TestHostApp::sampleRecordsFollowDeletesAndTheMerge()
+{
+    HxTestEnvironment env;
+    HostWindow w;
+    QVERIFY(w.exposed);
+    env.app()->setShowPrompts(false);
+    auto* figure = qobject_cast<HxFigure*>(w.figure);
+    auto* hat = qobject_cast<HxRigidFollowNode*>(figure->findNodeChild(QStringLiteral("Hat"), true));
+    auto* shirt = qobject_cast<HxFigure*>(hxScene->findNode(QStringLiteral("Shirt")));
+    QVERIFY(hat && shirt);
+    QStringList said;
+    connect(env.app(), &HxApp::statusLineChanged, this, [&](const QString& text) { said << text; });
+    const int hidden = HxFigure::getAutoHiddenFacets(figure).size();
+    QVERIFY(hidden > 0);
+    auto entry = [&](const QString& text) {
+        for (QAction* menu : w.window.menuBar()->actions()) {
+            for (QAction* a : menu->menu() ? menu->menu()->actions() : QList<QAction*>()) {
+                if (a->text() == text)
+                    return a;
+            }
+        }
+        return static_cast<QAction*>(nullptr);
+    };
+
+    for (const QVector<int>& legs : {QVector<int>{0, 1}, QVector<int>{3, 4}}) {
+        const QVector3D hatAt = hat->getWSPos();
+        HxFacetMesh* mesh = w.mesh();
+        const int facets = mesh->getNumFacets();
+        for (int f = 0; f < facets; ++f)
+            mesh->getFacetFlagsPtr()[f] = legs.contains(f) ? HxFacetMesh::c_facetSelected : 0;
+        entry(QStringLiteral("Delete Selected Polygon(s)"))->trigger();
+        QCoreApplication::processEvents();
+        w.window.getViewport()->grabFramebuffer();
+        QCOMPARE(w.mesh()->getNumFacets(), facets - 2);
+        QVERIFY(hat->isFollowing());
+        QCOMPARE(hat->getWSPos(), hatAt);
+        QVERIFY(shirt->getFittingData().followTargetCountsMatch(w.mesh()));
+        QCOMPARE(HxFigure::getAutoHiddenFacets(figure).size(), hidden);
+    }
+    QString error;
+    QTemporaryDir dir;
+    QVERIFY2(HxSceneFile::save(*hxScene, dir.filePath(QStringLiteral("after.hxscene")), &error), qPrintable(error));
+
+    entry(QStringLiteral("Merge Fitted Figure(s) Geometry"))->trigger();
+    QCoreApplication::processEvents();
+    w.window.getViewport()->grabFramebuffer();
+    QVERIFY(!hxScene->findNode(QStringLiteral("Shirt")));
+    QVERIFY(hat->isFollowing());
+    QVERIFY(hxScene->isModified());
+    QVERIFY(w.window.windowTitle().contains(QLatin1Char('*')));
+    for (const QString& text : said) {
+        QVERIFY2(!text.contains(QStringLiteral("no longer follows")) && !text.contains(QStringLiteral("are shown")),
+                 qPrintable(text));
+    }
 }
 
 void TestHostApp::morphPanelDialsTheSelectedFigure()

@@ -17,14 +17,17 @@
 #include <hx/hxcamera.h>
 #include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxfigure.h>
 #include <hx/hxmenubutton.h>
 #include <hx/hxmorph.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxpluginmanager.h>
+#include <hx/hxproperty.h>
 #include <hx/hxscene.h>
 #include <hx/hxselectionmap.h>
 #include <hx/hxshape.h>
+#include <hx/hxshapedata.h>
 #include <hx/hxstyle.h>
 #include <hx/hxundostack.h>
 #include <hx/hxundostacklock.h>
@@ -35,12 +38,14 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
@@ -53,7 +58,25 @@ void flush()
     QCoreApplication::processEvents();
 }
 
-enum Gesture { BrushStroke, Assign, Create, Remove, Rename, Weight, Hide, Import, MorphDial, RigidFollow };
+enum Gesture { BrushStroke, Assign, Create, Remove, Rename, Weight, Hide, Import, MorphDial, RigidFollow, AutoHide, Graft, RigidReference };
+
+// Chooses the row of that text in the command's list or node picker and presses OK.
+std::function<void(QWidget*)> choose(const QString& text)
+{
+    return [text](QWidget* modal) {
+        if (auto* list = modal->findChild<QListWidget*>()) {
+            const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+            if (!found.isEmpty())
+                list->setCurrentItem(found.first());
+        }
+        if (auto* tree = modal->findChild<QTreeWidget*>()) {
+            const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+            if (!found.isEmpty())
+                tree->setCurrentItem(found.first());
+        }
+        HxModalAnswer::press(QStringLiteral("OK"))(modal);
+    };
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Gesture)
@@ -189,6 +212,15 @@ QStringList TestUndo::describe() const
     const HxSelectionMap* map = m_scene.figure->getSelectionMap();
     for (int i = 0; i < map->getNumPairs(); ++i)
         out << QStringLiteral("pair %1: %2").arg(map->getPairName(i), map->getPairNode(i) ? map->getPairNode(i)->getName() : QString());
+    // What fitted figures and rigid follow nodes record of the figure's mesh.
+    for (const HxRecordRef& r : HxShapeData::references(hxScene)) {
+        if (qobject_cast<const HxFigure*>(r.owner) || qobject_cast<const HxRigidFollowNode*>(r.owner)) {
+            QStringList numbers;
+            for (int i : r.indices)
+                numbers << QString::number(i);
+            out << QStringLiteral("%1: %2 below %3").arg(r.record, numbers.join(QLatin1Char(' '))).arg(r.limit);
+        }
+    }
     return out;
 }
 
@@ -286,6 +318,18 @@ void TestUndo::perform(Gesture gesture)
         QVERIFY(m_window->importObjFile(file, false));
         break;
     }
+    case AutoHide:
+        HxModalAnswer::nextTitled(QStringLiteral("Set Auto-Hide Faces"), choose(QStringLiteral("Jacket")));
+        action("HxPGESetAutoHideFacesAction")->trigger();
+        break;
+    case Graft:
+        HxModalAnswer::nextTitled(QStringLiteral("Set Graft Faces"), choose(QStringLiteral("Jacket")));
+        action("HxPGESetGraftTargetFacesAction")->trigger();
+        break;
+    case RigidReference:
+        HxModalAnswer::next(choose(QStringLiteral("Pin")));
+        action("HxPGESetRigidFollowReferenceAction")->trigger();
+        break;
     case RigidFollow:
         HxModalAnswer::nextTitled(QStringLiteral("Create Rigid Follow Node"),
                                   HxModalAnswer::typeAndAccept(QStringLiteral("HxCreateRigidFollowNodeDlgNameLE"), QStringLiteral("Hat")));
@@ -312,6 +356,9 @@ void TestUndo::gestures_data()
     QTest::newRow("import") << Import << 0 << QVector<int>{} << "Import part.obj";
     QTest::newRow("morph dial in the panel") << MorphDial << 0 << QVector<int>{} << "Set morph Smile to 1";
     QTest::newRow("rigid follow node under a bone") << RigidFollow << 0 << QVector<int>{1} << "Add Hat";
+    QTest::newRow("auto-hide faces of a fitted figure") << AutoHide << 0 << QVector<int>{1, 4} << "Set the auto-hide faces of Jacket";
+    QTest::newRow("graft faces of a fitted figure") << Graft << 0 << QVector<int>{6} << "Set the graft faces of Jacket";
+    QTest::newRow("reference of a rigid follow node") << RigidReference << 0 << QVector<int>{2, 5} << "Set the reference faces of Pin";
 }
 
 void TestUndo::gestures()
@@ -329,6 +376,13 @@ void TestUndo::gestures()
         smile->setDelta(12, QVector3D(0, 0.5f, 0));
         m_scene.object->addModifier(smile);
         QTRY_VERIFY(m_window->findChild<QSlider*>(QStringLiteral("HxMorphPanelSlider")));
+    }
+    if (gesture == AutoHide || gesture == Graft)
+        m_scene.addFittedFigure(hxScene);
+    if (gesture == RigidReference) {
+        auto* pin = new HxRigidFollowNode(QStringLiteral("Pin"));
+        hxScene->addNode(pin);
+        pin->getFollowTargetControl()->setValue(m_scene.figure);
     }
     if (gesture == Assign) {
         paneWidget<QComboBox>("GeometryEditorTypeSelectBtn")->setCurrentIndex(0);
