@@ -120,7 +120,7 @@ struct HxFacetMeshRecords
                     const QString given = layout.uniqueName(
                         f.mesh->getFaceGroup(g)->getName(),
                         [&](const QString& n) { return merged.findFaceGroupIndex(n) >= 0; },
-                        hxUndoTr("face group"), f);
+                        "face group", f);
                     merged.createFaceGroup(given);
                     f.faceGroups[g] = merged.getNumFaceGroups() - 1;
                 }

@@ -123,7 +123,7 @@ struct HxRigidityGroupRecords
                 for (const HxRigidityGroup* group : f.shape->getRigidityGroups()) {
                     const QString given = layout.uniqueName(
                         group->getName(), [&](const QString& n) { return shape.findRigidityGroup(n) != nullptr; },
-                        hxUndoTr("rigidity group"), f);
+                        "rigidity group", f);
                     auto* copy = new HxRigidityGroup(given);
                     copy->m_rigidVertices = HxMergeLayout::shifted(group->m_rigidVertices, f.offsets[0]);
                     copy->m_referenceVertices = HxMergeLayout::shifted(group->m_referenceVertices, f.offsets[0]);

@@ -51,14 +51,14 @@ void HxMergeLayout::log(const QString& text) const
 }
 
 QString HxMergeLayout::uniqueName(const QString& name, const std::function<bool(const QString&)>& taken,
-                                  const QString& what, const Follower& from) const
+                                  const char* what, const Follower& from) const
 {
     QString given = name;
     for (int n = 2; taken(given); ++n)
         given = QStringLiteral("%1 %2").arg(name).arg(n);
     if (given != name)
         log(QCoreApplication::translate("HxFigure", "%1 \"%2\" of \"%3\" is named \"%4\".")
-                .arg(what, name, from.figure->getLabel(), given));
+                .arg(QCoreApplication::translate("HxFigure", what), name, from.figure->getLabel(), given));
     return given;
 }
 

@@ -88,7 +88,7 @@ struct HxShapeRecords
                 for (int m = 0; m < f.mesh->getNumMaterialGroups(); ++m) {
                     const QString given = layout.uniqueName(
                         f.mesh->getMaterialGroup(m)->getName(),
-                        [&](const QString& n) { return merged.findMaterialGroupIndex(n) >= 0; }, hxUndoTr("surface"), f);
+                        [&](const QString& n) { return merged.findMaterialGroupIndex(n) >= 0; }, "surface", f);
                     f.surfaces[m] = merged.createMaterialGroup(given);
                 }
             }
@@ -248,7 +248,7 @@ struct HxShapeRecords
                 HxMaterialSelectionSets* to = layout.shape->getMaterialSelectionSets(true);
                 for (auto it = from->m_sets.begin(); it != from->m_sets.end(); ++it) {
                     const QString given = layout.uniqueName(it.key(), [&](const QString& n) { return to->m_sets.contains(n); },
-                                                            hxUndoTr("material selection set"), f);
+                                                            "material selection set", f);
                     QStringList surfaces;
                     for (const QString& s : it.value())
                         surfaces << mergedSurface(layout, f, s);
@@ -384,7 +384,7 @@ struct HxShapeRecords
                                       const HxMergeLayout::Follower& f, QStringList& taken)
     {
         const QString label = layout.uniqueName(region->getLabel(), [&](const QString& l) { return taken.contains(l); },
-                                                hxUndoTr("region"), f);
+                                                "region", f);
         taken << label;
         auto* copy = new HxGeometryRegion(label);
         copy->setLabel(label);
@@ -582,7 +582,7 @@ struct HxShapeRecords
                     for (const HxSelectionGroupPtr& group : f.shape->getSelectionGroups(k)) {
                         const QString given = layout.uniqueName(
                             group->getName(), [&](const QString& n) { return shape.findSelectionGroup(k, n) != nullptr; },
-                            hxUndoTr(what[kind]), f);
+                            what[kind], f);
                         shape.findSelectionGroup(k, given, true)->setIndices(HxMergeLayout::shifted(group->getIndices(), f.offsets[typeOf(kind)]));
                     }
                 }

@@ -102,7 +102,7 @@ struct HX_CORE_EXPORT HxMergeLayout
     void log(const QString& text) const;
     // `name`, or the first of "name 2", "name 3" ... that `taken` refuses;
     // a changed name is said in the log as "`what` "name" of "follower" is named ...".
-    QString uniqueName(const QString& name, const std::function<bool(const QString&)>& taken, const QString& what,
+    QString uniqueName(const QString& name, const std::function<bool(const QString&)>& taken, const char* what,
                        const Follower& from) const;
     // The indices moved to where the follower's elements landed.
     static QVector<int> shifted(const QVector<int>& indices, int offset);
