@@ -222,12 +222,28 @@ struct HxFacetMeshRecords
             s->edges = mesh->m_edges;
             return s;
         }
-        std::unique_ptr<HxRecordState> compare(const HxRecordState& before, QObject* owner, HxUndoNames& names,
+        bool renumbers(const HxRecordState& before, const QObject* owner) const override
+        {
+            const State& was = static_cast<const State&>(before);
+            const HxFacetMesh* mesh = meshOf(owner);
+            if (mesh != was.mesh.data() || hxCountsOf(mesh) != was.counts || !sameEdges(mesh->m_edges, was.edges))
+                return true;
+            if (mesh->m_facets.isSharedWith(was.facets))
+                return false;
+            const HxFacet* b = was.facets.constData();
+            const HxFacet* a = mesh->m_facets.constData();
+            for (int f = 0; f < mesh->m_facets.size(); ++f) {
+                if (!sameCorners(a[f], b[f]))
+                    return true;
+            }
+            return false;
+        }
+        std::unique_ptr<HxRecordState> compare(const HxRecordState& before, QObject* owner, HxUndoNames* names,
                                                bool* renumbered) const override
         {
             const State& was = static_cast<const State&>(before);
             HxFacetMesh* mesh = meshOf(owner);
-            if (mesh != was.mesh.data() || hxCountsOf(mesh) != was.counts || !sameEdges(mesh->m_edges, was.edges)) {
+            if (renumbers(before, owner)) {
                 *renumbered = true;
                 return nullptr;
             }
@@ -236,12 +252,6 @@ struct HxFacetMeshRecords
             const HxFacet* b = was.facets.constData();
             const HxFacet* a = mesh->m_facets.constData();
             const int n = mesh->m_facets.size();
-            for (int f = 0; f < n; ++f) {
-                if (!sameCorners(a[f], b[f])) {
-                    *renumbered = true;
-                    return nullptr;
-                }
-            }
             auto delta = std::make_unique<State>();
             delta->mesh = mesh;
             delta->counts = was.counts;
@@ -250,6 +260,8 @@ struct HxFacetMeshRecords
             delta->groups = hxBuildRuns<quint32>(
                 n, [&](int f) { return word(a[f]) != word(b[f]); }, [&](int f) { return word(b[f]); },
                 [&](int f) {
+                    if (!names)
+                        return;
                     if (a[f].m_faceGroupIndex != b[f].m_faceGroupIndex)
                         ++toFaceGroup[a[f].m_faceGroupIndex];
                     if (a[f].m_materialIndex != b[f].m_materialIndex)
@@ -260,11 +272,11 @@ struct HxFacetMeshRecords
             // "Assign 186 facets to Shirt".
             for (auto it = toFaceGroup.cbegin(); it != toFaceGroup.cend(); ++it) {
                 const HxSelectionGroup* g = mesh->getFaceGroup(it.key());
-                names.add(2, hxUndoTr("Assign %1 to %2").arg(hxUndoCount(it.value(), "facet", "facets"), g ? g->getName() : QString()));
+                names->add(2, hxUndoTr("Assign %1 to %2").arg(hxUndoCount(it.value(), "facet", "facets"), g ? g->getName() : QString()));
             }
             for (auto it = toSurface.cbegin(); it != toSurface.cend(); ++it) {
                 const HxSelectionGroup* g = mesh->getMaterialGroup(it.key());
-                names.add(2, hxUndoTr("Assign %1 to surface %2").arg(hxUndoCount(it.value(), "facet", "facets"), g ? g->getName() : QString()));
+                names->add(2, hxUndoTr("Assign %1 to surface %2").arg(hxUndoCount(it.value(), "facet", "facets"), g ? g->getName() : QString()));
             }
             return delta;
         }
@@ -542,7 +554,11 @@ struct HxFacetMeshRecords
         }
         void write(HxFacetShape&, const Corners&) const override {}
         void describe(const Corners&, const Corners&, const HxFacetShape&, HxUndoNames&) const override {}
-        bool renumbers(const Corners&, const Corners&, const HxFacetShape&) const override { return true; }
+        // Any change of them.
+        bool renumbers(const HxRecordState& before, const QObject* owner) const override
+        {
+            return !same(static_cast<const State&>(before).value, read(*static_cast<const HxFacetShape*>(owner)));
+        }
     };
 };
 

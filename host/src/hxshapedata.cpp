@@ -29,6 +29,11 @@ bool HxShapeDataKind::holds(const QObject* o) const
     return false;
 }
 
+bool HxShapeDataKind::renumbers(const HxRecordState&, const QObject*) const
+{
+    return false;
+}
+
 bool HxShapeDataKind::fits(const QObject*, const HxRecordState&) const
 {
     return true;

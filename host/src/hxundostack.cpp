@@ -291,19 +291,34 @@ bool HxUndoStack::record(const QString& name, bool recording, bool announce, boo
     HxUndoNames names;
     // What changed without a step that can undo it: the steps that write to it go.
     QSet<const QObject*> changed;
-    bool renumbered = false;
     std::unordered_map<const QObject*, size_t> at; // owner -> its place in step->owners
-
-    HxShapeData::forEachOwner(d->scene, [&](const HxShapeDataKind& kind, QObject* owner) {
+    // What the last commit saw of a kind's records on an owner; null when it saw none (new).
+    auto seenState = [this](const HxShapeDataKind& kind, const QObject* owner) -> const HxRecordState* {
         auto it = d->owners.find(owner);
         if (it == d->owners.end())
+            return nullptr;
+        for (const KindState& k : it->second.kinds) {
+            if (k.kind == &kind)
+                return k.state.get();
+        }
+        return nullptr;
+    };
+    // Element numbers changed: what changed with them (records renumbered
+    // after them) cannot be undone apart from them, so none of it is
+    // recorded, nor named.
+    bool renumbered = false;
+    HxShapeData::forEachOwner(d->scene, [&](const HxShapeDataKind& kind, QObject* owner) {
+        const HxRecordState* was = seenState(kind, owner);
+        renumbered = renumbered || (was && kind.renumbers(*was, owner));
+    });
+    const bool naming = recording && !renumbered;
+
+    HxShapeData::forEachOwner(d->scene, [&](const HxShapeDataKind& kind, QObject* owner) {
+        const HxRecordState* was = seenState(kind, owner);
+        if (!was)
             return; // new (imported, or made by a command): nothing to compare with
-        const auto was = std::find_if(it->second.kinds.begin(), it->second.kinds.end(),
-                                      [&](const KindState& k) { return k.kind == &kind; });
-        if (was == it->second.kinds.end())
-            return;
         bool numbers = false;
-        std::unique_ptr<HxRecordState> delta = kind.compare(*was->state, owner, names, &numbers);
+        std::unique_ptr<HxRecordState> delta = kind.compare(*was, owner, naming ? &names : nullptr, &numbers);
         if (numbers) {
             renumbered = true;
             changed << owner;
@@ -318,10 +333,8 @@ bool HxUndoStack::record(const QString& name, bool recording, bool announce, boo
         }
         step->owners[place->second].kinds.push_back({&kind, std::move(delta)});
     });
-    // Element numbers changed: what changed with them (records renumbered
-    // after them) cannot be undone apart from them, so none of it is recorded.
     QSet<const QObject*> unrecorded;
-    if (renumbered || !recording) {
+    if (!naming) {
         unrecorded = changed;
         step->owners.clear();
     }

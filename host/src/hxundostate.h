@@ -173,7 +173,7 @@ public:
     {
         return std::make_unique<State>(read(*static_cast<OwnerT*>(owner)), this);
     }
-    std::unique_ptr<HxRecordState> compare(const HxRecordState& before, QObject* owner, HxUndoNames& names,
+    std::unique_ptr<HxRecordState> compare(const HxRecordState& before, QObject* owner, HxUndoNames* names,
                                            bool* renumbered) const override
     {
         const T& was = static_cast<const State&>(before).value;
@@ -181,11 +181,12 @@ public:
         T now = read(o);
         if (same(was, now))
             return nullptr;
-        if (renumbers(was, now, o)) {
+        if (renumbers(before, owner)) {
             *renumbered = true;
             return nullptr;
         }
-        describe(was, now, o, names);
+        if (names)
+            describe(was, now, o, *names);
         return std::make_unique<State>(was, this);
     }
     bool swap(QObject* owner, HxRecordState& delta) const override
@@ -212,8 +213,6 @@ protected:
     virtual void write(OwnerT& owner, const T& value) const = 0;
     virtual void describe(const T& before, const T& after, const OwnerT& owner, HxUndoNames& names) const = 0;
     virtual bool same(const T& a, const T& b) const { return a == b; }
-    // A change no step can record (element numbers changed).
-    virtual bool renumbers(const T&, const T&, const OwnerT&) const { return false; }
     virtual qint64 bytesOf(const T&) const { return 0; }
 };
 
@@ -264,7 +263,12 @@ public:
             s->arrays[i] = array(*mesh, i);
         return s;
     }
-    std::unique_ptr<HxRecordState> compare(const HxRecordState& before, QObject* owner, HxUndoNames& names,
+    bool renumbers(const HxRecordState& before, const QObject* owner) const override
+    {
+        const State& was = static_cast<const State&>(before);
+        return !fits(owner, was);
+    }
+    std::unique_ptr<HxRecordState> compare(const HxRecordState& before, QObject* owner, HxUndoNames* names,
                                            bool* renumbered) const override
     {
         const State& was = static_cast<const State&>(before);
@@ -284,10 +288,14 @@ public:
                 return nullptr;
             }
             QVector<int> changed;
-            delta->runs[i] = hxArrayRuns(was.arrays[i], now, [&](int e) { changed << e; });
+            delta->runs[i] = hxArrayRuns(was.arrays[i], now, [&](int e) {
+                if (names)
+                    changed << e;
+            });
             if (!delta->runs[i].isEmpty()) {
                 any = true;
-                describe(i, was.arrays[i], now, changed, names);
+                if (names)
+                    describe(i, was.arrays[i], now, changed, *names);
             }
         }
         return any ? std::move(delta) : nullptr;

@@ -131,14 +131,17 @@ public:
     virtual int effects() const { return GroupEffect; }
 
     // Undo. capture takes the records as they are (sharing arrays where it
-    // can). compare returns the other side of what changed since `before`
-    // (null when nothing did) and names the change in `names`; it sets
-    // `*renumbered` instead when element numbers changed, which no step
-    // can record. swap exchanges a compare result with the live records:
+    // can). renumbers says whether element numbers changed since `before`,
+    // which no step can record; it is asked of every record before any
+    // compare. compare returns the other side of what changed since
+    // `before` (null when nothing did) and, when `names` is given, names the
+    // change there; it sets `*renumbered` instead when element numbers
+    // changed. swap exchanges a compare result with the live records:
     // afterwards it holds the side that was live. false, with nothing
     // changed, when it no longer fits the owner.
     virtual std::unique_ptr<HxRecordState> capture(QObject* owner) const = 0;
-    virtual std::unique_ptr<HxRecordState> compare(const HxRecordState& before, QObject* owner, HxUndoNames& names,
+    virtual bool renumbers(const HxRecordState& before, const QObject* owner) const;
+    virtual std::unique_ptr<HxRecordState> compare(const HxRecordState& before, QObject* owner, HxUndoNames* names,
                                                    bool* renumbered) const = 0;
     virtual bool swap(QObject* owner, HxRecordState& delta) const = 0;
     // Whether swap would take `delta` now (checked for a whole step before any swap).
