@@ -108,19 +108,7 @@ HxModalAnswer::Answer recorder(Seen& seen, std::function<void(QDialog*)> answer)
 // Chooses the list row (or picker entry) of that text and presses OK; none: OK with nothing chosen.
 std::function<void(QDialog*)> choose(const QString& text)
 {
-    return [text](QDialog* dialog) {
-        if (auto* list = dialog->findChild<QListWidget*>()) {
-            const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-            if (!found.isEmpty())
-                list->setCurrentItem(found.first());
-        }
-        if (auto* tree = dialog->findChild<QTreeWidget*>()) {
-            const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-            if (!found.isEmpty())
-                tree->setCurrentItem(found.first());
-        }
-        HxModalAnswer::press(QStringLiteral("OK"))(dialog);
-    };
+    return HxModalAnswer::chooseRow(text);
 }
 
 std::function<void(QDialog*)> cancel()

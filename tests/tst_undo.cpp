@@ -38,14 +38,12 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
@@ -60,23 +58,6 @@ void flush()
 
 enum Gesture { BrushStroke, Assign, Create, Remove, Rename, Weight, Hide, Import, MorphDial, RigidFollow, AutoHide, Graft, RigidReference };
 
-// Chooses the row of that text in the command's list or node picker and presses OK.
-std::function<void(QWidget*)> choose(const QString& text)
-{
-    return [text](QWidget* modal) {
-        if (auto* list = modal->findChild<QListWidget*>()) {
-            const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-            if (!found.isEmpty())
-                list->setCurrentItem(found.first());
-        }
-        if (auto* tree = modal->findChild<QTreeWidget*>()) {
-            const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-            if (!found.isEmpty())
-                tree->setCurrentItem(found.first());
-        }
-        HxModalAnswer::press(QStringLiteral("OK"))(modal);
-    };
-}
 } // namespace
 
 Q_DECLARE_METATYPE(Gesture)
@@ -319,15 +300,15 @@ void TestUndo::perform(Gesture gesture)
         break;
     }
     case AutoHide:
-        HxModalAnswer::nextTitled(QStringLiteral("Set Auto-Hide Faces"), choose(QStringLiteral("Jacket")));
+        HxModalAnswer::nextTitled(QStringLiteral("Set Auto-Hide Faces"), HxModalAnswer::chooseRow(QStringLiteral("Jacket")));
         action("HxPGESetAutoHideFacesAction")->trigger();
         break;
     case Graft:
-        HxModalAnswer::nextTitled(QStringLiteral("Set Graft Faces"), choose(QStringLiteral("Jacket")));
+        HxModalAnswer::nextTitled(QStringLiteral("Set Graft Faces"), HxModalAnswer::chooseRow(QStringLiteral("Jacket")));
         action("HxPGESetGraftTargetFacesAction")->trigger();
         break;
     case RigidReference:
-        HxModalAnswer::next(choose(QStringLiteral("Pin")));
+        HxModalAnswer::next(HxModalAnswer::chooseRow(QStringLiteral("Pin")));
         action("HxPGESetRigidFollowReferenceAction")->trigger();
         break;
     case RigidFollow:

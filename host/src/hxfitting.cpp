@@ -273,13 +273,7 @@ struct HxGraftRecords
         // Only grafts on both sides count: one added or removed is an edit of the modifier list.
         bool same(const Grafts& a, const Grafts& b) const override
         {
-            for (const GraftState& x : a) {
-                for (const GraftState& y : b) {
-                    if (x.graft == y.graft && !(x == y))
-                        return false;
-                }
-            }
-            return true;
+            return hxSameOnBothSides(a, b, [](const GraftState& s) { return s.graft.data(); });
         }
         void describe(const Grafts& before, const Grafts& after, const HxObject&, HxUndoNames& names) const override
         {

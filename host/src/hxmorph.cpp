@@ -343,13 +343,7 @@ struct HxMorphRecords
         // Only morphs on both sides count: one added or removed is an edit of the modifier list.
         bool same(const Morphs& a, const Morphs& b) const override
         {
-            for (const MorphState& x : a) {
-                for (const MorphState& y : b) {
-                    if (x.morph == y.morph && !(x == y))
-                        return false;
-                }
-            }
-            return true;
+            return hxSameOnBothSides(a, b, [](const MorphState& s) { return s.morph.data(); });
         }
         void describe(const Morphs& before, const Morphs& after, const HxObject&, HxUndoNames& names) const override
         {

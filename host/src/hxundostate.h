@@ -148,6 +148,20 @@ void hxDescribeList(const QVector<Item>& before, const QVector<Item>& after, Id 
     }
 }
 
+// Whether every item of `a` that `b` has too (by `id`) is the same in both:
+// for lists whose items come and go by another edit (modifiers of an object).
+template <class Item, class Id>
+bool hxSameOnBothSides(const QVector<Item>& a, const QVector<Item>& b, Id id)
+{
+    for (const Item& x : a) {
+        for (const Item& y : b) {
+            if (id(x) == id(y) && !(x == y))
+                return false;
+        }
+    }
+    return true;
+}
+
 // The owner kind an entry keeps its records on, from the owner's class.
 template <class OwnerT>
 constexpr HxShapeDataKind::Owner hxOwnerOf()

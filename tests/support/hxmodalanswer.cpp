@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QtTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 int s_pending = 0;
@@ -162,6 +164,23 @@ HxModalAnswer::Answer HxModalAnswer::typeAndAccept(const QString& lineEditName, 
         }
         edit->setText(text);
         dialog->accept();
+    };
+}
+
+HxModalAnswer::Answer HxModalAnswer::chooseRow(const QString& text)
+{
+    return [text](QWidget* modal) {
+        if (auto* list = modal->findChild<QListWidget*>()) {
+            const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+            if (!found.isEmpty())
+                list->setCurrentItem(found.first());
+        }
+        if (auto* tree = modal->findChild<QTreeWidget*>()) {
+            const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+            if (!found.isEmpty())
+                tree->setCurrentItem(found.first());
+        }
+        press(QStringLiteral("OK"))(modal);
     };
 }
 

@@ -45,6 +45,9 @@ public:
     static Answer press(const QString& buttonText);
     // Rejects the dialog (Escape).
     static Answer cancel();
+    // Chooses the row of that text in the dialog's list or tree (a command's
+    // list, the node picker) and presses OK; no such row: OK with nothing chosen.
+    static Answer chooseRow(const QString& text);
 };
 
 // Runs `act` on the first widget `find` returns, polling from the event loop
