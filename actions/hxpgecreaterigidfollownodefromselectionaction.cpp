@@ -72,7 +72,8 @@ void HxPGECreateRigidFollowNodeFromSelectionAction::executeAction()
     if (!node)
         return;
     target->addNodeChild(node, false);
-    node->setLocalPos(corners.getCenter());
+    // On the facets, which show where the target's object stands.
+    node->setWSPos(target->getObjectWSPos() + corners.getCenter());
     if (current && current != target)
         current->addNodeChild(node, true);
     node->setVertexCount(numVertices);

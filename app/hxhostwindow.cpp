@@ -711,7 +711,9 @@ void HxHostWindow::frameNode(HxNode* node)
         lo = QVector3D(std::min(lo.x(), q.x()), std::min(lo.y(), q.y()), std::min(lo.z(), q.z()));
         hi = QVector3D(std::max(hi.x(), q.x()), std::max(hi.y(), q.y()), std::max(hi.z(), q.z()));
     }
-    m_viewport->getCamera()->frame(lo, hi);
+    // The mesh shows where its node stands.
+    const QVector3D at = node->getObjectWSPos();
+    m_viewport->getCamera()->frame(lo + at, hi + at);
     m_viewport->update();
 }
 

@@ -91,6 +91,7 @@ private slots:
     void symmetryMirrors_data();
     void symmetryMirrors();
     void hiddenFacetsAreLeftAlone();
+    void doubleClickSelectsTheConnectedPiece_data();
     void doubleClickSelectsTheConnectedPiece();
     void rightButtonAndNavigationDoNotSelect();
     void selectThroughIsKeptInTheSettings();
@@ -181,16 +182,20 @@ void TestBrush::symmetryMirrors_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QVector3D>("at");
     QTest::addColumn<Pairs>("pairs"); // facets and vertices by number, edges by their ends
+    QTest::addColumn<QVector3D>("moved"); // the figure's position
     const Pairs quads{{3, 3}, {5, 5}};
     const Pairs tips{{12, 12}, {13, 13}};
     const Pairs bottom{{0, 1}, {2, 3}};
+    const QVector3D home;
     // Either half mirrors onto the other.
-    QTest::newRow("facet, left") << 0 << QVector3D(-1, 1.5f, 0) << quads;
-    QTest::newRow("facet, right") << 0 << QVector3D(1, 1.5f, 0) << quads;
-    QTest::newRow("vertex, left") << 2 << QVector3D(-1, 3, 0) << tips;
-    QTest::newRow("vertex, right") << 2 << QVector3D(1, 3, 0) << tips;
-    QTest::newRow("edge, left") << 1 << QVector3D(-1, 0, 0) << bottom;
-    QTest::newRow("edge, right") << 1 << QVector3D(1, 0, 0) << bottom;
+    QTest::newRow("facet, left") << 0 << QVector3D(-1, 1.5f, 0) << quads << home;
+    QTest::newRow("facet, right") << 0 << QVector3D(1, 1.5f, 0) << quads << home;
+    QTest::newRow("vertex, left") << 2 << QVector3D(-1, 3, 0) << tips << home;
+    QTest::newRow("vertex, right") << 2 << QVector3D(1, 3, 0) << tips << home;
+    QTest::newRow("edge, left") << 1 << QVector3D(-1, 0, 0) << bottom << home;
+    QTest::newRow("edge, right") << 1 << QVector3D(1, 0, 0) << bottom << home;
+    // The mirror is the mesh's own, wherever the figure stands.
+    QTest::newRow("facet, figure moved") << 0 << QVector3D(-1, 1.5f, 0) << quads << QVector3D(3, 0, 0);
 }
 
 void TestBrush::symmetryMirrors()
@@ -198,9 +203,11 @@ void TestBrush::symmetryMirrors()
     QFETCH(int, type);
     QFETCH(QVector3D, at);
     QFETCH(Pairs, pairs);
+    QFETCH(QVector3D, moved);
+    m_scene.figure->setWSPos(moved);
     m_tool->enableSymmetry(true);
     m_tool->setSelectionGeometryType(type);
-    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, m_viewport.screenOf(at));
+    QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, m_viewport.screenOf(at + moved));
     QVector<int> expected;
     for (const auto& p : pairs)
         expected << (type == 1 ? m_scene.mesh->findEdge(p.first, p.second) : p.first);
@@ -215,11 +222,22 @@ void TestBrush::hiddenFacetsAreLeftAlone()
     QCOMPARE(selected(m_scene.mesh, 0), QVector<int>({0, 2, 3, 4, 5, 6, 7}));
 }
 
+void TestBrush::doubleClickSelectsTheConnectedPiece_data()
+{
+    QTest::addColumn<QVector3D>("moved"); // the figure's position
+    QTest::newRow("in place") << QVector3D();
+    QTest::newRow("figure moved") << QVector3D(3, 0, 0);
+}
+
 void TestBrush::doubleClickSelectsTheConnectedPiece()
 {
+    QFETCH(QVector3D, moved);
+    m_scene.figure->setWSPos(moved);
+    m_viewport->getCamera()->setWSPos(QVector3D(1.5f, 1.5f, 10));
+    m_viewport->getCamera()->setTarget(QVector3D(1.5f, 1.5f, 0));
     // The prop's triangle is a separate piece; the figure's eight facets are connected.
     m_tool->setSelectionGeometryType(2);
-    QTest::mouseDClick(m_viewport.get(), Qt::LeftButton, {}, m_viewport.screenOf(QVector3D(-1, 2.3f, 0)));
+    QTest::mouseDClick(m_viewport.get(), Qt::LeftButton, {}, m_viewport.screenOf(QVector3D(-1, 2.3f, 0) + moved));
     QCOMPARE(selected(m_scene.mesh, 2).size(), 14);
 }
 
@@ -300,6 +318,7 @@ void TestBrush::projectionFollowsTheView_data()
     QTest::newRow("camera move") << "camera";
     QTest::newRow("viewport resize") << "resize";
     QTest::newRow("positions") << "positions";
+    QTest::newRow("node moved") << "node";
 }
 
 void TestBrush::projectionFollowsTheView()
@@ -319,14 +338,17 @@ void TestBrush::projectionFollowsTheView()
     } else if (change == "resize") {
         m_viewport->resize(200, 300);
         QTRY_COMPARE(m_viewport->size(), QSize(200, 300));
-    } else {
+    } else if (change == "positions") {
         m_scene.mesh->beginEdit(false);
         for (int v = 0; v < m_scene.mesh->getNumVertices(); ++v)
             m_scene.mesh->setVertex(v, m_scene.mesh->getVertex(v) + QVector3D(0, 1, 0));
         m_scene.mesh->finishEdit();
+    } else {
+        // The stored positions stay; the mesh shows where its node now stands.
+        m_scene.figure->setWSPos(QVector3D(0, 1, 0));
     }
     // The next step selects what is under the brush now.
-    const QPoint after = m_viewport.screenOf(hxFacetCentroid(m_scene.mesh, 4));
+    const QPoint after = m_viewport.screenOf(hxFacetCentroid(m_scene.mesh, 4) + m_scene.figure->getWSPos());
     QVERIFY((after - before).manhattanLength() > 16);
     QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, after);
     QCOMPARE(selected(m_scene.mesh, 0), QVector<int>{4});

@@ -116,6 +116,8 @@ private slots:
     void primarySelectionTakenUpOnceAtDraw();
     void weightsInTheToolsGradient_data();
     void weightsInTheToolsGradient();
+    void overlaysStandWithTheObject_data();
+    void overlaysStandWithTheObject();
 
 private:
     QImage render() { return m_viewport->grabFramebuffer(); }
@@ -515,6 +517,8 @@ void TestDrawing::stateRestoredAfterEachPass()
                                  {QStringLiteral("Hands")}, {QStringLiteral("Hands")});
     m_tool->setDetailVertices({1, 2});
     m_scene.select(type, {0, 1});
+    // The passes draw where the figure stands, and leave the model matrix as they found it.
+    m_scene.figure->setWSPos(QVector3D(3, 0, 0));
 
     m_viewport->makeCurrent();
     while (glGetError() != GL_NO_ERROR) {
@@ -527,9 +531,12 @@ void TestDrawing::stateRestoredAfterEachPass()
     glPointSize(3.0f);
     GLint depthBefore = 0;
     glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depthBefore);
+    QMatrix4x4 modelViewBefore, modelViewAfter;
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelViewBefore.data());
 
     m_tool->draw(HxDrawStyle(), m_viewport.get());
 
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelViewAfter.data());
     GLint modes[2] = {0, 0};
     glGetIntegerv(GL_POLYGON_MODE, modes);
     GLint depthAfter = -1;
@@ -548,6 +555,7 @@ void TestDrawing::stateRestoredAfterEachPass()
     QCOMPARE(modes[0], GLint(GL_LINE));
     QCOMPARE(modes[1], GLint(GL_POINT));
     QCOMPARE(depthAfter, depthBefore);
+    QCOMPARE(modelViewAfter, modelViewBefore);
     QVERIFY(depthTest);
     QVERIFY(lighting);
     QVERIFY(!offset);
@@ -612,6 +620,69 @@ void TestDrawing::weightsInTheToolsGradient()
     const QImage plain = render();
     QCOMPARE(pixelsOfColour(plain, sharp), 0);
     QCOMPARE(pixelsOfColour(plain, half), 0);
+}
+
+void TestDrawing::overlaysStandWithTheObject_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVector3D>("at"); // where the overlay shows on the mesh as stored
+    const QVector3D q4(0, 1.5f, 0), v5(-0.5f, 1, 0), e45(-1, 1, 0);
+    QTest::newRow("surface highlight") << "surface" << 0 << q4;
+    QTest::newRow("surface highlight, subdivided") << "surface subdivided" << 0 << q4;
+    QTest::newRow("surface highlight, a bone current") << "surface bone" << 0 << q4;
+    QTest::newRow("selected facets") << "selected" << 0 << q4;
+    QTest::newRow("edge set") << "set" << 1 << e45;
+    QTest::newRow("selected edges") << "selected" << 1 << e45;
+    QTest::newRow("vertex set") << "set" << 2 << v5;
+    QTest::newRow("selected vertices") << "selected" << 2 << v5;
+    QTest::newRow("detail vertices") << "detail" << 0 << v5;
+    QTest::newRow("weights") << "weights" << 0 << e45;
+}
+
+// Whatever the tool and the viewport draw over the current object stands
+// where the object does: the figure moved three units right, with the bone
+// of a figure too, whose object is the figure's.
+void TestDrawing::overlaysStandWithTheObject()
+{
+    QFETCH(QString, what);
+    QFETCH(int, type);
+    QFETCH(QVector3D, at);
+    const QVector3D moved(3, 0, 0);
+    m_scene.figure->setWSPos(moved);
+    m_viewport->getCamera()->setWSPos(QVector3D(1.5f, 1.5f, 10));
+    m_viewport->getCamera()->setTarget(QVector3D(1.5f, 1.5f, 0));
+    HxFacetMesh* mesh = m_scene.mesh;
+    const int e = mesh->findEdge(4, 5), v = 5, q = 4;
+    m_tool->setSelectionGeometryType(type);
+    m_tool->setHighlightColor(QColor(Qt::red));
+    if (what.startsWith("surface"))
+        m_tool->setHighlightGeometry({}, {QStringLiteral("Skin")}, {}, {}, {}, {});
+    if (what == "surface subdivided")
+        m_scene.object->setSubDivisionLevel(1);
+    if (what == "surface bone")
+        m_tool->setNode(m_scene.chest);
+    if (what == "selected")
+        m_scene.select(type, {type == 0 ? q : type == 1 ? e : v});
+    if (what == "set") {
+        m_scene.shape->findEdgeSelectionGroup(QStringLiteral("Seam"))->setIndices({e});
+        m_scene.shape->findVertexSelectionGroup(QStringLiteral("Tips"))->setIndices({v});
+        m_tool->setHighlightGeometry({}, {}, {}, {type == 1 ? QStringLiteral("Seam") : QStringLiteral("Tips")}, {}, {});
+    }
+    if (what == "detail")
+        m_tool->setDetailVertices({v});
+    if (what == "weights")
+        QVERIFY(mesh->setEdgeWeight(4, 5, 10.0f));
+
+    HxViewportMgr* mgr = m_env->window()->getViewportMgr();
+    mgr->setActiveTool(nullptr);
+    const QImage plain = render();
+    mgr->setActiveTool(m_tool);
+    const QImage shown = render();
+    QVERIFY(changedNear(plain, shown, m_viewport.screenOf(at + moved)));
+    QVERIFY(!changedNear(plain, shown, m_viewport.screenOf(at)));
+    // The shaded mesh itself moved with the figure.
+    QVERIFY(plain.pixel(m_viewport.screenOf(at + moved)) != plain.pixel(0, 0));
 }
 
 QTEST_MAIN(TestDrawing)

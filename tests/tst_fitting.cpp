@@ -92,6 +92,7 @@ private slots:
     void rigidFollowNodeFollows_data();
     void rigidFollowNodeFollows();
     void newReferenceKeepsPlace();
+    void followLoopEnds();
     void rigidFollowMarkerDrawnAndPicked();
 
     void nodePicker_data();
@@ -450,6 +451,10 @@ void TestFitting::rigidFollowNodeFollows_data()
     QTest::newRow("a moved vertex") << "move" << QVector3D(-1.5f, 3, 0) << 0;
     QTest::newRow("a moved vertex of no reference facet") << "move other" << QVector3D(-1, 3, 0) << 0;
     QTest::newRow("moved by hand, then morphed") << "place" << QVector3D(0, 1.5f, 0) << 0;
+    // The facets show where the figure stands: moving it moves them.
+    QTest::newRow("the target moved") << "target moved" << QVector3D(2, 3, 0) << 0;
+    // A bone shows its figure's object: the figure's position counts, not the bone's.
+    QTest::newRow("a bone followed, its figure moved") << "bone target" << QVector3D(2, 3, 0) << 0;
     // The numbers no longer name those facets: it stays where it was placed.
     QTest::newRow("a facet deleted, then morphed") << "delete" << QVector3D(-1, 3, 0) << 1;
     QTest::newRow("the target deleted") << "target gone" << QVector3D(-1, 3, 0) << 0;
@@ -484,6 +489,13 @@ void TestFitting::rigidFollowNodeFollows()
     if (change == QLatin1String("place")) {
         hat->setWSPos(QVector3D(0, 1, 0));
         morph->setValue(1.0);
+    }
+    if (change == QLatin1String("target moved"))
+        m_scene.figure->setWSPos(QVector3D(3, 0, 0));
+    if (change == QLatin1String("bone target")) {
+        hat->getFollowTargetControl()->setValue(m_scene.chest);
+        m_scene.chest->setWSPos(QVector3D(0, 5, 0));
+        m_scene.figure->setWSPos(QVector3D(3, 0, 0));
     }
     if (change == QLatin1String("delete")) {
         const int first = 0;
@@ -528,6 +540,44 @@ void TestFitting::newReferenceKeepsPlace()
     hat->getFollowTargetControl()->setValue(m_scene.jacket);
     QVERIFY(!hat->isFollowing());
     QCOMPARE(hat->getWSPos(), QVector3D(-1, 4, 0));
+}
+
+// Two nodes, each following a facet of the other's mesh, follow nothing:
+// asking where either stands ends, and each stands where it was placed.
+void TestFitting::followLoopEnds()
+{
+    HxRigidFollowNode* nodes[2];
+    for (int i = 0; i < 2; ++i) {
+        nodes[i] = new HxRigidFollowNode(QStringLiteral("Follower%1").arg(i));
+        auto* mesh = new HxFacetMesh;
+        mesh->addVertex(QVector3D(0, 0, 0));
+        mesh->addVertex(QVector3D(1, 0, 0));
+        mesh->addVertex(QVector3D(0, 1, 0));
+        mesh->addFacet(0, 1, 2);
+        auto* object = new HxObject;
+        object->addShape(new HxFacetShape(QStringLiteral("Default"), mesh));
+        nodes[i]->setObject(object);
+        nodes[i]->setWSPos(QVector3D(float(4 * i), 0, 0));
+        m_env->scene()->addNode(nodes[i]);
+    }
+    const int facet[] = {0};
+    for (int i = 0; i < 2; ++i) {
+        HxRigidFollowNode* other = nodes[1 - i];
+        nodes[i]->getFollowTargetControl()->setValue(other);
+        nodes[i]->setVertexCount(3);
+        nodes[i]->getGroup()->setReferenceFacetIndexes(other->getObject()->getCurrentShape(), facet, 1);
+    }
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(!nodes[i]->isFollowing());
+        QCOMPARE(nodes[i]->getWSPos(), QVector3D(float(4 * i), 0, 0));
+    }
+    nodes[1]->setWSPos(QVector3D(6, 0, 0));
+    QCOMPARE(nodes[0]->getWSPos(), QVector3D(0, 0, 0));
+    QCOMPARE(nodes[1]->getWSPos(), QVector3D(6, 0, 0));
+    // The loop broken, the first follows again, at the offset its reference was set with.
+    nodes[1]->getFollowTargetControl()->setValue(nullptr);
+    QVERIFY(nodes[0]->isFollowing());
+    QCOMPARE(nodes[0]->getWSPos(), QVector3D(2, 0, 0));
 }
 
 void TestFitting::rigidFollowMarkerDrawnAndPicked()

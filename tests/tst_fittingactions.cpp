@@ -10,6 +10,8 @@
 #include "actions/hxpgesetrigidfollowreferenceaction.h"
 #include "tool/hxpolygongroupeditortool.h"
 
+#include <hx/hx3dviewport.h>
+#include <hx/hxcamera.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
 #include <hx/hxfitting.h>
@@ -510,6 +512,7 @@ void TestFittingActions::rigidFollowNodeCreated_data()
     QTest::newRow("a bone selected") << QVector<int>{6} << true << QVector3D() << QVector3D(-1, 2.5f, 0);
     // Placed at the centre relative to the figure, then handed to the bone where it stands.
     QTest::newRow("a bone of a moved figure") << QVector<int>{0} << true << QVector3D(2, 0, -1) << QVector3D(-1, 0.5f, 0);
+    QTest::newRow("a moved figure") << QVector<int>{0} << false << QVector3D(3, 0, 0) << QVector3D(-1, 0.5f, 0);
 }
 
 void TestFittingActions::rigidFollowNodeCreated()
@@ -541,6 +544,17 @@ void TestFittingActions::rigidFollowNodeCreated()
     QCOMPARE(hat->getVertexCount(), 14);
     QCOMPARE(hat->getGroup()->getReferenceFacetIndexes(m_scene.shape), facets);
     QVERIFY(hat->isFollowing());
+
+    // It stands on the figure's mesh where the viewport shows it: seen from
+    // behind (the prop hangs in front), what lies under it, its own marker
+    // left out, is the figure.
+    Hx3DViewport viewport;
+    viewport.resize(200, 200);
+    viewport.getCamera()->setWSPos(hat->getWSPos() - QVector3D(0, 0, 10));
+    viewport.getCamera()->setTarget(hat->getWSPos());
+    hat->setVisible(false);
+    const HxNode* under = viewport.pickOnNode(QPoint(100, 100));
+    QVERIFY(under && (under == m_scene.figure || under->getSkeleton() == m_scene.figure));
 }
 
 void TestFittingActions::rigidFollowNameDialog()

@@ -10,6 +10,7 @@
 #include <hx/hx3dviewport.h>
 #include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxcamera.h>
 #include <hx/hxmeshbuffers.h>
 #include <hx/hxmorph.h>
 #include <hx/hxnode.h>
@@ -99,6 +100,8 @@ private slots:
     void deletedWhileCached();
     void overlaysDrawOverEveryStyle_data();
     void overlaysDrawOverEveryStyle();
+    void meshStandsAtItsNode_data();
+    void meshStandsAtItsNode();
 
 private:
     QImage render() { return m_viewport->grabFramebuffer(); }
@@ -446,6 +449,50 @@ void TestViewport::overlaysDrawOverEveryStyle()
         // A translucent red over what the style drew.
         if (f >= 3)
             QVERIFY(qRed(b) > qRed(a) && qGreen(b) < qGreen(a));
+    }
+}
+
+void TestViewport::meshStandsAtItsNode_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("shaded") << "shaded";
+    QTest::newRow("picked") << "picked";
+    QTest::newRow("framed") << "framed";
+}
+
+// A node's mesh shows at its stored positions moved by the node's position:
+// the figure moved three units right is drawn, picked and framed there, and
+// nothing of it is left where its stored positions alone would put it.
+void TestViewport::meshStandsAtItsNode()
+{
+    QFETCH(QString, what);
+    HxTestScene scene = HxTestScene::build(m_env->scene());
+    scene.addGroups();
+    const QVector3D moved(3, 0, 0);
+    HxViewportMgr* mgr = m_env->window()->getViewportMgr();
+    QSignalSpy redraws(mgr, &HxViewportMgr::redraw);
+    scene.chest->setWSPos(QVector3D(0, 5, 0)); // a bone shows nothing of its own
+    QCOMPARE(redraws.count(), 0);
+    scene.figure->setWSPos(moved);
+    QCOMPARE(redraws.count(), 1);
+    QVERIFY(m_viewport.show(mgr, QSize(300, 240), QVector3D(1.5f, 1.5f, 12), QVector3D(1.5f, 1.5f, 0)));
+    // q0's centre, (-1, 0.5, 0): once moved, no facet of the scene lies there.
+    const QVector3D q0 = hxFacetCentroid(scene.mesh, 0);
+    if (what == "shaded") {
+        const QImage img = render();
+        const QRgb background = img.pixel(0, 0);
+        QVERIFY(pixelAt(img, q0 + moved) != background);
+        QCOMPARE(pixelAt(img, q0), background);
+    } else if (what == "picked") {
+        QCOMPARE(m_viewport->pickOnNode(m_viewport.screenOf(q0 + moved)), static_cast<HxNode*>(scene.figure));
+        QCOMPARE(m_viewport->pickOnNode(m_viewport.screenOf(q0)), static_cast<HxNode*>(nullptr));
+        // The face group under the cursor still names its bone.
+        QCOMPARE(m_viewport->pickOnNode(m_viewport.screenOf(hxFacetCentroid(scene.mesh, 6) + moved)),
+                 static_cast<HxNode*>(scene.chest));
+    } else {
+        m_viewport->frameAll();
+        // The figure's mesh spans 1.5 to 4.5 across and 0 to 3 up; the prop's 0 to 1 and 0 to 1, at depth 1.
+        QCOMPARE(m_viewport->getCamera()->getTarget(), QVector3D(2.25f, 1.5f, 0.5f));
     }
 }
 

@@ -129,7 +129,8 @@ private:
     void drawDetailVertices(Hx3DViewport* viewport, const HxFacetMesh* drawn) const;
     void drawFacetPass(const HxFacetMesh* drawn) const;
     void drawEdgePass(const HxFacetMesh* drawn) const;
-    void drawVertexPass(Hx3DViewport* viewport, const HxFacetMesh* drawn) const;
+    // `at`: where the mesh stands, for the points' distance from the eye.
+    void drawVertexPass(Hx3DViewport* viewport, const HxFacetMesh* drawn, const QVector3D& at) const;
     void readSettings();
     void writeSettings();
 

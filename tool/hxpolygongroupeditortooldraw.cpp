@@ -67,6 +67,10 @@ void HxPolygonGroupEditorTool::draw(const HxDrawStyle& style, Hx3DViewport* view
     if (!drawn)
         return;
 
+    // Every pass draws in the mesh's own coordinates, moved once to where the object stands.
+    const QVector3D at = getCurrentObjectWSPos();
+    glPushMatrix();
+    glTranslatef(at.x(), at.y(), at.z());
     drawDetailVertices(viewport, drawn);
 
     QColor selection(Qt::yellow);
@@ -86,11 +90,12 @@ void HxPolygonGroupEditorTool::draw(const HxDrawStyle& style, Hx3DViewport* view
         drawEdgePass(drawn);
         break;
     case VERTEX_SELECTION:
-        drawVertexPass(viewport, drawn);
+        drawVertexPass(viewport, drawn, at);
         break;
     default:
         break;
     }
+    glPopMatrix();
 }
 
 void HxPolygonGroupEditorTool::updateHighlightCaches() const
@@ -329,7 +334,8 @@ void HxPolygonGroupEditorTool::drawEdgePass(const HxFacetMesh* drawn) const
     glPopAttrib();
 }
 
-void HxPolygonGroupEditorTool::drawVertexPass(Hx3DViewport* viewport, const HxFacetMesh* drawn) const
+void HxPolygonGroupEditorTool::drawVertexPass(Hx3DViewport* viewport, const HxFacetMesh* drawn,
+                                              const QVector3D& at) const
 {
     if (d->elementBits.isEmpty() || !viewport || !viewport->getCamera())
         return;
@@ -347,7 +353,7 @@ void HxPolygonGroupEditorTool::drawVertexPass(Hx3DViewport* viewport, const HxFa
         if (!d->elementBits.testBit(i))
             continue;
         const QVector3D p = drawn->getVertex(i);
-        const float distance = std::min((cam - p).length(), 250.0f);
+        const float distance = std::min((cam - (p + at)).length(), 250.0f);
         glPointSize(1.0f / distance * 475.0f);
         glBegin(GL_POINTS);
         glVertex3f(p.x(), p.y(), p.z());

@@ -36,21 +36,23 @@ struct MeshStamp
     bool operator==(const MeshStamp& o) const { return mesh == o.mesh && mesh && revision == o.revision; }
 };
 
-// What a viewport shows the current object with.
+// What a viewport shows the current object with, and where the object stands.
 struct ViewStamp
 {
     QPointer<Hx3DViewport> viewport;
     QMatrix4x4 viewProjection;
     QSize size;
     MeshStamp drawn;
+    QVector3D at;
 
-    static ViewStamp of(Hx3DViewport* viewport, const HxFacetMesh* drawn)
+    static ViewStamp of(Hx3DViewport* viewport, const HxFacetMesh* drawn, const QVector3D& at)
     {
-        return {viewport, viewport->getViewProjection(), viewport->size(), MeshStamp::of(drawn)};
+        return {viewport, viewport->getViewProjection(), viewport->size(), MeshStamp::of(drawn), at};
     }
     bool operator==(const ViewStamp& o) const
     {
-        return viewport == o.viewport && viewport && size == o.size && viewProjection == o.viewProjection && drawn == o.drawn;
+        return viewport == o.viewport && viewport && size == o.size && viewProjection == o.viewProjection && drawn == o.drawn
+               && at == o.at;
     }
 };
 } // namespace
@@ -310,7 +312,7 @@ void Hx3DBrushTool::draw(const HxDrawStyle& style, Hx3DViewport* viewport) const
     const auto* drawn = object ? qobject_cast<HxFacetMesh*>(object->getCurrentGeometry()) : nullptr;
     if (viewport) {
         // The scene is drawn: the depth the brush reads from now on is this frame's.
-        Cache::Frame frame{ViewStamp::of(viewport, drawn), ++m_cache->frameSerial};
+        Cache::Frame frame{ViewStamp::of(viewport, drawn, getCurrentObjectWSPos()), ++m_cache->frameSerial};
         auto& frames = m_cache->frames;
         frames.erase(std::remove_if(frames.begin(), frames.end(),
                                     [&](const Cache::Frame& f) { return !f.view.viewport || f.view.viewport == viewport; }),
@@ -346,6 +348,9 @@ void Hx3DBrushTool::draw(const HxDrawStyle& style, Hx3DViewport* viewport) const
             }
         }
         if (!corners.empty()) {
+            const QVector3D at = getCurrentObjectWSPos();
+            glPushMatrix();
+            glTranslatef(at.x(), at.y(), at.z());
             glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
             glBindBuffer(GL_ARRAY_BUFFER, 0);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -353,6 +358,7 @@ void Hx3DBrushTool::draw(const HxDrawStyle& style, Hx3DViewport* viewport) const
             glVertexPointer(3, GL_FLOAT, 0, drawn->getVerticesPtr());
             glDrawElements(GL_TRIANGLES, GLsizei(corners.size()), GL_UNSIGNED_INT, corners.data());
             glPopClientAttrib();
+            glPopMatrix();
         }
         glPopAttrib();
     }
@@ -533,9 +539,13 @@ const HxBrushElements* Hx3DBrushTool::projectedElements(Hx3DViewport* viewport, 
         e.count = count;
         e.generation = ++m_cache->generations;
     }
-    const ViewStamp view = ViewStamp::of(viewport, m.drawn);
+    const ViewStamp view = ViewStamp::of(viewport, m.drawn, getCurrentObjectWSPos());
     if (!(e.view == view) || e.projectedGeneration != e.generation) {
-        e.grid.build(e.xyz.constData(), count, viewport->getCamera()->getViewMatrix(), view.viewProjection, view.size);
+        // The points stay in the mesh's coordinates; the object's position joins the transforms.
+        QMatrix4x4 model;
+        model.translate(view.at);
+        e.grid.build(e.xyz.constData(), count, viewport->getCamera()->getViewMatrix() * model,
+                     view.viewProjection * model, view.size);
         e.view = view;
         e.projectedGeneration = e.generation;
     }
@@ -545,7 +555,7 @@ const HxBrushElements* Hx3DBrushTool::projectedElements(Hx3DViewport* viewport, 
 const HxFrameDepth* Hx3DBrushTool::frameDepth(Hx3DViewport* viewport, const QPointF& centre, double radius) const
 {
     const Meshes m = currentMeshes(this);
-    const ViewStamp now = ViewStamp::of(viewport, m.drawn);
+    const ViewStamp now = ViewStamp::of(viewport, m.drawn, getCurrentObjectWSPos());
     const Cache::Frame* frame = m_cache->frameOf(viewport);
     if (!frame || !(frame->view == now)) {
         // The camera, the size or the mesh changed since the last frame: draw

@@ -76,11 +76,13 @@ const HxFacetMesh* baseMeshOf(const HxObject* object)
     return shape ? qobject_cast<const HxFacetMesh*>(shape->getGeometry()) : nullptr;
 }
 
-// A node's geometry as shown: the display mesh, the base mesh it came from,
-// and the base facets that figures fitted to it hide (auto-hide), one flag each.
+// A node's geometry as shown: the display mesh, where it stands (its stored
+// positions moved by `at`), the base mesh it came from, and the base facets
+// that figures fitted to it hide (auto-hide), one flag each.
 struct Shown
 {
     HxNode* node = nullptr;
+    QVector3D at;
     const HxFacetMesh* drawn = nullptr;
     const HxFacetMesh* base = nullptr;
     QVector<bool> autoHidden;
@@ -96,6 +98,7 @@ QList<Shown> shownNodes()
         s.drawn = qobject_cast<const HxFacetMesh*>(object->getCurrentGeometry());
         if (!s.drawn)
             continue;
+        s.at = node->getObjectWSPos();
         s.base = baseMeshOf(object);
         if (auto* figure = qobject_cast<HxSkeleton*>(node); figure && s.base) {
             const QVector<int> hidden = HxFigure::getAutoHiddenFacets(figure);
@@ -304,12 +307,14 @@ HxNode* Hx3DViewport::pickOnNode(const QPoint& point) const
     float bestT = std::numeric_limits<float>::max();
     for (const Shown& s : shownNodes()) {
         const HxFacetMesh* drawn = s.drawn;
+        // The ray in the mesh's own coordinates: distances along it stay the same.
+        const QVector3D origin = nearPoint - s.at;
         for (int f = 0; f < drawn->getNumFacets(); ++f) {
             if (facetHidden(s, f))
                 continue;
             const HxFacet& facet = drawn->getFacet(f);
             for (int t = 0; t + 2 < facet.getNumVertices(); ++t) {
-                const float hit = rayTriangle(nearPoint, dir, vertexOf(drawn, facet.m_vertIndices[0]),
+                const float hit = rayTriangle(origin, dir, vertexOf(drawn, facet.m_vertIndices[0]),
                                               vertexOf(drawn, facet.m_vertIndices[t + 1]),
                                               vertexOf(drawn, facet.m_vertIndices[t + 2]));
                 if (hit > 0 && hit < bestT) {
@@ -351,10 +356,10 @@ void Hx3DViewport::frameAll()
 {
     QVector3D lo(1e30f, 1e30f, 1e30f), hi(-1e30f, -1e30f, -1e30f);
     bool any = false;
-    for (HxNode* node : drawableNodes()) {
-        const auto* mesh = qobject_cast<const HxFacetMesh*>(node->HxNode::getObject()->getCurrentGeometry());
-        for (int v = 0; mesh && v < mesh->getNumVertices(); ++v) {
-            const QVector3D p = vertexOf(mesh, v);
+    for (const Shown& s : shownNodes()) {
+        const HxFacetMesh* mesh = s.drawn;
+        for (int v = 0; v < mesh->getNumVertices(); ++v) {
+            const QVector3D p = vertexOf(mesh, v) + s.at;
             lo = QVector3D(std::min(lo.x(), p.x()), std::min(lo.y(), p.y()), std::min(lo.z(), p.z()));
             hi = QVector3D(std::max(hi.x(), p.x()), std::max(hi.y(), p.y()), std::max(hi.z(), p.z()));
             any = true;
@@ -432,8 +437,12 @@ void Hx3DViewport::drawScene()
         source.autoHidden = &s.autoHidden;
         source.colours = surfaceColours(s.node);
         HxMeshBuffers* buffers = m_buffers->buffersFor(s.node);
-        if (buffers->update(source))
+        if (buffers->update(source)) {
+            glPushMatrix();
+            glTranslatef(s.at.x(), s.at.y(), s.at.z());
             buffers->draw();
+            glPopMatrix();
+        }
     }
     m_buffers->dropUndrawn();
     glPopAttrib();
@@ -456,6 +465,8 @@ void Hx3DViewport::drawWeights(const HxColorGradient& gradient)
         const HxFacetMesh* base = s.base;
         if (!base)
             continue;
+        glPushMatrix();
+        glTranslatef(s.at.x(), s.at.y(), s.at.z());
         // A refined edge shows the weight of the base edge it lies on: its
         // slot names that edge within the base facet its facet came from.
         glBegin(GL_LINES);
@@ -494,6 +505,7 @@ void Hx3DViewport::drawWeights(const HxColorGradient& gradient)
             glVertex3fv(drawn->getVerticesPtr() + 3 * v);
         }
         glEnd();
+        glPopMatrix();
     }
     glPopAttrib();
 }

@@ -67,6 +67,15 @@ bool HxNode::takeNodeChild(HxNode* child)
     return true;
 }
 
+void HxNode::setWSPos(const QVector3D& pos)
+{
+    if (pos == m_wsPos)
+        return;
+    m_wsPos = pos;
+    if (m_object)
+        requestRedraw();
+}
+
 QVector3D HxNode::getLocalPos() const
 {
     const HxNode* parent = getNodeParent();
@@ -243,6 +252,12 @@ HxObject* HxBone::getObject() const
     return figure ? figure->getObject() : HxNode::getObject();
 }
 
+QVector3D HxBone::getObjectWSPos() const
+{
+    const HxSkeleton* figure = getSkeleton();
+    return figure ? figure->getWSPos() : HxNode::getObjectWSPos();
+}
+
 HxSelectionMap* HxBone::getSelectionMap()
 {
     return nullptr;
@@ -326,6 +341,9 @@ bool HxRigidFollowNode::isFollowing() const
 
 bool HxRigidFollowNode::referenceCentre(QVector3D* centre, bool report) const
 {
+    // Round a loop of followers each position would rest on the next: none follows.
+    if (followsItself())
+        return false;
     const HxNode* target = getFollowTarget();
     const HxObject* object = target ? target->getObject() : nullptr;
     const HxShape* shape = object ? object->getCurrentShape() : nullptr;
@@ -358,7 +376,7 @@ bool HxRigidFollowNode::referenceCentre(QVector3D* centre, bool report) const
         for (int k = 0; k < facet.getNumVertices(); ++k)
             box.include(shown->getVertex(facet.m_vertIndices[k]));
     }
-    *centre = box.getCenter();
+    *centre = box.getCenter() + target->getObjectWSPos();
     return true;
 }
 
@@ -370,6 +388,21 @@ void HxRigidFollowNode::settle() const
     auto* self = const_cast<HxRigidFollowNode*>(this);
     self->HxNode::setWSPos(m_placed);
     self->m_anchored = referenceCentre(&self->m_anchorCentre, false);
+}
+
+bool HxRigidFollowNode::followsItself() const
+{
+    QList<const HxNode*> seen;
+    for (const HxNode* n = getFollowTarget(); n;) {
+        if (n == this)
+            return true;
+        const auto* follower = qobject_cast<const HxRigidFollowNode*>(n);
+        if (!follower || seen.contains(n))
+            return false; // a plain node, or a loop this node is not part of
+        seen.append(n);
+        n = follower->getFollowTarget();
+    }
+    return false;
 }
 
 QVector3D HxRigidFollowNode::getWSPos() const

@@ -25,6 +25,11 @@ HxObject* HxPolygonSelectionTool::getCurrentObject() const
     return m_object.ptr.data();
 }
 
+QVector3D HxPolygonSelectionTool::getCurrentObjectWSPos() const
+{
+    return m_node ? m_node->getObjectWSPos() : QVector3D();
+}
+
 void HxPolygonSelectionTool::setNode(HxNode* node)
 {
     if (node != m_node) {

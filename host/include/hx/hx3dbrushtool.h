@@ -71,19 +71,22 @@ public:
 
     // Selects (or deselects) every element of the current type whose screen
     // position lies within the brush radius of `pos`: facet centres, edge
-    // midpoints, vertices, as the viewport shows them; mirrored too while
-    // symmetry is on. Elements outside the viewport, hidden facets and,
-    // unless selecting through, elements behind what the viewport drew are
-    // left alone (a viewport that has no frame hides nothing). Positions are
-    // projected once per change of camera, viewport size, positions or
-    // display mesh; a step looks only at the part of the view under the brush.
+    // midpoints, vertices, as the viewport shows them (where the current
+    // object stands: getCurrentObjectWSPos); mirrored too while symmetry is
+    // on (the mirror is the mesh's own, wherever it stands). Elements outside
+    // the viewport, hidden facets and, unless selecting through, elements
+    // behind what the viewport drew are left alone (a viewport that has no
+    // frame hides nothing). Positions are
+    // projected once per change of camera, viewport size, positions, the
+    // object's position or display mesh; a step looks only at the part of the
+    // view under the brush.
     // Emits selectionChanged() when anything changed; returns how many
     // elements changed.
     int brushSelect(Hx3DViewport* viewport, const QPoint& pos, bool deselect);
 
-    // Fills the selected facets of the current object (facet selection) and
-    // outlines the brush around the cursor. Notes which frame the viewport
-    // drew, so that the brush reads the depth of that frame.
+    // Fills the selected facets of the current object where it stands (facet
+    // selection) and outlines the brush around the cursor. Notes which frame
+    // the viewport drew, so that the brush reads the depth of that frame.
     void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const override;
 
 signals:
@@ -97,6 +100,8 @@ protected:
     // (elements of the current type); true when there was one.
     bool doMouseDoubleClickSelect(Hx3DViewport* viewport, QMouseEvent* event, int modifier);
 
+    // The two below draw in the coordinates of `drawn`: the caller moves the
+    // model matrix to where the mesh stands (getCurrentObjectWSPos).
     // Draws the edges of `drawn` that are, or lie on, selected edges of the
     // shape's base mesh.
     void drawSelectedEdgesWithShape(QColor color, const HxDrawStyle& style, Hx3DViewport* viewport,

@@ -17,8 +17,9 @@ class HxViewTool;
 class HxViewportMgr;
 
 // A 3D view of the scene: shades the display mesh of every visible node
-// (hidden facets left out, and the facets figures fitted to it hide: see
-// HxFigure), each surface in its own colour, lit from the eye on both sides;
+// where the node stands (HxNode::getObjectWSPos), hidden facets left out, and
+// the facets figures fitted to it hide (see HxFigure), each surface in its own
+// colour, lit from the eye on both sides;
 // marks each visible rigid follow node with a small axis cross, colours
 // weighted edges and vertices when the active tool offers a weight gradient,
 // then lets the tool draw over it.

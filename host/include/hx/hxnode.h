@@ -23,6 +23,9 @@ class HxSkeleton;
 // position. A node owns its children and its object.
 // Positions are translations only, and each node keeps its own world
 // position: moving a node leaves its children where they are.
+// A node's object stands at its node: the viewports draw, pick, frame and
+// highlight its mesh at the stored positions moved by getObjectWSPos().
+// The stored positions themselves never move: files and OBJ export keep them.
 class HX_CORE_EXPORT HxNode : public HxElement
 {
     Q_OBJECT
@@ -63,7 +66,11 @@ public slots:
     // Selects or deselects the node; a node selected becomes the scene's primary selection.
     void select(bool on);
     virtual QVector3D getWSPos() const { return m_wsPos; }
-    virtual void setWSPos(const QVector3D& pos) { m_wsPos = pos; }
+    // A node's own object moves with it: the viewports are asked to redraw.
+    virtual void setWSPos(const QVector3D& pos);
+    // Where the object getObject() answers is shown: the world position of
+    // the node that owns it (a bone's figure), added to its stored positions.
+    virtual QVector3D getObjectWSPos() const { return getWSPos(); }
     // The position relative to the parent's world position; the world position without a parent.
     QVector3D getLocalPos() const;
     void setLocalPos(const QVector3D& pos);
@@ -132,6 +139,8 @@ public:
 
     HxSkeleton* getSkeleton() const override;
     HxObject* getObject() const override;
+    // The figure's position, with the figure's object; its own without a figure.
+    QVector3D getObjectWSPos() const override;
     // None: a bone's pairs live in its figure's map.
     HxSelectionMap* getSelectionMap() override;
     // The bone of the follow target this bone follows; null when none.
@@ -147,8 +156,10 @@ private:
 // a figure). Its reference facets are those its rigidity group lists for the
 // follow target's current shape; while they resolve, the node's world
 // position moves with the centre of the box around their corners as shown
-// (morphs applied), keeping the offset it had when its reference, follow
-// target or counts were last set, or it was last moved.
+// (morphs applied, at the target's getObjectWSPos()), keeping the offset it
+// had when its reference, follow target or counts were last set, or it was
+// last moved. Nodes that follow each other round a loop follow nothing: each
+// stands where it was placed.
 // The facet numbers index the target's mesh: they are used only while that
 // mesh has the vertex count set here and the facet count it had when the
 // reference facets were written. Otherwise the node stands where it was
@@ -191,6 +202,8 @@ private:
     void settle() const;
     // The centre of the reference facets as shown; false when they do not resolve.
     bool referenceCentre(QVector3D* centre, bool report) const;
+    // Whether following targets that are rigid follow nodes leads back here.
+    bool followsItself() const;
 
     HxRigidityGroup* m_group;
     HxNodeProperty* m_target;

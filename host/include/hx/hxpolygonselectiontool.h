@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <QVector3D>
 
 class HxIndexChangeSet;
 class HxNode;
@@ -28,6 +29,10 @@ public:
     HxNode* getCurrentNode() const;
     HxShape* getCurrentShape() const;
     HxObject* getCurrentObject() const;
+    // Where the current object's mesh is shown: its stored positions moved by
+    // this (HxNode::getObjectWSPos of the current node); zero without a node.
+    // Tools draw and project the mesh through it.
+    QVector3D getCurrentObjectWSPos() const;
     // Edits `node` from now on (null: nothing). Emits currentObjectChanged and
     // currentShapeChanged for what changed, in that order.
     virtual void setNode(HxNode* node);
