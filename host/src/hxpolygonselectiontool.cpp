@@ -1,11 +1,14 @@
 #include <hx/hxpolygonselectiontool.h>
 
+#include <hx/hxapp.h>
 #include <hx/hxgeometryregion.h>
+#include <hx/hxmainwindow.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxmenu.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxshape.h>
+#include <hx/hxviewportmgr.h>
 
 HxPolygonSelectionTool::HxPolygonSelectionTool(const QString& name) : HxViewTool(name) {}
 HxPolygonSelectionTool::~HxPolygonSelectionTool() = default;
@@ -92,6 +95,24 @@ void HxPolygonSelectionTool::refreshCurrent()
 }
 
 void HxPolygonSelectionTool::remapTopology(const HxIndexChangeSet&) {}
+
+void HxPolygonSelectionTool::announceShapeEdit(HxShape* shape, bool regrouped)
+{
+    HxMainWindow* window = HxApp::getInterface();
+    HxViewportMgr* mgr = window ? window->getViewportMgr() : nullptr;
+    if (!shape || !mgr)
+        return;
+    for (HxViewTool* tool : mgr->getTools()) {
+        auto* selection = qobject_cast<HxPolygonSelectionTool*>(tool);
+        if (!selection || selection->getCurrentShape() != shape)
+            continue;
+        if (regrouped)
+            emit selection->currentShapeChanged(shape);
+        else
+            emit selection->selectionChanged();
+        selection->drawnDataChanged();
+    }
+}
 
 void HxPolygonSelectionTool::setSelectionGeometryType(int type)
 {

@@ -2,11 +2,13 @@
 
 #include <hx/hxfacetmesh.h>
 #include <hx/hxnode.h>
+#include <hx/hxpolygonselectiontool.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxshape.h>
 
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -26,11 +28,15 @@ HxRigidityGroupsEditorDlg::HxRigidityGroupsEditorDlg(HxShape* shape, HxNode* fig
 HxRigidityGroupsEditorDlg::HxRigidityGroupsEditorDlg(HxRigidityGroup* group, QWidget* parent, const QString& name)
     : HxBasicDialog(parent, name)
 {
-    if (group) {
+    m_follower = group ? qobject_cast<HxRigidFollowNode*>(group->parent()) : nullptr;
+    if (m_follower) {
+        // The node follows only its reference facets on its target's current
+        // shape, and the scene file keeps only those.
+        m_shape = HxShape::getCurrentShapeForNode(m_follower->getFollowTarget());
+        const QVector<int> facets = m_shape ? group->getReferenceFacetIndexes(m_shape) : QVector<int>();
+        m_rows.append({group, m_follower->getLabel(), {}, facets});
+    } else if (group) {
         m_rows.append({group, group->getName(), group->getRigidVertexIndexes(), group->getReferenceVertexIndexes()});
-        // A rigid follow node's group: its vertices are those of the node it follows.
-        if (auto* owner = qobject_cast<HxRigidFollowNode*>(group->parent()))
-            m_node = owner->getFollowTarget();
     }
     build(false);
 }
@@ -43,32 +49,46 @@ void HxRigidityGroupsEditorDlg::build(bool wholeShape)
     auto* content = new QWidget;
     auto* grid = new QGridLayout(content);
     grid->setContentsMargins(0, 0, 0, 0);
+    int line = 0;
+    if (m_follower) {
+        const QString node = m_follower->getLabel();
+        const HxNode* target = m_follower->getFollowTarget();
+        m_subject = new QLabel(mesh() ? tr("Facets of \"%1\" that \"%2\" follows.").arg(target->getLabel(), node)
+                                      : tr("\"%1\" follows no object with geometry.").arg(node));
+        m_subject->setObjectName(QStringLiteral("RigidityGroupSubject"));
+        m_subject->setWordWrap(true);
+        grid->addWidget(m_subject, line++, 0, 1, 2);
+    }
     m_list = new QTreeWidget;
     m_list->setObjectName(QStringLiteral("RigidityGroupList"));
     m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({tr("Name"), tr("Participants"), tr("References")});
-    grid->addWidget(m_list, 0, 0, 1, 2);
+    m_list->setHeaderLabels(m_follower ? QStringList{tr("Name"), tr("Reference Facets")}
+                                       : QStringList{tr("Name"), tr("Participants"), tr("References")});
+    grid->addWidget(m_list, line++, 0, 1, 2);
     m_nameEdit = new QLineEdit;
     m_nameEdit->setObjectName(QStringLiteral("RigidityGroupName"));
-    grid->addWidget(m_nameEdit, 1, 0, 1, 2);
+    grid->addWidget(m_nameEdit, line++, 0, 1, 2);
 
     auto button = [&](const char* objectName, const QString& text, int row, int column) {
         auto* b = new QPushButton(text);
         b->setObjectName(QLatin1String(objectName));
         b->setAutoDefault(false);
-        grid->addWidget(b, row, column);
+        grid->addWidget(b, line + row, column);
         return b;
     };
-    m_create = button("CreateButton", tr("Create"), 2, 0);
-    m_rename = button("RenameButton", tr("Rename"), 2, 1);
-    m_delete = button("DeleteButton", tr("Delete"), 3, 0);
-    m_setRigid = button("SetParticipantsButton", tr("Set Participants from Selection"), 4, 0);
-    m_setReference = button("SetReferencesButton", tr("Set References from Selection"), 4, 1);
-    m_selectRigid = button("SelectParticipantsButton", tr("Select Participants"), 5, 0);
-    m_selectReference = button("SelectReferencesButton", tr("Select References"), 5, 1);
+    m_create = button("CreateButton", tr("Create"), 0, 0);
+    m_rename = button("RenameButton", tr("Rename"), 0, 1);
+    m_delete = button("DeleteButton", tr("Delete"), 1, 0);
+    m_setRigid = button("SetParticipantsButton", tr("Set Participants from Selection"), 2, 0);
+    m_setReference = button("SetReferencesButton", tr("Set References from Selection"), 2, 1);
+    m_selectRigid = button("SelectParticipantsButton", tr("Select Participants"), 3, 0);
+    m_selectReference = button("SelectReferencesButton", tr("Select References"), 3, 1);
     // A rigid follow node has exactly its one group.
     m_create->setVisible(wholeShape);
     m_delete->setVisible(wholeShape);
+    // A rigid follow node uses neither vertex list, and its row is named after the node.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_nameEdit, m_rename, m_setRigid, m_selectRigid})
+        w->setVisible(!m_follower);
     addWidget(content, 1);
 
     connect(m_create, &QPushButton::clicked, this, &HxRigidityGroupsEditorDlg::createGroup);
@@ -100,8 +120,11 @@ void HxRigidityGroupsEditorDlg::refresh()
 {
     const int keep = currentRow();
     m_list->clear();
-    for (const Row& row : m_rows)
-        new QTreeWidgetItem(m_list, {row.name, QString::number(row.rigid.size()), QString::number(row.reference.size())});
+    for (const Row& row : m_rows) {
+        const QString references = QString::number(row.reference.size());
+        new QTreeWidgetItem(m_list, m_follower ? QStringList{row.name, references}
+                                               : QStringList{row.name, QString::number(row.rigid.size()), references});
+    }
     if (keep >= 0 && keep < m_rows.size())
         m_list->setCurrentItem(m_list->topLevelItem(keep));
 }
@@ -134,35 +157,46 @@ bool HxRigidityGroupsEditorDlg::checkName(const QString& name, int except)
     return true;
 }
 
-HxFacetMesh* HxRigidityGroupsEditorDlg::mesh() const
+HxShape* HxRigidityGroupsEditorDlg::shape() const
 {
-    const HxShape* shape = m_node ? HxShape::getCurrentShapeForNode(m_node) : m_shape.data();
-    return shape ? qobject_cast<HxFacetMesh*>(shape->getGeometry()) : nullptr;
+    return m_node ? HxShape::getCurrentShapeForNode(m_node) : m_shape.data();
 }
 
-QVector<int> HxRigidityGroupsEditorDlg::selectedVertices() const
+HxFacetMesh* HxRigidityGroupsEditorDlg::mesh() const
+{
+    const HxShape* s = shape();
+    return s ? qobject_cast<HxFacetMesh*>(s->getGeometry()) : nullptr;
+}
+
+QVector<int> HxRigidityGroupsEditorDlg::selectedElements() const
 {
     QVector<int> out;
-    if (const HxFacetMesh* m = mesh()) {
-        const quint8* flags = m->getVertexFlagsPtr();
-        for (int v = 0; v < m->getNumVertices(); ++v) {
-            if (flags[v] & HxVertexMesh::c_vertexSelected)
-                out.append(v);
-        }
+    const HxFacetMesh* m = mesh();
+    if (!m)
+        return out;
+    const bool facets = m_follower;
+    const int n = facets ? m->getNumFacets() : m->getNumVertices();
+    const quint8* flags = facets ? m->getFacetFlagsPtr() : m->getVertexFlagsPtr();
+    const quint8 bit = facets ? HxFacetMesh::c_facetSelected : HxVertexMesh::c_vertexSelected;
+    for (int i = 0; i < n; ++i) {
+        if (flags[i] & bit)
+            out.append(i);
     }
     return out;
 }
 
-void HxRigidityGroupsEditorDlg::selectVertices(const QVector<int>& vertices)
+void HxRigidityGroupsEditorDlg::selectElements(const QVector<int>& elements)
 {
     HxFacetMesh* m = mesh();
     if (!m)
         return;
-    m->clearSelection(2);
+    const int type = m_follower ? 0 : 2;
+    m->clearSelection(type);
     QVariantList list;
-    for (int v : vertices)
-        list.append(v);
-    m->selectElements(2, list, true);
+    for (int i : elements)
+        list.append(i);
+    m->selectElements(type, list, true);
+    HxPolygonSelectionTool::announceShapeEdit(shape(), false);
 }
 
 void HxRigidityGroupsEditorDlg::createGroup()
@@ -203,7 +237,8 @@ void HxRigidityGroupsEditorDlg::setFromSelection(bool references)
     const int row = currentRow();
     if (row < 0)
         return;
-    (references ? m_rows[row].reference : m_rows[row].rigid) = selectedVertices();
+    (references ? m_rows[row].reference : m_rows[row].rigid) = selectedElements();
+    m_referenceTaken = m_referenceTaken || (m_follower && references);
     refresh();
 }
 
@@ -211,19 +246,33 @@ void HxRigidityGroupsEditorDlg::selectMembers(bool references)
 {
     const int row = currentRow();
     if (row >= 0)
-        selectVertices(references ? m_rows[row].reference : m_rows[row].rigid);
+        selectElements(references ? m_rows[row].reference : m_rows[row].rigid);
 }
 
 void HxRigidityGroupsEditorDlg::accept()
 {
+    if (m_follower)
+        applyToFollower();
+    else
+        applyToShape();
+    HxBasicDialog::accept();
+}
+
+void HxRigidityGroupsEditorDlg::applyToShape()
+{
+    bool changed = false;
     for (const QPointer<HxRigidityGroup>& group : m_deleted) {
-        if (group && m_shape)
+        if (group && m_shape) {
             m_shape->removeRigidityGroup(group);
+            changed = true;
+        }
     }
     // Renames go through a name no row uses, so that two groups can swap names.
     for (const Row& row : m_rows) {
-        if (row.group && row.group->getName() != row.name)
+        if (row.group && row.group->getName() != row.name) {
             row.group->setName(QStringLiteral("\x01%1").arg(row.name));
+            changed = true;
+        }
     }
     for (const Row& row : m_rows) {
         HxRigidityGroup* group = row.group;
@@ -233,12 +282,29 @@ void HxRigidityGroupsEditorDlg::accept()
                 delete group;
                 continue;
             }
+            changed = true;
         }
         if (!group)
             continue;
+        changed = changed || group->getRigidVertexIndexes() != row.rigid
+                  || group->getReferenceVertexIndexes() != row.reference;
         group->setName(row.name);
         group->setRigidVertexIndexes(row.rigid);
         group->setReferenceVertexIndexes(row.reference);
     }
-    HxBasicDialog::accept();
+    if (changed)
+        HxPolygonSelectionTool::announceShapeEdit(m_shape, true);
+}
+
+void HxRigidityGroupsEditorDlg::applyToFollower()
+{
+    HxRigidityGroup* group = m_rows.isEmpty() ? nullptr : m_rows.first().group.data();
+    const HxFacetMesh* m = mesh();
+    // Only a reference taken here is written: numbers read when the dialog
+    // opened may no longer fit the mesh, and writing them would hide that.
+    if (!m_referenceTaken || !m_follower || !group || !m)
+        return;
+    const QVector<int>& facets = m_rows.first().reference;
+    m_follower->setVertexCount(m->getNumVertices());
+    group->setReferenceFacetIndexes(m_shape, facets.constData(), facets.size());
 }

@@ -45,6 +45,13 @@ public:
     // type; empty for another type or without a facet shape.
     QStringList getSelectionGroupList(int type) const;
 
+    // For an edit of `shape` made outside the tools (a host dialog): every
+    // selection tool of the main window's viewport manager that edits the
+    // shape hears of it as of an operation of its own, currentShapeChanged
+    // when groups were created, removed, renamed or given other members
+    // (`regrouped`), selectionChanged when only flags changed; then a redraw.
+    static void announceShapeEdit(HxShape* shape, bool regrouped);
+
     // One more than the view tool's: the selection entries.
     int getOptionsMenuVersion() const override;
     // With a current shape: "Select All", "Deselect All", "Hide Selected" and "Show All".

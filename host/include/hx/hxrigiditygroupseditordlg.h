@@ -7,6 +7,7 @@
 
 class HxFacetMesh;
 class HxNode;
+class HxRigidFollowNode;
 class HxRigidityGroup;
 class HxShape;
 class QLabel;
@@ -14,22 +15,29 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-// Edits rigidity groups: either every group of a figure's shape, or the one
-// group of a rigid follow node. A row per group shows its name and its
-// participant and reference vertex counts. Groups can be created (figure
-// only), renamed to a name no other group has, deleted (figure only), and
-// given the vertices selected now on the mesh as participants or
-// references; their vertices can be selected on the mesh. The edits are
-// made on a working copy and applied when OK is pressed; Cancel drops them
-// (vertex selections made from the dialog stay, as selections do).
+// Edits rigidity groups: either every group of a figure's shape, or what a
+// rigid follow node follows.
+// For a figure, a row per group shows its name and its participant and
+// reference vertex counts. Groups can be created, renamed to a name no other
+// group has, deleted, and given the vertices selected now on the mesh as
+// participants or references; their vertices can be selected on the mesh.
+// For a rigid follow node, its one row shows the node and how many reference
+// facets it follows on its follow target's current shape; they can be taken
+// from the facets selected now on that mesh and selected on it. OK writes
+// them as the node's reference (the node re-anchors where it stands) and
+// gives the node the mesh's vertex count.
+// The edits are made on a working copy and applied when OK is pressed;
+// Cancel drops them (selections made from the dialog stay, as selections do).
+// Selections made from the dialog, and OK's changes to a shape's groups, are
+// announced to the tools editing that shape (HxPolygonSelectionTool::announceShapeEdit).
 class HX_CORE_EXPORT HxRigidityGroupsEditorDlg : public HxBasicDialog
 {
     Q_OBJECT
 public:
     // The groups of `shape`, whose vertices are those of `figure`'s current mesh.
     HxRigidityGroupsEditorDlg(HxShape* shape, HxNode* figure, QWidget* parent, const QString& name);
-    // One group (a rigid follow node's); its vertices are those of the mesh
-    // of the node it follows, when the group belongs to such a node.
+    // A rigid follow node's group: what the node follows. Any other group
+    // shows its vertex counts, with no mesh to take them from.
     HxRigidityGroupsEditorDlg(HxRigidityGroup* group, QWidget* parent, const QString& name);
     ~HxRigidityGroupsEditorDlg() override;
 
@@ -46,7 +54,7 @@ private:
         QPointer<HxRigidityGroup> group; // null for a group created here
         QString name;
         QVector<int> rigid;
-        QVector<int> reference;
+        QVector<int> reference; // a rigid follow node's: facets
     };
 
     void build(bool wholeShape);
@@ -55,9 +63,14 @@ private:
     // The row names other than `except`'s hold `name`.
     bool nameTaken(const QString& name, int except) const;
     bool checkName(const QString& name, int except);
+    // The shape the lists index and its facet mesh.
+    HxShape* shape() const;
     HxFacetMesh* mesh() const;
-    QVector<int> selectedVertices() const;
-    void selectVertices(const QVector<int>& vertices);
+    // Elements of the mesh selected now: vertices, or for a rigid follow node facets.
+    QVector<int> selectedElements() const;
+    void selectElements(const QVector<int>& elements);
+    void applyToShape();
+    void applyToFollower();
 
     void createGroup();
     void renameGroup();
@@ -67,9 +80,13 @@ private:
 
     QPointer<HxShape> m_shape;
     QPointer<HxNode> m_node;
+    // Set for a rigid follow node's group; m_shape is then its target's shape.
+    QPointer<HxRigidFollowNode> m_follower;
+    bool m_referenceTaken = false;
     QList<Row> m_rows;
     QList<QPointer<HxRigidityGroup>> m_deleted;
     QTreeWidget* m_list = nullptr;
+    QLabel* m_subject = nullptr;
     QLineEdit* m_nameEdit = nullptr;
     QPushButton* m_create = nullptr;
     QPushButton* m_rename = nullptr;
