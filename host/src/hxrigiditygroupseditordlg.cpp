@@ -80,9 +80,10 @@ void HxRigidityGroupsEditorDlg::build(bool wholeShape)
     m_rename = button("RenameButton", tr("Rename"), 0, 1);
     m_delete = button("DeleteButton", tr("Delete"), 1, 0);
     m_setRigid = button("SetParticipantsButton", tr("Set Participants from Selection"), 2, 0);
-    m_setReference = button("SetReferencesButton", tr("Set References from Selection"), 2, 1);
+    // Without the participants' buttons, the references' two share a row.
+    m_setReference = button("SetReferencesButton", tr("Set References from Selection"), 2, m_follower ? 0 : 1);
     m_selectRigid = button("SelectParticipantsButton", tr("Select Participants"), 3, 0);
-    m_selectReference = button("SelectReferencesButton", tr("Select References"), 3, 1);
+    m_selectReference = button("SelectReferencesButton", tr("Select References"), m_follower ? 2 : 3, 1);
     // A rigid follow node has exactly its one group.
     m_create->setVisible(wholeShape);
     m_delete->setVisible(wholeShape);
