@@ -79,20 +79,9 @@ void HxSelectionCountLabel::update()
         return;
     }
     const int type = m_tool->getSelectionGeometryType();
-    const quint8* facetFlags = mesh->getFacetFlagsPtr();
-    int hidden = 0;
-    int selected = 0;
-    for (int f = 0; f < mesh->getNumFacets(); ++f) {
-        hidden += (facetFlags[f] & HxFacetMesh::c_facetHidden) ? 1 : 0;
-        if (type == 0 && (facetFlags[f] & (HxFacetMesh::c_facetSelected | HxFacetMesh::c_facetHidden)) == HxFacetMesh::c_facetSelected)
-            ++selected;
-    }
-    if (type != 0) {
-        const quint8* flags = type == 1 ? mesh->getEdgeFlagsPtr() : mesh->getVertexFlagsPtr();
-        const int n = type == 1 ? mesh->getNumEdges() : mesh->getNumVertices();
-        for (int i = 0; i < n; ++i)
-            selected += (flags[i] & 0x01) ? 1 : 0;
-    }
+    const int hidden = mesh->countElementsWithFlag(HxFacetMesh::FacetElements, HxFacetMesh::c_facetHidden, false);
+    // Hidden facets are never counted as selected; edges and vertices do not hide.
+    const int selected = mesh->countElementsWithFlag(type, HxFacetMesh::selectedBit(type), true);
     setText(hxSelectionCountText(type, selected, hidden));
     emit counted();
 }

@@ -165,14 +165,10 @@ void countLists(QVector<GroupEntry>* lists, HxShape* shape, int type)
 
     auto* facetShape = qobject_cast<HxFacetShape*>(shape);
     if (facetShape && !lists[HxGroupKind::SelectionSets].isEmpty() && isSelectionType(type)) {
-        const quint8* flags = type == FACET_SELECTION ? mesh->getFacetFlagsPtr()
-                              : type == EDGE_SELECTION ? mesh->getEdgeFlagsPtr()
-                                                       : mesh->getVertexFlagsPtr();
-        const int n = type == FACET_SELECTION ? mesh->getNumFacets()
-                      : type == EDGE_SELECTION ? mesh->getNumEdges()
-                                               : mesh->getNumVertices();
+        const quint8* flags = mesh->getElementFlagsPtr(type);
+        const int n = mesh->getNumElements(type);
         const quint8 hiddenMask = type == FACET_SELECTION ? HxFacetMesh::c_facetHidden : 0;
-        const quint8 selectedMask = type == FACET_SELECTION ? HxFacetMesh::c_facetSelected : 0x01;
+        const quint8 selectedMask = HxFacetMesh::selectedBit(type);
         if (!flags)
             return;
         for (GroupEntry& e : lists[HxGroupKind::SelectionSets]) {

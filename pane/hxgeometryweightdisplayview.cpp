@@ -290,24 +290,16 @@ void HxGeometryWeightDisplayView::rebuild()
 
     switch (type) {
     case HxPolygonSelectionTool::FACET_SELECTION: {
-        const quint8* flags = mesh->getFacetFlagsPtr();
         const HxFacet* facets = mesh->getFacetsPtr();
-        const int count = mesh->getNumFacets();
-        for (int i = 0; i < count; ++i) {
-            if (flags[i] & HxFacetMesh::c_facetSelected)
-                d->model->appendRow(new HxFacetWeightItem(i, mesh, facets[i].m_vertIndices));
-        }
+        for (int i : mesh->selectedElements(HxFacetMesh::FacetElements, false))
+            d->model->appendRow(new HxFacetWeightItem(i, mesh, facets[i].m_vertIndices));
         d->model->setColumnCount(1);
         d->model->setHorizontalHeaderLabels({tr("Indices")});
         break;
     }
     case HxPolygonSelectionTool::EDGE_SELECTION: {
-        const quint8* flags = mesh->getEdgeFlagsPtr();
         const HxEdge* edges = mesh->getEdgesPtr();
-        const int count = mesh->getNumEdges();
-        for (int e = 0; e < count; ++e) {
-            if (!(flags[e] & HxFacetMesh::c_edgeSelected))
-                continue;
+        for (int e : mesh->selectedElements(HxFacetMesh::EdgeElements, false)) {
             const int first = edges[e].m_vertIndices[0];
             const int second = edges[e].m_vertIndices[1];
             auto* name = new QStandardItem(QStringLiteral("Edge-%1 (%2, %3)").arg(e).arg(first).arg(second));
@@ -319,11 +311,7 @@ void HxGeometryWeightDisplayView::rebuild()
         break;
     }
     case HxPolygonSelectionTool::VERTEX_SELECTION: {
-        const quint8* flags = mesh->getVertexFlagsPtr();
-        const int count = mesh->getNumVertices();
-        for (int v = 0; v < count; ++v) {
-            if (!(flags[v] & HxVertexMesh::c_vertexSelected))
-                continue;
+        for (int v : mesh->selectedElements(HxFacetMesh::VertexElements, false)) {
             auto* name = new QStandardItem(QStringLiteral("Vertex-%1").arg(v));
             name->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
             d->model->appendRow({name, new HxVertexWeightItem(mesh, v)});

@@ -22,13 +22,12 @@ namespace {
 QSet<int> selectedVisibleFacets(const HxFacetMesh* mesh, QByteArray* marks = nullptr)
 {
     const int n = mesh->getNumFacets();
-    const quint8* flags = mesh->getFacetFlagsPtr();
     QSet<int> facets;
     facets.reserve(n);
     if (marks)
         marks->fill(0, n);
     for (int i = 0; i < n; ++i) {
-        if ((flags[i] & (HxFacetMesh::c_facetSelected | HxFacetMesh::c_facetHidden)) == HxFacetMesh::c_facetSelected) {
+        if (mesh->hasElementFlag(HxFacetMesh::FacetElements, i, HxFacetMesh::c_facetSelected, true)) {
             facets.insert(i);
             if (marks)
                 (*marks)[i] = 1;
@@ -70,15 +69,9 @@ struct SelectionSetKind
 
 SelectionSetKind selectionSetKind(const HxFacetMesh* mesh, int kind)
 {
-    switch (kind) {
-    case HxFacetShape::FacetSelection:
-        // A hidden member cannot be seen, so it is never removed unseen.
-        return {mesh->getNumFacets(), mesh->getFacetFlagsPtr(), HxFacetMesh::c_facetSelected, HxFacetMesh::c_facetHidden};
-    case HxFacetShape::EdgeSelection:
-        return {mesh->getNumEdges(), mesh->getEdgeFlagsPtr(), HxFacetMesh::c_edgeSelected, 0};
-    default:
-        return {mesh->getNumVertices(), mesh->getVertexFlagsPtr(), HxVertexMesh::c_vertexSelected, 0};
-    }
+    // A hidden member cannot be seen, so it is never removed unseen.
+    return {mesh->getNumElements(kind), mesh->getElementFlagsPtr(kind), HxFacetMesh::selectedBit(kind),
+            kind == HxFacetMesh::FacetElements ? HxFacetMesh::c_facetHidden : quint8(0)};
 }
 
 } // namespace

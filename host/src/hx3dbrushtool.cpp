@@ -325,7 +325,6 @@ void Hx3DBrushTool::draw(const HxDrawStyle& style, Hx3DViewport* viewport) const
     const auto* base = shape ? qobject_cast<HxFacetMesh*>(shape->getGeometry()) : nullptr;
 
     if (drawn && base && getSelectionGeometryType() == FACET_SELECTION) {
-        const quint8* flags = base->getFacetFlagsPtr();
         const QColor c = selectionColor();
         glPushAttrib(GL_LIGHTING_BIT | GL_POLYGON_BIT);
         glDisable(GL_LIGHTING);
@@ -339,8 +338,7 @@ void Hx3DBrushTool::draw(const HxDrawStyle& style, Hx3DViewport* viewport) const
         for (int f = 0; f < drawn->getNumFacets(); ++f) {
             const HxFacet& facet = drawn->getFacet(f);
             const int b = facet.m_baseFacetIndex;
-            if (b < 0 || b >= base->getNumFacets()
-                || (flags[b] & (HxFacetMesh::c_facetSelected | HxFacetMesh::c_facetHidden)) != HxFacetMesh::c_facetSelected)
+            if (b < 0 || b >= base->getNumFacets() || !base->hasElementFlag(HxFacetMesh::FacetElements, b, HxFacetMesh::c_facetSelected, true))
                 continue;
             for (int t = 0; t + 2 < facet.getNumVertices(); ++t) {
                 for (int k : {0, t + 1, t + 2})
@@ -587,10 +585,8 @@ int Hx3DBrushTool::brushSelect(Hx3DViewport* viewport, const QPoint& pos, bool d
         return 0;
     HxFacetMesh* base = currentMeshes(this).base;
     const HxFrameDepth* depth = m_selectThrough ? nullptr : frameDepth(viewport, pos, m_outerRadius);
-    quint8* flags = type == FACET_SELECTION ? base->getFacetFlagsPtr()
-                    : type == EDGE_SELECTION ? base->getEdgeFlagsPtr()
-                                             : base->getVertexFlagsPtr();
-    const quint8 bit = type == FACET_SELECTION ? HxFacetMesh::c_facetSelected : 0x01;
+    quint8* flags = base->getElementFlagsPtr(type);
+    const quint8 bit = HxFacetMesh::selectedBit(type);
     int changed = 0;
     auto apply = [&](int i) {
         if (i < 0)

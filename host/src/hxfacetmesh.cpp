@@ -204,11 +204,92 @@ bool HxFacetMesh::setFacetMaterialGroup(int facet, int group)
     return true;
 }
 
+int HxFacetMesh::getNumElements(int type) const
+{
+    return type == FacetElements ? getNumFacets() : type == EdgeElements ? getNumEdges() : type == VertexElements ? getNumVertices() : 0;
+}
+
+quint8* HxFacetMesh::getElementFlagsPtr(int type)
+{
+    // The writable arrays: each detaches from a copy that shares it.
+    return type == FacetElements  ? getFacetFlagsPtr()
+           : type == EdgeElements ? getEdgeFlagsPtr()
+           : type == VertexElements ? getVertexFlagsPtr()
+                                    : nullptr;
+}
+
+const quint8* HxFacetMesh::getElementFlagsPtr(int type) const
+{
+    return type == FacetElements  ? getFacetFlagsPtr()
+           : type == EdgeElements ? getEdgeFlagsPtr()
+           : type == VertexElements ? getVertexFlagsPtr()
+                                    : nullptr;
+}
+
+int HxFacetMesh::countElementsWithFlag(int type, quint8 flag, bool visibleOnly) const
+{
+    int n = 0;
+    for (int i = 0; i < getNumElements(type); ++i)
+        n += hasElementFlag(type, i, flag, visibleOnly) ? 1 : 0;
+    return n;
+}
+
+QVector<int> HxFacetMesh::elementsWithFlag(int type, quint8 flag, bool visibleOnly) const
+{
+    QVector<int> out;
+    for (int i = 0; i < getNumElements(type); ++i) {
+        if (hasElementFlag(type, i, flag, visibleOnly))
+            out.append(i);
+    }
+    return out;
+}
+
+void HxFacetMesh::setElementsSelected(int type, const QVector<int>& indices, bool select)
+{
+    quint8* flags = getElementFlagsPtr(type);
+    const int n = getNumElements(type);
+    const quint8 bit = selectedBit(type);
+    for (int i : indices) {
+        if (i < 0 || i >= n || (select && type == FacetElements && (flags[i] & c_facetHidden)))
+            continue;
+        flags[i] = quint8(select ? flags[i] | bit : flags[i] & ~bit);
+    }
+}
+
+void HxFacetMesh::setAllElementsSelected(int type, bool select)
+{
+    quint8* flags = getElementFlagsPtr(type);
+    const quint8 bit = selectedBit(type);
+    for (int i = 0; i < getNumElements(type); ++i) {
+        // Hidden facets cannot be seen, so they are never selected by a sweep.
+        if (select && type == FacetElements && (flags[i] & c_facetHidden))
+            continue;
+        flags[i] = quint8(select ? flags[i] | bit : flags[i] & ~bit);
+    }
+}
+
+bool HxFacetMesh::setFacetsHidden(const QVector<int>& facets, bool hide)
+{
+    quint8* flags = getFacetFlagsPtr();
+    bool deselected = false;
+    for (int f : facets) {
+        if (f < 0 || f >= getNumFacets())
+            continue;
+        if (hide) {
+            deselected = deselected || (flags[f] & c_facetSelected);
+            flags[f] = quint8((flags[f] | c_facetHidden) & ~c_facetSelected);
+        } else {
+            flags[f] = quint8(flags[f] & ~c_facetHidden);
+        }
+    }
+    return deselected;
+}
+
 void HxFacetMesh::assignSelectedFacets(quint16 HxFacet::*field, int group)
 {
     beginEdit(false);
     for (int f = 0; f < m_facets.size(); ++f) {
-        if ((m_facetFlags[f] & (c_facetSelected | c_facetHidden)) == c_facetSelected)
+        if (hasElementFlag(FacetElements, f, c_facetSelected, true))
             m_facets[f].*field = quint16(group);
     }
     m_groupRecordsChanged = true;
@@ -482,28 +563,10 @@ bool HxFacetMesh::setFacetVertices(int facet, int a, int b, int c, int d)
 }
 
 namespace {
-struct ElementFlags
-{
-    quint8* flags;
-    int count;
-    quint8 bit;
-};
-
-ElementFlags elementFlags(HxFacetMesh* mesh, int type)
-{
-    if (type == 0)
-        return {mesh->getFacetFlagsPtr(), mesh->getNumFacets(), HxFacetMesh::c_facetSelected};
-    if (type == 1)
-        return {mesh->getEdgeFlagsPtr(), mesh->getNumEdges(), HxFacetMesh::c_edgeSelected};
-    if (type == 2)
-        return {mesh->getVertexFlagsPtr(), mesh->getNumVertices(), HxVertexMesh::c_vertexSelected};
-    return {nullptr, 0, 0};
-}
-
 // False for a type that is no element kind; `script` (null for a C++ caller) gets the error.
-bool isElementType(int type, QScriptContext* script)
+bool checkElementType(int type, QScriptContext* script)
 {
-    if (type >= 0 && type <= 2)
+    if (HxFacetMesh::isElementType(type))
         return true;
     if (script) {
         script->throwError(QScriptContext::RangeError,
@@ -515,37 +578,30 @@ bool isElementType(int type, QScriptContext* script)
 
 void HxFacetMesh::selectElements(int type, const QVariantList& indices, bool select)
 {
-    if (!isElementType(type, context()))
+    if (!checkElementType(type, context()))
         return;
-    const ElementFlags e = elementFlags(this, type);
+    QVector<int> list;
+    list.reserve(indices.size());
     for (const QVariant& v : indices) {
         bool ok = false;
         const int i = v.toInt(&ok);
-        if (!ok || i < 0 || i >= e.count)
-            continue;
-        if (select && type == 0 && (e.flags[i] & c_facetHidden))
-            continue;
-        e.flags[i] = quint8(select ? e.flags[i] | e.bit : e.flags[i] & ~e.bit);
+        if (ok)
+            list.append(i);
     }
+    setElementsSelected(type, list, select);
 }
 
 void HxFacetMesh::clearSelection(int type)
 {
-    if (!isElementType(type, context()))
-        return;
-    const ElementFlags e = elementFlags(this, type);
-    for (int i = 0; i < e.count; ++i)
-        e.flags[i] = quint8(e.flags[i] & ~e.bit);
+    if (checkElementType(type, context()))
+        setAllElementsSelected(type, false);
 }
 
 QVariantList HxFacetMesh::getSelectedElements(int type) const
 {
-    if (!isElementType(type, context()))
-        return QVariantList();
-    const ElementFlags e = elementFlags(const_cast<HxFacetMesh*>(this), type);
     QVariantList out;
-    for (int i = 0; i < e.count; ++i) {
-        if (e.flags[i] & e.bit)
+    if (checkElementType(type, context())) {
+        for (int i : selectedElements(type, false))
             out << i;
     }
     return out;

@@ -209,20 +209,7 @@ void HxPolygonSelectionTool::selectAllElements(bool select)
     HxFacetMesh* mesh = meshOf(getCurrentShape());
     if (!mesh)
         return;
-    const int type = getSelectionGeometryType();
-    quint8* flags = type == FACET_SELECTION ? mesh->getFacetFlagsPtr()
-                    : type == EDGE_SELECTION ? mesh->getEdgeFlagsPtr()
-                                             : mesh->getVertexFlagsPtr();
-    const int n = type == FACET_SELECTION ? mesh->getNumFacets()
-                  : type == EDGE_SELECTION ? mesh->getNumEdges()
-                                           : mesh->getNumVertices();
-    const quint8 bit = type == FACET_SELECTION ? HxFacetMesh::c_facetSelected : 0x01;
-    for (int i = 0; i < n; ++i) {
-        // Hidden facets cannot be seen, so they are never selected by a sweep.
-        if (select && type == FACET_SELECTION && (flags[i] & HxFacetMesh::c_facetHidden))
-            continue;
-        flags[i] = quint8(select ? flags[i] | bit : flags[i] & ~bit);
-    }
+    mesh->setAllElementsSelected(getSelectionGeometryType(), select);
     emit selectionChanged();
     drawnDataChanged();
 }
@@ -232,11 +219,7 @@ void HxPolygonSelectionTool::hideSelectedFacets()
     HxFacetMesh* mesh = meshOf(getCurrentShape());
     if (!mesh)
         return;
-    quint8* flags = mesh->getFacetFlagsPtr();
-    for (int f = 0; f < mesh->getNumFacets(); ++f) {
-        if (flags[f] & HxFacetMesh::c_facetSelected)
-            flags[f] = quint8((flags[f] | HxFacetMesh::c_facetHidden) & ~HxFacetMesh::c_facetSelected);
-    }
+    mesh->setFacetsHidden(mesh->selectedElements(HxFacetMesh::FacetElements, false), true);
     emit visiblityChanged();
     emit selectionChanged();
     drawnDataChanged();
@@ -247,54 +230,15 @@ void HxPolygonSelectionTool::showAllFacets()
     HxFacetMesh* mesh = meshOf(getCurrentShape());
     if (!mesh)
         return;
-    quint8* flags = mesh->getFacetFlagsPtr();
-    for (int f = 0; f < mesh->getNumFacets(); ++f)
-        flags[f] = quint8(flags[f] & ~HxFacetMesh::c_facetHidden);
+    mesh->setFacetsHidden(mesh->elementsWithFlag(HxFacetMesh::FacetElements, HxFacetMesh::c_facetHidden, false), false);
     emit visiblityChanged();
     drawnDataChanged();
 }
 
 namespace {
-enum ElementKind { FacetElements = 0, EdgeElements = 1, VertexElements = 2 };
-
-// Sets or clears the selected bit of the listed elements; hidden facets are
-// never selected.
-void setSelected(HxFacetMesh* mesh, int kind, const QVector<int>& indices, bool select)
-{
-    quint8* flags = kind == FacetElements ? mesh->getFacetFlagsPtr()
-                    : kind == EdgeElements ? mesh->getEdgeFlagsPtr()
-                                           : mesh->getVertexFlagsPtr();
-    const int n = kind == FacetElements ? mesh->getNumFacets()
-                  : kind == EdgeElements ? mesh->getNumEdges()
-                                         : mesh->getNumVertices();
-    const quint8 bit = kind == FacetElements ? HxFacetMesh::c_facetSelected : quint8(0x01);
-    for (int i : indices) {
-        if (i < 0 || i >= n)
-            continue;
-        if (select && kind == FacetElements && (flags[i] & HxFacetMesh::c_facetHidden))
-            continue;
-        flags[i] = quint8(select ? flags[i] | bit : flags[i] & ~bit);
-    }
-}
-
-// Hides (and deselects) or shows the listed facets; true when a selected facet was hidden.
-bool setHidden(HxFacetMesh* mesh, const QVector<int>& facets, bool hide)
-{
-    quint8* flags = mesh->getFacetFlagsPtr();
-    const int n = mesh->getNumFacets();
-    bool deselected = false;
-    for (int f : facets) {
-        if (f < 0 || f >= n)
-            continue;
-        if (hide) {
-            deselected = deselected || (flags[f] & HxFacetMesh::c_facetSelected);
-            flags[f] = quint8((flags[f] | HxFacetMesh::c_facetHidden) & ~HxFacetMesh::c_facetSelected);
-        } else {
-            flags[f] = quint8(flags[f] & ~HxFacetMesh::c_facetHidden);
-        }
-    }
-    return deselected;
-}
+constexpr int FacetElements = HxFacetMesh::FacetElements;
+constexpr int EdgeElements = HxFacetMesh::EdgeElements;
+constexpr int VertexElements = HxFacetMesh::VertexElements;
 
 const QVector<int>* faceGroupFacets(const HxFacetMesh* mesh, const QString& name)
 {
@@ -329,7 +273,7 @@ void selectGroup(HxPolygonSelectionTool* tool, HxFacetMesh* mesh, int kind, cons
 {
     if (!mesh || !elements)
         return;
-    setSelected(mesh, kind, *elements, select);
+    mesh->setElementsSelected(kind, *elements, select);
     emit tool->selectionChanged();
     tool->drawnDataChanged();
 }
@@ -338,7 +282,7 @@ void showGroup(HxPolygonSelectionTool* tool, HxFacetMesh* mesh, const QVector<in
 {
     if (!mesh || !facets)
         return;
-    const bool deselected = setHidden(mesh, *facets, visible);
+    const bool deselected = mesh->setFacetsHidden(*facets, visible);
     emit tool->visiblityChanged();
     if (deselected)
         emit tool->selectionChanged();

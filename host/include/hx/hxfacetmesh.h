@@ -85,6 +85,36 @@ public:
     quint8* getFacetFlagsPtr() { return m_facetFlags.data(); }
     const quint8* getFacetFlagsPtr() const { return m_facetFlags.constData(); }
 
+    // Element kinds, numbered as selection geometry types and scripts number
+    // them. One flag API for all three: a kind's count, its flag bytes, its
+    // selected bit (0x04 for facets, 0x01 for edges and vertices), and
+    // counting, collecting and selecting by flag, with `visibleOnly` leaving
+    // out hidden facets (only facets hide).
+    enum ElementType { FacetElements = 0, EdgeElements = 1, VertexElements = 2 };
+    static bool isElementType(int type) { return type >= FacetElements && type <= VertexElements; }
+    // 0 and null for a type that is no element kind.
+    int getNumElements(int type) const;
+    quint8* getElementFlagsPtr(int type);
+    const quint8* getElementFlagsPtr(int type) const;
+    static quint8 selectedBit(int type) { return type == FacetElements ? c_facetSelected : quint8(0x01); }
+    // Whether element `i` has every bit of `flag` (and, with `visibleOnly`, is no hidden facet).
+    bool hasElementFlag(int type, int i, quint8 flag, bool visibleOnly) const
+    {
+        const quint8 f = getElementFlagsPtr(type)[i];
+        return (f & flag) == flag && !(visibleOnly && type == FacetElements && (f & c_facetHidden));
+    }
+    int countElementsWithFlag(int type, quint8 flag, bool visibleOnly) const;
+    // Ascending.
+    QVector<int> elementsWithFlag(int type, quint8 flag, bool visibleOnly) const;
+    // The selected elements of the kind; the selected visible ones with `visibleOnly`.
+    QVector<int> selectedElements(int type, bool visibleOnly) const { return elementsWithFlag(type, selectedBit(type), visibleOnly); }
+    // Sets or clears the selected bit of the listed elements (indices out of
+    // range are skipped), or of every element; a hidden facet is never selected.
+    void setElementsSelected(int type, const QVector<int>& indices, bool select);
+    void setAllElementsSelected(int type, bool select);
+    // Hides (deselecting them) or shows the listed facets; true when a selected facet was hidden.
+    bool setFacetsHidden(const QVector<int>& facets, bool hide);
+
     const HxEdge& getEdge(int index) const { return m_edges.at(index); }
     const HxEdge* getEdgesPtr() const { return m_edges.constData(); }
     quint8* getEdgeFlagsPtr() { return m_edgeFlags.data(); }
