@@ -308,6 +308,10 @@ unsigned HxFigure::mergeFollowers()
     // Then the followers' records join the figure's, and records that point into a follower's mesh move over.
     for (const HxShapeDataKind* kind : HxShapeData::kinds())
         kind->mergeRecords(layout);
+#ifdef HX_ASSERTIONS
+    for (const HxRecordRef& ref : HxShapeData::references(hxScene))
+        HX_ASSERT(ref.shape != shape || ref.limit >= 0 || HxShapeData::fits(ref));
+#endif
 
     for (const HxMergeLayout::Follower& f : layout.followers) {
         QPointer<HxSkeleton> follower(f.figure);

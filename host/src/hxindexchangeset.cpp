@@ -118,6 +118,18 @@ int HxIndexChangeSet::setMeshAndRemap(HxNode* node, HxObject* object, HxFacetSha
     // Every record of every owner that may number this shape's mesh, while
     // the old mesh is still in place: the scene's, and the shape's own
     // object and node when they are not (yet) in a scene.
+#ifdef HX_ASSERTIONS
+    // Records of this shape that fit before the edit fit after it.
+    auto misfitsOf = [shape] {
+        QSet<QString> out;
+        for (const HxRecordRef& ref : HxShapeData::misfits(hxScene)) {
+            if (ref.shape == shape)
+                out.insert(QLatin1String(ref.kind->key()) + QLatin1Char(' ') + ref.record);
+        }
+        return out;
+    };
+    const QSet<QString> misfitBefore = misfitsOf();
+#endif
     QSet<const QObject*> seen;
     HxShapeData::forEachOwner(hxScene, [&](const HxShapeDataKind& kind, QObject* owner) {
         kind.remap(owner, *shape, *this, *newMesh);
@@ -139,5 +151,8 @@ int HxIndexChangeSet::setMeshAndRemap(HxNode* node, HxObject* object, HxFacetSha
     shape->setFacetMesh(newMesh);
     if (object && object->getCurrentShape() == shape)
         object->getCurrentGeometry();
+#ifdef HX_ASSERTIONS
+    HX_ASSERT(misfitBefore.contains(misfitsOf()));
+#endif
     return 0;
 }

@@ -612,8 +612,11 @@ void HxUndoStack::applyStep(StepData& step, bool undo)
         const bool bracket = mesh && (effects & ~HxShapeDataKind::FlagEffect);
         if (bracket)
             mesh->beginEdit(false);
-        for (KindState& k : o.kinds)
-            k.kind->swap(o.owner, *k.state);
+        for (KindState& k : o.kinds) {
+            const bool swapped = k.kind->swap(o.owner, *k.state);
+            HX_ASSERT(swapped); // fits() said it would
+            Q_UNUSED(swapped);
+        }
         if (bracket)
             mesh->finishEdit();
         else if (mesh)

@@ -100,6 +100,7 @@ public:
     // Whether element `i` has every bit of `flag` (and, with `visibleOnly`, is no hidden facet).
     bool hasElementFlag(int type, int i, quint8 flag, bool visibleOnly) const
     {
+        HX_ASSERT(i >= 0 && i < getNumElements(type));
         const quint8 f = getElementFlagsPtr(type)[i];
         return (f & flag) == flag && !(visibleOnly && type == FacetElements && (f & c_facetHidden));
     }
