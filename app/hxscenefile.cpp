@@ -49,8 +49,10 @@ QString saveError(const QString& file, const QString& what)
 // start, then the blocks.
 static constexpr int c_headerSize = 12;
 
-QByteArray HxSceneFile::toBytes(const HxScene& scene, QString* error)
+QByteArray HxSceneFile::toBytes(const HxScene& scene, QString* error, QStringList* leftOut)
 {
+    if (leftOut)
+        leftOut->clear();
     try {
         HxSceneWriter writer;
         const QJsonObject description = writer.write(scene);
@@ -70,6 +72,8 @@ QByteArray HxSceneFile::toBytes(const HxScene& scene, QString* error)
         bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
         bytes.append(text);
         bytes.append(writer.blockData());
+        if (leftOut)
+            *leftOut = writer.leftOut();
         return bytes;
     } catch (const HxJsonFailure& f) {
         setError(error, QStringLiteral("the scene holds data the file cannot keep: %1").arg(f.text()));
@@ -131,10 +135,13 @@ bool HxSceneFile::fromBytes(HxScene& scene, const QByteArray& bytes, const QStri
     return true;
 }
 
-bool HxSceneFile::save(const HxScene& scene, const QString& file, QString* error)
+bool HxSceneFile::save(const HxScene& scene, const QString& file, QString* error, QStringList* leftOut)
 {
     QString why;
-    const QByteArray bytes = toBytes(scene, &why);
+    QStringList left;
+    const QByteArray bytes = toBytes(scene, &why, &left);
+    if (leftOut)
+        *leftOut = bytes.isEmpty() ? QStringList() : left;
     if (bytes.isEmpty() || !hxWriteFileAtomically(file, bytes, &why))
         return setError(error, saveError(file, why));
     return true;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class HxScene;
 
@@ -24,8 +25,10 @@ public:
 
     // Writes the scene to `file` atomically. False, with `error` naming the
     // file and the reason, when the scene cannot be written or the file not
-    // saved; an existing file is then left as it was.
-    static bool save(const HxScene& scene, const QString& file, QString* error);
+    // saved; an existing file is then left as it was. A record whose numbers
+    // do not fit the mesh they index is left out of the file and named in
+    // `leftOut` (the record and its owner, one line each); the rest is saved.
+    static bool save(const HxScene& scene, const QString& file, QString* error, QStringList* leftOut = nullptr);
     // Replaces the scene's nodes and primary selection by the file's (node
     // selection flags go through HxNode::select, which reports to hxScene),
     // then adopts the file.
@@ -34,10 +37,10 @@ public:
     static bool load(HxScene& scene, const QString& file, QString* error);
 
     // The file save() writes, byte for byte: the same scene always gives the
-    // same bytes. Empty, with `error` set, when the scene holds something
-    // that would not read back (an index out of range, a shape of a kind the
-    // format lacks).
-    static QByteArray toBytes(const HxScene& scene, QString* error);
+    // same bytes, with the records left out named in `leftOut`. Empty, with
+    // `error` set, when the scene holds something that would not read back
+    // (a shape of a kind the format lacks).
+    static QByteArray toBytes(const HxScene& scene, QString* error, QStringList* leftOut = nullptr);
     // What load() does, from a file's bytes in memory (of any version read);
     // `source` names it in error texts. The nodes get no source file.
     static bool fromBytes(HxScene& scene, const QByteArray& bytes, const QString& source, QString* error);

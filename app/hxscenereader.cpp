@@ -7,18 +7,14 @@
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
 #include <hx/hxfitting.h>
-#include <hx/hxgeometryregion.h>
-#include <hx/hxmorph.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxproperty.h>
 #include <hx/hxrigiditygroup.h>
-#include <hx/hxselectionmap.h>
 #include <hx/hxshape.h>
-#include <hx/hxsubdivision.h>
+#include <hx/hxshapedata.h>
 
 #include <QPair>
-#include <QRegularExpression>
 #include <QSet>
 #include <QVector3D>
 
@@ -27,6 +23,49 @@
 #include <cstring>
 
 using namespace HxSceneKeys;
+
+namespace {
+// The codecs of the table's entries kept on owners of `part` (a mesh's are
+// its shapes'), in table order.
+const QVector<const HxSceneCodec*>& codecsOf(HxSceneCodec::Part part)
+{
+    static const std::array<QVector<const HxSceneCodec*>, 3> byOwner = [] {
+        std::array<QVector<const HxSceneCodec*>, 3> out;
+        for (const HxShapeDataKind* kind : HxShapeData::kinds()) {
+            if (const HxSceneCodec* codec = hxSceneCodec(kind->key()))
+                out[size_t(kind->owner())].append(codec);
+        }
+        return out;
+    }();
+    const HxShapeDataKind::Owner owner = part == HxSceneCodec::NodePart     ? HxShapeDataKind::NodeOwner
+                                         : part == HxSceneCodec::ObjectPart ? HxShapeDataKind::ObjectOwner
+                                                                            : HxShapeDataKind::ShapeOwner;
+    return byOwner[size_t(owner)];
+}
+
+int fieldRank(const char* key)
+{
+    const auto* end = std::end(c_meshFields);
+    return int(std::find_if(std::begin(c_meshFields), end, [key](const char* f) { return std::strcmp(f, key) == 0; })
+               - std::begin(c_meshFields));
+}
+} // namespace
+
+HxSceneMeshRead::HxSceneMeshRead(HxSceneReader& r, const QJsonObject& object, HxFacetMesh* m)
+    : reader(r), o(object), mesh(m)
+{
+}
+
+HxSceneMeshRead::~HxSceneMeshRead() = default;
+
+void HxSceneMeshRead::need(const char* key)
+{
+    const HxSceneCodec* codec = hxSceneCodec(key);
+    if (codec && !checked.contains(codec)) {
+        checked.insert(codec);
+        codec->checkMesh(*this);
+    }
+}
 
 HxSceneReader::HxSceneReader() = default;
 HxSceneReader::~HxSceneReader() = default;
@@ -85,6 +124,13 @@ void HxSceneReader::read(const QJsonObject& document, const QByteArray* blockDat
     }
 }
 
+void HxSceneReader::codecEntries(HxSceneCodec::Part part, const QString& nodeType, QVector<const char*>& required,
+                                 QVector<const char*>& optional) const
+{
+    for (const HxSceneCodec* codec : codecsOf(part))
+        codec->entries(part, *this, nodeType, required, optional);
+}
+
 void HxSceneReader::readLabel(const QJsonObject& o, HxElement* element)
 {
     const QString label = textOf(o, "label");
@@ -92,38 +138,57 @@ void HxSceneReader::readLabel(const QJsonObject& o, HxElement* element)
         element->setLabel(label);
 }
 
+// The mesh's records are its shapes' (the first shape listing it wrote
+// them): its codecs check them in table order, then the mesh is built,
+// then they put in what needs it built. Everything is checked before the
+// mesh is built from it: the mesh answers a bad facet by leaving it out,
+// which would shift every facet after it.
 void HxSceneReader::readMesh(const QJsonValue& v)
 {
-    // Corner attributes came with the blocks.
-    const QVector<const char*> corners = {"texCoords", "cornerTexCoords", "normals", "cornerNormals",
-                                                        "smoothingGroups"};
-    const QJsonObject o = object(v, {"name", "vertices", "vertexFlags", "vertexWeights", "faceGroups",
-                                     "materialGroups", "facets", "facetFlags", "edgeFlags", "edgeWeights"},
-                                 hasBlockData() ? corners : QVector<const char*>());
+    QVector<const char*> required{"name"}, optional;
+    codecEntries(HxSceneCodec::MeshPart, QString(), required, optional);
+    // The first missing field named is the first in the format's order.
+    std::stable_sort(required.begin(), required.end(),
+                     [](const char* a, const char* b) { return fieldRank(a) < fieldRank(b); });
+    const QJsonObject o = object(v, required, optional);
     auto* mesh = new HxFacetMesh(textOf(o, "name"));
     m_meshes.emplace_back(mesh);
-    if (hasBlockData()) {
-        readMeshBlocks(o, mesh);
+
+    HxSceneMeshRead m(*this, o, mesh);
+    const QVector<const HxSceneCodec*>& codecs = codecsOf(HxSceneCodec::MeshPart);
+    for (const HxSceneCodec* codec : codecs)
+        m.need(codec->key());
+    buildMesh(m);
+    for (const HxSceneCodec* codec : codecs)
+        codec->applyMesh(m);
+    m_counts.insert(mesh, m.built ? std::array<int, 3>{mesh->getNumVertices(), mesh->getNumFacets(), mesh->getNumEdges()}
+                                  : std::array<int, 3>{m.numVertices, m.facets.count, m.numEdges});
+}
+
+void HxSceneReader::buildMesh(HxSceneMeshRead& m)
+{
+    if (checkOnly && hasBlockData())
         return;
-    }
-
+    HxFacetMesh* mesh = m.mesh;
     mesh->beginEdit(true);
-    const QJsonArray vertices = arrayOf(o, "vertices");
-    for (int i = 0; i < vertices.size(); ++i) {
-        At at(*this, "vertices", i);
-        mesh->addVertex(vector(vertices.at(i)));
+    for (int v = 0; v < m.numVertices; ++v) {
+        float p[3];
+        if (m.vertices.data)
+            std::memcpy(p, m.vertices.data + 12 * qint64(v), sizeof p);
+        else
+            std::copy(m.textVertices.constData() + 3 * v, m.textVertices.constData() + 3 * v + 3, p);
+        mesh->addVertex(QVector3D(p[0], p[1], p[2]));
     }
-    readGroupNames(o, "faceGroups", mesh, true);
-    readGroupNames(o, "materialGroups", mesh, false);
-    readFacets(o, mesh);
+    for (int f = 0; f < m.facets.count; ++f) {
+        qint32 r[6];
+        std::memcpy(r, m.facets.data + 24 * qint64(f), sizeof r);
+        mesh->addFacet(r[0], r[1], r[2], r[3], r[5], r[4]);
+    }
+    QString why;
+    if (m.corners && !mesh->setCornerAttributes(*m.corners, &why))
+        fail(why); // checked by their codec: not reached
     mesh->finishEdit();
-
-    readFlags(o, "vertexFlags", mesh->getVertexFlagsPtr(), mesh->getNumVertices(), QStringLiteral("vertices"));
-    readFlags(o, "facetFlags", mesh->getFacetFlagsPtr(), mesh->getNumFacets(), QStringLiteral("facets"));
-    readFlags(o, "edgeFlags", mesh->getEdgeFlagsPtr(), mesh->getNumEdges(), QStringLiteral("edges"));
-
-    readWeights(o, mesh);
-    m_counts.insert(mesh, {mesh->getNumVertices(), mesh->getNumFacets(), mesh->getNumEdges()});
+    m.built = true;
 }
 
 std::pair<HxJsonChecker::Block, HxJsonChecker::Block>
@@ -143,202 +208,11 @@ HxSceneReader::pairedBlocks(const QJsonObject& o, const char* key, const char* f
     return {a, b};
 }
 
-void HxSceneReader::checkFacetBlock(const Block& facets, int numVertices, const HxFacetMesh* mesh)
-{
-    At at(*this, "facets");
-    const int numFaceGroups = mesh->getNumFaceGroups();
-    const int numMaterials = mesh->getNumMaterialGroups();
-    for (int f = 0; f < facets.count; ++f) {
-        qint32 r[6];
-        std::memcpy(r, facets.data + 24 * qint64(f), sizeof r);
-        const int corners = r[3] == -1 ? 3 : 4;
-        for (int k = 0; k < corners; ++k) {
-            if (r[k] < 0 || r[k] >= numVertices || std::find(r, r + k, r[k]) != r + k) {
-                At atFacet(*this, f);
-                At atCorner(*this, k);
-                if (r[k] < 0 || r[k] >= numVertices)
-                    fail(QStringLiteral("index %1 is out of range: there are %2 vertices in the mesh").arg(r[k]).arg(numVertices));
-                fail(QStringLiteral("vertex %1 is used twice").arg(r[k]));
-            }
-        }
-        if (r[4] < 0 || r[4] >= numFaceGroups || r[5] < 0 || r[5] >= numMaterials) {
-            const bool faceGroup = r[4] < 0 || r[4] >= numFaceGroups;
-            At atFacet(*this, f);
-            At atGroup(*this, faceGroup ? 4 : 5);
-            fail(QStringLiteral("index %1 is out of range: there are %2 %3")
-                     .arg(r[faceGroup ? 4 : 5])
-                     .arg(faceGroup ? numFaceGroups : numMaterials)
-                     .arg(faceGroup ? QStringLiteral("face groups") : QStringLiteral("material groups")));
-        }
-    }
-}
-
-// Everything is checked before the mesh is built from it: the mesh answers
-// a bad facet by leaving it out, which would shift every facet after it.
-void HxSceneReader::readMeshBlocks(const QJsonObject& o, HxFacetMesh* mesh)
-{
-    const Block vertices = blockOf(o, "vertices", BlockType::Float32, 3);
-    {
-        At at(*this, "vertices");
-        checkFinite(vertices, 3);
-    }
-    const int numVertices = vertices.count;
-    readGroupNames(o, "faceGroups", mesh, true);
-    readGroupNames(o, "materialGroups", mesh, false);
-    const Block facets = blockOf(o, "facets", BlockType::Int32, 6);
-    checkFacetBlock(facets, numVertices, mesh);
-    const auto flags = [this, &o](const char* key, int count, const char* things) {
-        const Block b = blockOf(o, key, BlockType::UInt8, 1);
-        if (count >= 0 && b.count != count) {
-            At at(*this, key);
-            fail(QStringLiteral("%1 flag bytes for %2 %3").arg(b.count).arg(count).arg(QLatin1String(things)));
-        }
-        return b;
-    };
-    const Block vertexFlags = flags("vertexFlags", numVertices, "vertices");
-    const Block facetFlags = flags("facetFlags", facets.count, "facets");
-    const auto [weighted, vertexWeights] = pairedBlocks(o, "vertexWeights", "vertices", 1, "weights", 1);
-    const QString vertexThings = QStringLiteral("vertices in the mesh");
-    {
-        At at(*this, "vertexWeights");
-        At atVertices(*this, "vertices");
-        checkIndices(weighted, 1, numVertices, vertexThings);
-    }
-    const auto [edges, edgeWeights] = pairedBlocks(o, "edgeWeights", "edges", 2, "weights", 1);
-    {
-        At at(*this, "edgeWeights");
-        At atEdges(*this, "edges");
-        checkIndices(edges, 2, numVertices, vertexThings);
-    }
-    const std::unique_ptr<HxCornerAttributes> corners = readCornerBlocks(o, facets);
-    if (checkOnly) {
-        // Edges follow from the facets; the writer wrote a flag byte for each.
-        const Block edgeFlags = flags("edgeFlags", -1, "edges");
-        m_counts.insert(mesh, {numVertices, facets.count, edgeFlags.count});
-        return;
-    }
-
-    mesh->beginEdit(true);
-    for (int v = 0; v < numVertices; ++v) {
-        float p[3];
-        std::memcpy(p, vertices.data + 12 * qint64(v), sizeof p);
-        mesh->addVertex(QVector3D(p[0], p[1], p[2]));
-    }
-    for (int f = 0; f < facets.count; ++f) {
-        qint32 r[6];
-        std::memcpy(r, facets.data + 24 * qint64(f), sizeof r);
-        mesh->addFacet(r[0], r[1], r[2], r[3], r[5], r[4]);
-    }
-    QString why;
-    if (corners && !mesh->setCornerAttributes(*corners, &why))
-        fail(why); // checked above: not reached
-    mesh->finishEdit();
-    const Block edgeFlags = flags("edgeFlags", mesh->getNumEdges(), "edges");
-    std::memcpy(mesh->getVertexFlagsPtr(), vertexFlags.data, size_t(numVertices));
-    std::memcpy(mesh->getFacetFlagsPtr(), facetFlags.data, size_t(facets.count));
-    std::memcpy(mesh->getEdgeFlagsPtr(), edgeFlags.data, size_t(edgeFlags.count));
-
-    mesh->beginEdit(false);
-    for (int i = 0; i < weighted.count; ++i) {
-        qint32 v;
-        float w;
-        std::memcpy(&v, weighted.data + 4 * qint64(i), sizeof v);
-        std::memcpy(&w, vertexWeights.data + 4 * qint64(i), sizeof w);
-        mesh->setVertexWeight(v, w);
-    }
-    for (int i = 0; i < edges.count; ++i) {
-        qint32 ends[2];
-        float w;
-        std::memcpy(ends, edges.data + 8 * qint64(i), sizeof ends);
-        std::memcpy(&w, edgeWeights.data + 4 * qint64(i), sizeof w);
-        if (!mesh->setEdgeWeight(ends[0], ends[1], w)) {
-            At at(*this, "edgeWeights");
-            At atEdges(*this, "edges", i);
-            fail(QStringLiteral("vertices %1 and %2 share no edge").arg(ends[0]).arg(ends[1]));
-        }
-    }
-    mesh->finishEdit();
-    m_counts.insert(mesh, {numVertices, facets.count, mesh->getNumEdges()});
-}
-
-void HxSceneReader::checkCornerBlock(const char* key, const Block& b, const Block& facets, int count,
-                                     const QString& things)
-{
-    At at(*this, key);
-    if (b.count != facets.count)
-        fail(QStringLiteral("%1 entries for %2 facets").arg(b.count).arg(facets.count));
-    for (int f = 0; f < b.count; ++f) {
-        qint32 r[6];
-        std::memcpy(r, facets.data + 24 * qint64(f), sizeof r);
-        qint32 c[4];
-        std::memcpy(c, b.data + 16 * qint64(f), sizeof c);
-        for (int k = 0; k < 4; ++k) {
-            const bool past = k == 3 && r[3] == -1;
-            if ((past && c[k] != -1) || c[k] < -1 || c[k] >= count) {
-                At atFacet(*this, f);
-                At atCorner(*this, k);
-                if (past)
-                    fail(QStringLiteral("a triangle has no corner 3: the entry is -1"));
-                fail(QStringLiteral("index %1 is out of range: there are %2 %3").arg(c[k]).arg(count).arg(things));
-            }
-        }
-    }
-}
-
-std::unique_ptr<HxCornerAttributes> HxSceneReader::readCornerBlocks(const QJsonObject& o, const Block& facets)
-{
-    auto corners = std::make_unique<HxCornerAttributes>();
-    // A kind of value and its per-corner indices go together.
-    const auto values = [&](const char* key, const char* perCorner, int components, const QString& things,
-                            QVector<float>& to, QVector<qint32>& indices) {
-        const bool has = o.contains(QLatin1String(key));
-        if (has != o.contains(QLatin1String(perCorner))) {
-            At at(*this, has ? perCorner : key);
-            fail(QStringLiteral("missing: \"%1\" and \"%2\" go together").arg(QLatin1String(key), QLatin1String(perCorner)));
-        }
-        if (!has)
-            return;
-        const Block v = blockOf(o, key, BlockType::Float32, components);
-        {
-            At at(*this, key);
-            checkFinite(v, components);
-        }
-        const Block c = blockOf(o, perCorner, BlockType::Int32, 4);
-        checkCornerBlock(perCorner, c, facets, v.count, things);
-        to.resize(v.count * components);
-        std::memcpy(to.data(), v.data, size_t(to.size()) * sizeof(float));
-        indices.resize(4 * c.count);
-        std::memcpy(indices.data(), c.data, size_t(indices.size()) * sizeof(qint32));
-    };
-    values("texCoords", "cornerTexCoords", 2, QStringLiteral("texture coordinates"), corners->texCoords,
-           corners->texCoordIndices);
-    values("normals", "cornerNormals", 3, QStringLiteral("normals"), corners->normals, corners->normalIndices);
-    if (o.contains(QLatin1String("smoothingGroups"))) {
-        const Block b = blockOf(o, "smoothingGroups", BlockType::Int32, 1);
-        At at(*this, "smoothingGroups");
-        if (b.count != facets.count)
-            fail(QStringLiteral("%1 entries for %2 facets").arg(b.count).arg(facets.count));
-        corners->smoothingGroups.resize(b.count);
-        std::memcpy(corners->smoothingGroups.data(), b.data, size_t(b.count) * sizeof(quint32));
-        for (int f = 0; f < b.count; ++f) {
-            if (qint32(corners->smoothingGroups[f]) < 0) {
-                At atFacet(*this, f);
-                fail(QStringLiteral("%1 is not a smoothing group: a group is a whole number of at least 0")
-                         .arg(qint32(corners->smoothingGroups[f])));
-            }
-        }
-    }
-    if (corners->isEmpty())
-        return nullptr;
-    return corners;
-}
-
 std::array<int, 3> HxSceneReader::countsOf(const HxGeometry* mesh) const
 {
     return m_counts.value(mesh, {0, 0, 0});
 }
 
-// Group 0 of each kind exists in every mesh; the file may have renamed it.
 void HxSceneReader::readGroupNames(const QJsonObject& o, const char* key, HxFacetMesh* mesh, bool faceGroups)
 {
     At at(*this, key);
@@ -362,82 +236,15 @@ void HxSceneReader::readGroupNames(const QJsonObject& o, const char* key, HxFace
     }
 }
 
-void HxSceneReader::readFacets(const QJsonObject& o, HxFacetMesh* mesh)
-{
-    const int numVertices = mesh->getNumVertices();
-    const QString vertexThings = QStringLiteral("vertices in the mesh");
-    const QJsonArray facets = arrayOf(o, "facets");
-    for (int f = 0; f < facets.size(); ++f) {
-        At at(*this, "facets", f);
-        const QJsonObject facet = object(facets.at(f), {"corners", "faceGroup", "material"});
-        const QVector<int> corners = indicesOf(facet, "corners", numVertices, vertexThings);
-        if (corners.size() != 3 && corners.size() != 4) {
-            At at(*this, "corners");
-            fail(QStringLiteral("a facet has 3 or 4 corners, not %1").arg(corners.size()));
-        }
-        for (int k = 1; k < corners.size(); ++k) {
-            if (corners.indexOf(corners[k]) < k) {
-                At at(*this, "corners");
-                fail(QStringLiteral("vertex %1 is used twice").arg(corners[k]));
-            }
-        }
-        const int faceGroup = indexOf(facet, "faceGroup", mesh->getNumFaceGroups(), QStringLiteral("face groups"));
-        const int material = indexOf(facet, "material", mesh->getNumMaterialGroups(), QStringLiteral("material groups"));
-        mesh->addFacet(corners[0], corners[1], corners[2], corners.value(3, -1), material, faceGroup);
-    }
-}
-
-void HxSceneReader::readFlags(const QJsonObject& o, const char* key, quint8* flags, int count, const QString& things)
-{
-    At at(*this, key);
-    const QJsonArray a = array(o.value(QLatin1String(key)));
-    if (a.size() != count)
-        fail(QStringLiteral("%1 flag bytes for %2 %3").arg(a.size()).arg(count).arg(things));
-    for (int i = 0; i < count; ++i) {
-        At at(*this, i);
-        flags[i] = quint8(integer(a.at(i), 0, 255));
-    }
-}
-
-void HxSceneReader::readWeights(const QJsonObject& o, HxFacetMesh* mesh)
-{
-    const int numVertices = mesh->getNumVertices();
-    const QString vertexThings = QStringLiteral("vertices in the mesh");
-    // One bracket: every weight set on its own would refresh the mesh each time.
-    mesh->beginEdit(false);
-    const QJsonArray vertexWeights = arrayOf(o, "vertexWeights");
-    for (int i = 0; i < vertexWeights.size(); ++i) {
-        At at(*this, "vertexWeights", i);
-        const QJsonArray entry = array(vertexWeights.at(i), 2);
-        const int vertex = indexAt(entry, 0, numVertices, vertexThings);
-        mesh->setVertexWeight(vertex, realAt(entry, 1));
-    }
-    const QJsonArray edgeWeights = arrayOf(o, "edgeWeights");
-    for (int i = 0; i < edgeWeights.size(); ++i) {
-        At at(*this, "edgeWeights", i);
-        const QJsonArray entry = array(edgeWeights.at(i), 3);
-        const int from = indexAt(entry, 0, numVertices, vertexThings);
-        const int to = indexAt(entry, 1, numVertices, vertexThings);
-        const float weight = realAt(entry, 2);
-        if (!mesh->setEdgeWeight(from, to, weight))
-            fail(QStringLiteral("vertices %1 and %2 share no edge").arg(from).arg(to));
-    }
-    mesh->finishEdit();
-}
-
 void HxSceneReader::readNode(const QJsonValue& v, HxNode* parent)
 {
     // The entries a node may have depend on its type and the version.
     const QString peeked = v.toObject().value(QLatin1String("type")).toString();
     QVector<const char*> required{"id", "type", "name", "label", "position", "selected", "children"};
-    QVector<const char*> optional{"followTarget", "followBone", "object", "selectionMap"};
-    if (m_version >= 3) {
+    QVector<const char*> optional{"followTarget", "followBone", "object"};
+    if (m_version >= 3)
         optional << "visible";
-        if (peeked == QLatin1String(c_figure))
-            optional << "fitting";
-        else if (peeked == QLatin1String(c_rigidFollow))
-            required << "vertexCount" << "facetCount" << "reference";
-    }
+    codecEntries(HxSceneCodec::NodePart, peeked, required, optional);
     const QJsonObject o = object(v, required, optional);
     const QString type = textOf(o, "type");
     const QString name = textOf(o, "name");
@@ -476,9 +283,8 @@ void HxSceneReader::readNode(const QJsonValue& v, HxNode* parent)
     if (o.contains(QLatin1String("visible")))
         node->setVisible(booleanOf(o, "visible"));
 
-    auto* figure = qobject_cast<HxSkeleton*>(node);
-    auto* bone = qobject_cast<HxBone*>(node);
-    auto* follower = qobject_cast<HxRigidFollowNode*>(node);
+    const bool figure = qobject_cast<HxSkeleton*>(node);
+    const bool follower = qobject_cast<HxRigidFollowNode*>(node);
     if (o.contains(QLatin1String("followTarget"))) {
         At at(*this, "followTarget");
         if (!figure && !(follower && m_version >= 3))
@@ -486,25 +292,14 @@ void HxSceneReader::readNode(const QJsonValue& v, HxNode* parent)
                                 : QStringLiteral("only figures have a follow target"));
         m_references.push_back({path(), node, integer(o.value(QLatin1String("followTarget")), 1, INT_MAX)});
     }
-    if (o.contains(QLatin1String("fitting"))) {
-        HxFittingData data;
-        readFitting(o, "fitting", &data);
-        static_cast<HxFigure*>(node)->setFittingData(data);
-    }
-    if (follower && m_version >= 3)
-        readRigidFollow(o, follower);
     if (o.contains(QLatin1String("followBone"))) {
         At at(*this, "followBone");
-        if (!bone)
+        if (!qobject_cast<HxBone*>(node))
             fail(QStringLiteral("only bones have a follow bone"));
         m_references.push_back({path(), node, integer(o.value(QLatin1String("followBone")), 1, INT_MAX)});
     }
-    if (bone && o.contains(QLatin1String("selectionMap"))) {
-        At at(*this, "selectionMap");
-        fail(QStringLiteral("a bone has no selection map; its figure's holds its pairs"));
-    }
-    if (!bone)
-        readSelectionMap(o, node);
+    for (const HxSceneCodec* codec : codecsOf(HxSceneCodec::NodePart))
+        codec->read(*this, o, node);
     if (o.contains(QLatin1String("object"))) {
         At at(*this, "object");
         readObject(o.value(QLatin1String("object")), node, id);
@@ -513,25 +308,6 @@ void HxSceneReader::readNode(const QJsonValue& v, HxNode* parent)
     for (int i = 0; i < children.size(); ++i) {
         At at(*this, "children", i);
         readNode(children.at(i), node);
-    }
-}
-
-void HxSceneReader::readSelectionMap(const QJsonObject& o, HxNode* node)
-{
-    At at(*this, "selectionMap");
-    if (!o.contains(QLatin1String("selectionMap")))
-        fail(QStringLiteral("missing"));
-    const QJsonArray pairs = array(o.value(QLatin1String("selectionMap")));
-    for (int i = 0; i < pairs.size(); ++i) {
-        At at(*this, i);
-        const QJsonObject pair = object(pairs.at(i), {"faceGroup", "node", "active"});
-        PairReference ref{path(), node->getSelectionMap(), textOf(pair, "faceGroup"), 0, booleanOf(pair, "active")};
-        At atNode(*this, "node");
-        ref.path = path();
-        const QJsonValue target = pair.value(QLatin1String("node"));
-        if (!target.isNull())
-            ref.id = integer(target, 1, INT_MAX);
-        m_pairs.push_back(ref);
     }
 }
 
@@ -547,44 +323,19 @@ QVector<int> HxSceneReader::ascendingIndicesOf(const QJsonObject& o, const char*
     return list;
 }
 
-// The counts are the target's when the numbers were taken; they need not be
-// the target's counts now (the data is then ignored), but the numbers must lie within them.
-void HxSceneReader::readFitting(const QJsonObject& o, const char* key, HxFittingData* data)
-{
-    At at(*this, key);
-    const QJsonObject f = object(o.value(QLatin1String(key)), {"targetFacets", "targetVertices", "hiddenFacets",
-                                                               "weldTargetFacets", "weldTargetVertices", "weldPoints"});
-    const int facets = integerOf(f, "targetFacets", 0, INT_MAX);
-    const int vertices = integerOf(f, "targetVertices", 0, INT_MAX);
-    data->setFollowTargetFaceCount(facets);
-    data->setFollowTargetVertexCount(vertices);
-    data->setFollowTargetHiddenFaces(ascendingIndicesOf(f, "hiddenFacets", facets, QStringLiteral("facets in the target then")));
-    const int weldFacets = integerOf(f, "weldTargetFacets", 0, INT_MAX);
-    const int weldVertices = integerOf(f, "weldTargetVertices", 0, INT_MAX);
-    data->setWeldPoints(ascendingIndicesOf(f, "weldPoints", weldVertices, QStringLiteral("vertices in the target then")),
-                        weldFacets, weldVertices);
-}
-
-void HxSceneReader::readRigidFollow(const QJsonObject& o, HxRigidFollowNode* node)
-{
-    m_followCounts.push_back({node, integerOf(o, "vertexCount", 0, INT_MAX), integerOf(o, "facetCount", 0, INT_MAX)});
-    const QJsonArray entries = arrayOf(o, "reference");
-    for (int e = 0; e < entries.size(); ++e) {
-        At at(*this, "reference", e);
-        const QJsonObject entry = object(entries.at(e), {"node", "shape", "referenceFacets"});
-        m_shapeFacets.push_back({path(), node->getGroup(), integerOf(entry, "node", 1, INT_MAX),
-                                 integerOf(entry, "shape", 0, INT_MAX), entry});
-    }
-}
-
 void HxSceneReader::readObject(const QJsonValue& v, HxNode* node, int nodeId)
 {
+    QVector<const char*> required{"name"}, optional{"currentShape"};
+    codecEntries(HxSceneCodec::ObjectPart, QString(), required, optional);
+    required << "shapes";
     // Version 1 knew no modifiers; from version 2 on every object lists its own.
-    const QJsonObject o = m_version < 2 ? object(v, {"name", "subdivisionLevel", "shapes"}, {"currentShape"})
-                                        : object(v, {"name", "subdivisionLevel", "shapes", "modifiers"}, {"currentShape"});
+    if (m_version >= 2)
+        required << "modifiers";
+    const QJsonObject o = object(v, required, optional);
     auto* obj = new HxObject(textOf(o, "name"));
     node->setObject(obj);
-    obj->setSubDivisionLevel(integerOf(o, "subdivisionLevel", 0, c_maxSubdivisionLevel));
+    for (const HxSceneCodec* codec : codecsOf(HxSceneCodec::ObjectPart))
+        codec->read(*this, o, obj);
     const QJsonArray shapes = arrayOf(o, "shapes");
     for (int i = 0; i < shapes.size(); ++i) {
         At at(*this, "shapes", i);
@@ -602,253 +353,87 @@ void HxSceneReader::readObject(const QJsonValue& v, HxNode* node, int nodeId)
             obj->setCurrentShape(index(o.value(QLatin1String("currentShape")), shapes.size(), QStringLiteral("shapes")));
         }
     }
-    if (o.contains(QLatin1String("modifiers"))) {
-        const HxShape* current = obj->getCurrentShape();
-        readModifiers(o, obj, countsOf(current ? current->getGeometry() : nullptr)[0]);
-    }
+    if (o.contains(QLatin1String("modifiers")))
+        readModifiers(o, obj);
 }
 
-// Morph deltas number the vertices of the mesh the object shows: its current shape's.
-void HxSceneReader::readModifiers(const QJsonObject& o, HxObject* obj, int numVertices)
+// Each entry is of a type a codec keeps, or a skin binding, which keeps no
+// records: it marks where the modifiers a figure was fitted with end.
+void HxSceneReader::readModifiers(const QJsonObject& o, HxObject* obj)
 {
-    const QString things = QStringLiteral("vertices in the object's current mesh");
+    QStringList known;
+    for (const ModifierType& t : c_modifierTypes) {
+        if (m_version >= t.since)
+            known << QLatin1String(t.name);
+    }
+    const QVector<const HxSceneCodec*>& codecs = codecsOf(HxSceneCodec::ObjectPart);
     const QJsonArray modifiers = arrayOf(o, "modifiers");
     for (int i = 0; i < modifiers.size(); ++i) {
         At at(*this, "modifiers", i);
-        // The entries a modifier has depend on its type; types past the morph came with version 3.
+        // The entries a modifier has depend on its type.
         const QJsonValue typeValue = modifiers.at(i).toObject().value(QLatin1String("type"));
-        const QString peeked = typeValue.toString();
-        const bool fitting = m_version >= 3;
-        if (fitting && peeked == QLatin1String(c_skinBinding)) {
-            const QJsonObject m = object(modifiers.at(i), {"type", "name", "label"});
-            auto* binding = new HxSkinBinding(textOf(m, "name"));
-            obj->addModifier(binding);
-            readLabel(m, binding);
-            continue;
-        }
-        if (fitting && peeked == QLatin1String(c_conditionalGraft)) {
-            const QJsonObject m = object(modifiers.at(i), {"type", "name", "label", "enable", "fitting", "selfCull"});
-            auto* graft = new HxConditionalGraftModifier(textOf(m, "name"));
-            obj->addModifier(graft);
-            readLabel(m, graft);
-            {
-                At at(*this, "enable");
-                const QJsonObject e = object(m.value(QLatin1String("enable")), {"name", "label", "value"});
-                HxProperty* enable = graft->getEnableControl();
-                enable->setName(textOf(e, "name"));
-                readLabel(e, enable);
-                enable->setValue(numberOf(e, "value", enable->getMinValue(), enable->getMaxValue()));
-            }
-            HxFittingData data;
-            readFitting(m, "fitting", &data);
-            graft->setFittingData(data);
-            At at(*this, "selfCull");
-            const QJsonObject cull = object(m.value(QLatin1String("selfCull")), {"targetFacets", "facets"});
-            const int facets = integerOf(cull, "targetFacets", 0, INT_MAX);
-            graft->setSelfCullTargetFacetCount(facets);
-            graft->setSelfCullFaces(ascendingIndicesOf(cull, "facets", facets, QStringLiteral("facets in the figure then")));
-            continue;
-        }
-        if (typeValue.isString() && peeked != QLatin1String(c_morph)) {
+        if (typeValue.isString() && !known.contains(typeValue.toString())) {
             At at(*this, "type");
-            fail(fitting ? QStringLiteral("\"%1\" is not a modifier type (morph, skinBinding, conditionalGraft)").arg(peeked)
-                         : QStringLiteral("\"%1\" is not a modifier type (morph)").arg(peeked));
+            fail(QStringLiteral("\"%1\" is not a modifier type (%2)").arg(typeValue.toString(), known.join(QStringLiteral(", "))));
         }
-        const QJsonObject m = object(modifiers.at(i), {"type", "name", "label", "value", "favorite", "deltas"});
+        const QString type = typeValue.isString() ? typeValue.toString() : known.first();
+        const HxSceneCodec* codec = nullptr;
+        for (const HxSceneCodec* c : codecs) {
+            if (c->modifierType() && type == QLatin1String(c->modifierType()))
+                codec = c;
+        }
+        QVector<const char*> keys{"type", "name", "label"};
+        if (codec)
+            keys += codec->modifierEntries();
+        const QJsonObject m = object(modifiers.at(i), keys);
         textOf(m, "type");
-        auto* morph = new HxMorph(textOf(m, "name"));
-        obj->addModifier(morph); // owned from here on
-        readLabel(m, morph);
-        HxProperty* value = morph->getValueControl();
-        value->setValue(numberOf(m, "value", value->getMinValue(), value->getMaxValue()));
-        value->setFavorite(booleanOf(m, "favorite"));
-
-        QVector<int> vertices;
-        QVector<float> offsets;
-        if (hasBlockData()) {
-            const auto [indices, moves] = pairedBlocks(m, "deltas", "vertices", 1, "offsets", 3);
-            vertices.resize(indices.count);
-            offsets.resize(3 * moves.count);
-            std::memcpy(vertices.data(), indices.data, 4 * size_t(indices.count));
-            std::memcpy(offsets.data(), moves.data, 12 * size_t(moves.count));
-            At at(*this, "deltas");
-            At atVertices(*this, "vertices");
-            checkIndices(indices, 1, numVertices, things);
-            for (int d = 1; d < vertices.size(); ++d) {
-                if (vertices[d] <= vertices[d - 1]) {
-                    At atIndex(*this, d);
-                    fail(QStringLiteral("vertex %1 comes after vertex %2: deltas are listed by ascending vertex, each once")
-                             .arg(vertices[d])
-                             .arg(vertices[d - 1]));
-                }
-            }
-            morph->setDeltas(std::move(vertices), std::move(offsets));
-            continue;
-        }
-        const QJsonArray deltas = arrayOf(m, "deltas");
-        vertices.reserve(deltas.size());
-        offsets.reserve(3 * deltas.size());
-        for (int d = 0; d < deltas.size(); ++d) {
-            At at(*this, "deltas", d);
-            const QJsonArray entry = array(deltas.at(d), 4);
-            const int vertex = indexAt(entry, 0, numVertices, things);
-            if (!vertices.isEmpty() && vertex <= vertices.last()) {
-                At at(*this, 0);
-                fail(QStringLiteral("vertex %1 comes after vertex %2: deltas are listed by ascending vertex, each once")
-                         .arg(vertex)
-                         .arg(vertices.last()));
-            }
-            vertices << vertex;
-            offsets << realAt(entry, 1) << realAt(entry, 2) << realAt(entry, 3);
-        }
-        morph->setDeltas(std::move(vertices), std::move(offsets));
+        const QString name = textOf(m, "name");
+        HxModifier* modifier = codec ? codec->newModifier(name) : new HxSkinBinding(name);
+        obj->addModifier(modifier); // owned from here on
+        readLabel(m, modifier);
+        if (codec)
+            codec->readModifier(*this, m, *obj, *modifier);
     }
 }
 
 void HxSceneReader::readShape(const QJsonValue& v, HxObject* obj)
 {
-    const QJsonObject o = object(v, {"name", "label", "surfaces", "materialTypes", "simulationSettings",
-                                     "selectionSets", "rigidityGroups"},
-                                 {"mesh", "materialSelectionSets", "regions"});
+    QVector<const char*> required{"name", "label"}, optional{"mesh"};
+    codecEntries(HxSceneCodec::ShapePart, QString(), required, optional);
+    const QJsonObject o = object(v, required, optional);
     auto* shape = new HxFacetShape(textOf(o, "name"));
     obj->addShape(shape);
     readLabel(o, shape);
 
-    // Surfaces before the mesh: setting the mesh adds a surface for every group the shape lacks.
-    readSurfaces(o, shape);
+    const QVector<const HxSceneCodec*>& codecs = codecsOf(HxSceneCodec::ShapePart);
+    for (const HxSceneCodec* codec : codecs) {
+        if (codec->readsBeforeMesh())
+            codec->read(*this, o, shape);
+    }
     if (o.contains(QLatin1String("mesh"))) {
         const int m = indexOf(o, "mesh", int(m_meshes.size()), QStringLiteral("meshes in the file"));
         shape->setFacetMesh(m_meshes[size_t(m)].get());
         m_meshUsed[m] = true;
     }
-    const auto [numVertices, numFacets, numEdges] = countsOf(shape->getFacetMesh());
-
-    {
-        At at(*this, "materialTypes");
-        const QJsonObject types = map(o.value(QLatin1String("materialTypes")));
-        for (auto it = types.begin(); it != types.end(); ++it) {
-            At at(*this, it.key());
-            shape->setMaterialType(it.key(), text(it.value()));
-        }
-    }
-    if (o.contains(QLatin1String("materialSelectionSets"))) {
-        At at(*this, "materialSelectionSets");
-        const QJsonObject sets = map(o.value(QLatin1String("materialSelectionSets")));
-        HxMaterialSelectionSets* target = shape->getMaterialSelectionSets(true);
-        for (auto it = sets.begin(); it != sets.end(); ++it) {
-            At at(*this, it.key());
-            target->setSet(it.key(), strings(it.value()));
-        }
-    }
-    const QJsonArray providers = arrayOf(o, "simulationSettings");
-    for (int i = 0; i < providers.size(); ++i) {
-        At at(*this, "simulationSettings", i);
-        const QJsonObject p = object(providers.at(i), {"name", "provider"});
-        const QString name = textOf(p, "name");
-        if (shape->findSimulationSettingsProvider(name)) {
-            At at(*this, "name");
-            fail(QStringLiteral("\"%1\" is listed twice").arg(name));
-        }
-        shape->insertSimulationSettingsProvider(name, new HxSimulationSettingsProvider(textOf(p, "provider")), nullptr);
-    }
-    if (o.contains(QLatin1String("regions"))) {
-        At at(*this, "regions");
-        shape->setGeometryRegion(readRegion(o.value(QLatin1String("regions")), numFacets).release());
-    }
-    readSelectionSets(o, shape, {numFacets, numEdges, numVertices});
-    readRigidityGroups(o, shape, numVertices);
-}
-
-void HxSceneReader::readSurfaces(const QJsonObject& o, HxFacetShape* shape)
-{
-    const QJsonArray surfaces = arrayOf(o, "surfaces");
-    for (int i = 0; i < surfaces.size(); ++i) {
-        At at(*this, "surfaces", i);
-        const QJsonObject surface = object(surfaces.at(i), {"name", "label"},
-                                           hasBlockData() ? QVector<const char*>{"color", "libraryEntry"}
-                                                          : QVector<const char*>{"color"});
-        const QString name = textOf(surface, "name");
-        if (shape->createMaterial(name) != 0) {
-            At at(*this, "name");
-            fail(QStringLiteral("surface names are unique and not empty"));
-        }
-        readLabel(surface, shape->getMaterial(i));
-        if (surface.contains(QLatin1String("color"))) {
-            At at(*this, "color");
-            const QString name = text(surface.value(QLatin1String("color")));
-            static const QRegularExpression rgb(QStringLiteral("^#[0-9a-fA-F]{6}$"));
-            if (!rgb.match(name).hasMatch())
-                fail(QStringLiteral("a colour is written #rrggbb"));
-            shape->getMaterial(i)->setColor(QColor(name));
-        }
-        if (surface.contains(QLatin1String("libraryEntry")))
-            shape->getMaterial(i)->setLibraryEntry(textOf(surface, "libraryEntry"));
+    for (const HxSceneCodec* codec : codecs) {
+        if (!codec->readsBeforeMesh())
+            codec->read(*this, o, shape);
     }
 }
 
-void HxSceneReader::readSelectionSets(const QJsonObject& o, HxFacetShape* shape, const std::array<int, 3>& counts)
+void HxSceneReader::addShapeFacets(HxRigidityGroup* group, int nodeId, int shapeIndex, const QJsonObject& entry)
 {
-    At at(*this, "selectionSets");
-    const QJsonObject sets = object(o.value(QLatin1String("selectionSets")), {"facets", "edges", "vertices"});
-    for (int kind = 0; kind < 3; ++kind) {
-        const QString things = QStringLiteral("%1 in the mesh").arg(QLatin1String(c_selectionKinds[kind]));
-        const QJsonArray list = arrayOf(sets, c_selectionKinds[kind]);
-        for (int i = 0; i < list.size(); ++i) {
-            At at(*this, c_selectionKinds[kind], i);
-            const QJsonObject set = object(list.at(i), {"name", "indices"});
-            const QString name = textOf(set, "name");
-            const auto k = HxFacetShape::SelectionKind(kind);
-            if (name.isEmpty() || shape->findSelectionGroup(k, name)) {
-                At at(*this, "name");
-                fail(QStringLiteral("set names are unique and not empty"));
-            }
-            const QVector<int> members = indicesOf(set, "indices", counts[kind], things);
-            shape->findSelectionGroup(k, name, true)->setIndices(members);
-        }
-    }
+    m_shapeFacets.push_back({path(), group, nodeId, shapeIndex, entry});
 }
 
-void HxSceneReader::readRigidityGroups(const QJsonObject& o, HxFacetShape* shape, int numVertices)
+void HxSceneReader::resolveNode(int id, std::function<void(HxNode*)> then)
 {
-    const QJsonArray groups = arrayOf(o, "rigidityGroups");
-    for (int i = 0; i < groups.size(); ++i) {
-        At at(*this, "rigidityGroups", i);
-        const QJsonObject g = object(groups.at(i), {"name", "participantVertices", "referenceVertices", "shapeFacets"});
-        auto group = std::make_unique<HxRigidityGroup>(textOf(g, "name"));
-        const QString things = QStringLiteral("vertices in the mesh");
-        group->setRigidVertexIndexes(indicesOf(g, "participantVertices", numVertices, things));
-        group->setReferenceVertexIndexes(indicesOf(g, "referenceVertices", numVertices, things));
-        HxRigidityGroup* kept = group.get();
-        if (!shape->addRigidityGroup(group.get())) {
-            At at(*this, "name");
-            fail(QStringLiteral("rigidity group names are unique"));
-        }
-        group.release();
-        const QJsonArray entries = arrayOf(g, "shapeFacets");
-        for (int e = 0; e < entries.size(); ++e) {
-            At at(*this, "shapeFacets", e);
-            const QJsonObject entry = object(entries.at(e), {"node", "shape"}, {"participantFacets", "referenceFacets"});
-            ShapeFacets ref{path(), kept, integerOf(entry, "node", 1, INT_MAX), integerOf(entry, "shape", 0, INT_MAX), entry};
-            m_shapeFacets.push_back(ref);
-        }
-    }
+    m_deferredNodes.push_back({path(), id, std::move(then)});
 }
 
-std::unique_ptr<HxGeometryRegion> HxSceneReader::readRegion(const QJsonValue& v, int numFacets)
+void HxSceneReader::whenResolved(std::function<void()> then)
 {
-    const QJsonObject o = object(v, {"name", "label", "facets", "children"});
-    // A region's name follows its label; a name set apart from it is put back afterwards.
-    auto region = std::make_unique<HxGeometryRegion>(textOf(o, "label"));
-    const QString name = textOf(o, "name");
-    if (name != region->getName())
-        region->setName(name);
-    region->setRegionFacetIndices(indicesOf(o, "facets", numFacets, QStringLiteral("facets in the mesh")));
-    const QJsonArray children = arrayOf(o, "children");
-    for (int i = 0; i < children.size(); ++i) {
-        At at(*this, "children", i);
-        region->addChildRegion(readRegion(children.at(i), numFacets).release());
-    }
-    return region;
+    m_whenResolved.push_back(std::move(then));
 }
 
 HxNode* HxSceneReader::nodeById(int id) const
@@ -886,9 +471,9 @@ void HxSceneReader::resolveReferences()
                 fail(QStringLiteral("node %1 follows this bone, directly or through others: following it would make a loop").arg(ref.id));
         }
     }
-    for (const PairReference& ref : m_pairs) {
+    for (const DeferredNode& ref : m_deferredNodes) {
         Back back(*this, ref.path);
-        ref.map->addPair(ref.name, ref.id ? nodeById(ref.id) : nullptr, ref.active);
+        ref.then(ref.id ? nodeById(ref.id) : nullptr);
     }
     QSet<QPair<HxRigidityGroup*, QPair<int, int>>> seen;
     for (const ShapeFacets& ref : m_shapeFacets) {
@@ -920,8 +505,6 @@ void HxSceneReader::resolveReferences()
             ref.group->setReferenceFacetIndexes(shape, list.constData(), list.size());
         }
     }
-    for (const FollowCounts& counts : m_followCounts) {
-        counts.node->setVertexCount(counts.vertexCount);
-        counts.node->setFacetCount(counts.facetCount);
-    }
+    for (const std::function<void()>& then : m_whenResolved)
+        then();
 }

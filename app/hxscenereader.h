@@ -1,13 +1,16 @@
 #pragma once
 
 #include "hxjsonchecker.h"
+#include "hxscenecodecs.h"
 
 #include <hx/hxrefcounteditem.h>
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -16,20 +19,50 @@ class HxElement;
 struct HxCornerAttributes;
 class HxFacetMesh;
 class HxFacetShape;
-class HxFittingData;
 class HxGeometry;
-class HxGeometryRegion;
 class HxNode;
 class HxObject;
-class HxRigidFollowNode;
 class HxRigidityGroup;
-class HxSelectionMap;
+class HxSceneReader;
+
+// A mesh's object being read (HxSceneCodec::checkMesh, applyMesh): what the
+// mesh is built from, as its codecs find it.
+struct HxSceneMeshRead
+{
+    HxSceneMeshRead(HxSceneReader& r, const QJsonObject& object, HxFacetMesh* m);
+    ~HxSceneMeshRead();
+
+    HxSceneReader& reader;
+    const QJsonObject& o;
+    HxFacetMesh* mesh;
+    // Whether the mesh is built (not when the writer's check reads blocks).
+    bool built = false;
+
+    // Vertex positions: a float32 block of 3, or in a text the values read.
+    int numVertices = 0;
+    HxJsonChecker::Block vertices{nullptr, 0};
+    QVector<float> textVertices;
+    // Facet records, int32 by 6: four corners (-1 past a triangle's), face group, material group.
+    HxJsonChecker::Block facets{nullptr, 0};
+    std::vector<qint32> textFacets;
+    std::unique_ptr<HxCornerAttributes> corners;
+    // The edge count, from the edge flags when the mesh is not built.
+    int numEdges = 0;
+
+    // Runs the check of the codec of `key` now unless it has run: for a
+    // check that needs what another finds.
+    void need(const char* key);
+
+    QSet<const HxSceneCodec*> checked;
+};
 
 // Builds new nodes from a scene document (docs/scene-format.md), off any
 // scene, checking everything on the way: a type, a range, an unknown entry
 // or a reference to nothing throws an HxJsonFailure naming the place in the
-// document, and the nodes built so far are deleted with the reader.
-class HxSceneReader : private HxJsonChecker
+// document, and the nodes built so far are deleted with the reader. The
+// records of each owner are read by the codecs of the table of a shape's
+// data (hxscenecodecs.h); the reader reads the structure around them.
+class HxSceneReader : public HxJsonChecker
 {
 public:
     HxSceneReader();
@@ -50,46 +83,41 @@ public:
     QList<HxNode*> selected;
     HxNode* primary = nullptr;
 
-private:
+    // For the codecs.
+    int version() const { return m_version; }
+    // How many vertices, facets and edges a mesh of the document has (0 for none).
+    std::array<int, 3> countsOf(const HxGeometry* mesh) const;
     // Sets the label only when it differs, so that a label never set keeps following the name.
     void readLabel(const QJsonObject& o, HxElement* element);
-
-    void readMesh(const QJsonValue& v);
-    void readGroupNames(const QJsonObject& o, const char* key, HxFacetMesh* mesh, bool faceGroups);
-    void readFacets(const QJsonObject& o, HxFacetMesh* mesh);
-    void readFlags(const QJsonObject& o, const char* key, quint8* flags, int count, const QString& things);
-    void readWeights(const QJsonObject& o, HxFacetMesh* mesh);
-    // A version 4 mesh, from its blocks.
-    void readMeshBlocks(const QJsonObject& o, HxFacetMesh* mesh);
-    void checkFacetBlock(const Block& facets, int numVertices, const HxFacetMesh* mesh);
-    // The optional corner attribute blocks of a mesh, checked against its
-    // facet records; null when the mesh has none.
-    std::unique_ptr<HxCornerAttributes> readCornerBlocks(const QJsonObject& o, const Block& facets);
-    // One per-corner index block: an index into `count` values or -1 per
-    // corner, -1 past a facet's last corner.
-    void checkCornerBlock(const char* key, const Block& b, const Block& facets, int count, const QString& things);
+    // Indices below `count`, ascending and each once.
+    QVector<int> ascendingIndicesOf(const QJsonObject& o, const char* key, int count, const QString& things);
     // Two blocks of one count at `key`: `first` of int32 values, `components` per element, beside `second` of floats.
     std::pair<Block, Block> pairedBlocks(const QJsonObject& o, const char* key, const char* first, int components,
                                          const char* second, int secondComponents);
-    // How many vertices, facets and edges a mesh of the document has (0 for none).
-    std::array<int, 3> countsOf(const HxGeometry* mesh) const;
+    // Group 0 of each kind exists in every mesh; the file may have renamed it.
+    void readGroupNames(const QJsonObject& o, const char* key, HxFacetMesh* mesh, bool faceGroups);
+    // Facet lists `entry` ({"node", "shape", lists}) keeps for a shape of the
+    // document, set on `group` once every node exists; the place is the current one.
+    void addShapeFacets(HxRigidityGroup* group, int nodeId, int shapeIndex, const QJsonObject& entry);
+    // The node of id `id` (0: none), handed to `then` once every node exists;
+    // a dangling id is refused at the current place.
+    void resolveNode(int id, std::function<void(HxNode*)> then);
+    // Runs once every reference is in place.
+    void whenResolved(std::function<void()> then);
+
+private:
+    void readMesh(const QJsonValue& v);
+    // The mesh from what its codecs found.
+    void buildMesh(HxSceneMeshRead& m);
 
     void readNode(const QJsonValue& v, HxNode* parent);
-    // A figure's or a conditional graft's record of its target's mesh, at `key` of `o`.
-    void readFitting(const QJsonObject& o, const char* key, HxFittingData* data);
-    void readRigidFollow(const QJsonObject& o, HxRigidFollowNode* node);
-    // Indices below `count`, ascending and each once.
-    QVector<int> ascendingIndicesOf(const QJsonObject& o, const char* key, int count, const QString& things);
-    void readSelectionMap(const QJsonObject& o, HxNode* node);
     void readObject(const QJsonValue& v, HxNode* node, int nodeId);
     void readShape(const QJsonValue& v, HxObject* obj);
-    // `numVertices`: how many vertices the object's current shape's mesh has.
-    void readModifiers(const QJsonObject& o, HxObject* obj, int numVertices);
-    void readSurfaces(const QJsonObject& o, HxFacetShape* shape);
-    // `counts`: how many facets, edges and vertices the shape's mesh has.
-    void readSelectionSets(const QJsonObject& o, HxFacetShape* shape, const std::array<int, 3>& counts);
-    void readRigidityGroups(const QJsonObject& o, HxFacetShape* shape, int numVertices);
-    std::unique_ptr<HxGeometryRegion> readRegion(const QJsonValue& v, int numFacets);
+    void readModifiers(const QJsonObject& o, HxObject* obj);
+
+    // The fields an owner of `part` may have: its own, then its codecs' in table order.
+    void codecEntries(HxSceneCodec::Part part, const QString& nodeType, QVector<const char*>& required,
+                      QVector<const char*>& optional) const;
 
     // References, once every node exists.
     HxNode* nodeById(int id) const;
@@ -102,13 +130,11 @@ private:
         HxNode* node; // the node following: a figure, a bone or a rigid follow node
         int id;
     };
-    struct PairReference
+    struct DeferredNode
     {
         Path path;
-        HxSelectionMap* map;
-        QString name;
-        int id; // 0: the pair names no node
-        bool active;
+        int id;
+        std::function<void(HxNode*)> then;
     };
     struct ShapeFacets
     {
@@ -126,15 +152,7 @@ private:
     QHash<int, HxNode*> m_nodes;
     QHash<int, HxObject*> m_objects; // a node's own object, by node id
     std::vector<NodeReference> m_references;
-    std::vector<PairReference> m_pairs;
+    std::vector<DeferredNode> m_deferredNodes;
     std::vector<ShapeFacets> m_shapeFacets;
-    // A rigid follow node's counts, set once its reference facets are in place
-    // (writing them records the mesh's facet count).
-    struct FollowCounts
-    {
-        HxRigidFollowNode* node;
-        int vertexCount;
-        int facetCount;
-    };
-    std::vector<FollowCounts> m_followCounts;
+    std::vector<std::function<void()>> m_whenResolved;
 };

@@ -2,22 +2,20 @@
 
 #include "hxjsonfailure.h"
 #include "hxjsonprinter.h"
+#include "hxscenecodecs.h"
 #include "hxscenefile.h"
 #include "hxscenekeys.h"
 
-#include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
 #include <hx/hxfitting.h>
-#include <hx/hxgeometryregion.h>
-#include <hx/hxmorph.h>
+#include <hx/hxmodifier.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
-#include <hx/hxproperty.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
-#include <hx/hxselectionmap.h>
 #include <hx/hxshape.h>
+#include <hx/hxshapedata.h>
 
 #include <QJsonArray>
 #include <QMap>
@@ -25,7 +23,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <vector>
+#include <cstring>
 
 using namespace HxSceneKeys;
 
@@ -48,20 +46,77 @@ QString nodeType(const HxNode* node)
     return QLatin1String(c_node);
 }
 
+// The kinds of the table kept on `owner` (of that level), in table order, each with its codec.
+template <typename Visit>
+void forEachKind(HxShapeDataKind::Owner level, const QObject* owner, Visit visit)
+{
+    for (const HxShapeDataKind* kind : HxShapeData::kinds()) {
+        if (kind->owner() != level || !kind->holds(owner))
+            continue;
+        if (const HxSceneCodec* codec = hxSceneCodec(kind->key()))
+            visit(*kind, *codec);
+    }
+}
+
+// A record's owner for people: `shape "Default" of node "Figure"`, `node "Hat"`.
+QString ownerText(const QObject* owner)
+{
+    const auto nodeText = [](const QObject* node) {
+        return node ? QStringLiteral("node \"%1\"").arg(static_cast<const HxNode*>(node)->getName()) : QStringLiteral("no node");
+    };
+    if (const auto* shape = qobject_cast<const HxShape*>(owner))
+        return QStringLiteral("shape \"%1\" of %2").arg(shape->getName(), nodeText(HxShapeData::nodeOf(qobject_cast<const HxObject*>(shape->parent()))));
+    if (const auto* object = qobject_cast<const HxObject*>(owner))
+        return nodeText(HxShapeData::nodeOf(object));
+    return nodeText(qobject_cast<const HxNode*>(owner));
+}
+
+bool isBlockReference(const QJsonObject& o)
+{
+    return o.size() == 4 && o.contains(QLatin1String("type")) && o.contains(QLatin1String("components"))
+           && o.contains(QLatin1String("count")) && o.contains(QLatin1String("offset"));
+}
+
 } // namespace
 
 // Blocks are copied as they lie in memory: little-endian.
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the scene file's blocks are little-endian");
 
+namespace {
+[[noreturn]] void tooLarge()
+{
+    throw HxJsonFailure{QString(), QStringLiteral("the scene is too large for one file (over 2 GiB of blocks)")};
+}
+} // namespace
+
+int HxSceneWriter::blockBytes(HxJsonChecker::BlockType type, int components, int count)
+{
+    const qint64 bytes = qint64(count) * components * HxJsonChecker::blockTypeSize(type);
+    if (bytes > INT_MAX)
+        tooLarge();
+    return int(bytes);
+}
+
 QJsonObject HxSceneWriter::block(HxJsonChecker::BlockType type, int components, const void* values, int count)
 {
-    // Every block starts on a multiple of 8 bytes, the padding zero.
-    m_blocks.append(QByteArray((8 - m_blocks.size() % 8) % 8, '\0'));
-    const int offset = m_blocks.size();
-    const qint64 bytes = qint64(count) * components * HxJsonChecker::blockTypeSize(type);
-    if (offset + bytes > INT_MAX)
-        throw HxJsonFailure{QString(), QStringLiteral("the scene is too large for one file (over 2 GiB of blocks)")};
-    m_blocks.append(static_cast<const char*>(values), int(bytes));
+    return block(type, components, QByteArray::fromRawData(static_cast<const char*>(values), blockBytes(type, components, count)),
+                 count);
+}
+
+QJsonObject HxSceneWriter::block(HxJsonChecker::BlockType type, int components, QByteArray bytes, int count)
+{
+    int offset;
+    if (m_staging) {
+        offset = m_staged.size();
+        m_staged.append(bytes);
+    } else {
+        // Every block starts on a multiple of 8 bytes, the padding zero.
+        m_blocks.append(QByteArray((8 - m_blocks.size() % 8) % 8, '\0'));
+        offset = m_blocks.size();
+        if (offset + qint64(bytes.size()) > INT_MAX)
+            tooLarge();
+        m_blocks.append(bytes);
+    }
     return QJsonObject{{QStringLiteral("type"), QLatin1String(HxJsonChecker::blockTypeName(type))},
                        {QStringLiteral("components"), components},
                        {QStringLiteral("count"), count},
@@ -70,17 +125,9 @@ QJsonObject HxSceneWriter::block(HxJsonChecker::BlockType type, int components, 
 
 QJsonObject HxSceneWriter::indices(const QVector<int>& list)
 {
+    if (m_staging)
+        return block(HxJsonChecker::BlockType::Int32, 1, QByteArray(reinterpret_cast<const char*>(list.constData()), 4 * list.size()), list.size());
     return block(HxJsonChecker::BlockType::Int32, 1, list.constData(), list.size());
-}
-
-QJsonObject HxSceneWriter::fitting(const HxFittingData& data)
-{
-    return QJsonObject{{QStringLiteral("targetFacets"), data.getFollowTargetFaceCount()},
-                       {QStringLiteral("targetVertices"), data.getFollowTargetVertexCount()},
-                       {QStringLiteral("hiddenFacets"), indices(data.getFollowTargetHiddenFaces())},
-                       {QStringLiteral("weldTargetFacets"), data.getWeldPointsFaceCount()},
-                       {QStringLiteral("weldTargetVertices"), data.getWeldPointsVertexCount()},
-                       {QStringLiteral("weldPoints"), indices(data.getWeldPoints())}};
 }
 
 QJsonObject HxSceneWriter::write(const HxScene& scene)
@@ -91,8 +138,8 @@ QJsonObject HxSceneWriter::write(const HxScene& scene)
     for (int i = 0; i < scene.getNumNodes(); ++i)
         nodes.append(node(scene.getNode(i)));
     QJsonArray meshes;
-    for (const HxFacetMesh* m : qAsConst(m_meshes))
-        meshes.append(mesh(m));
+    for (const auto& m : qAsConst(m_meshes))
+        meshes.append(mesh(m.first, m.second));
 
     QJsonObject document;
     document.insert(QStringLiteral("format"), QLatin1String(HxSceneFile::c_formatName));
@@ -142,31 +189,16 @@ QJsonObject HxSceneWriter::node(HxNode* n)
     } else if (auto* figure = qobject_cast<HxSkeleton*>(n)) {
         if (const QJsonValue target = nodeRef(figure->getFollowTarget()); !target.isNull())
             o.insert(QStringLiteral("followTarget"), target);
-        if (auto* fitted = qobject_cast<HxFigure*>(n); fitted && !fitted->getFittingData().isEmpty())
-            o.insert(QStringLiteral("fitting"), fitting(fitted->getFittingData()));
     } else if (auto* follower = qobject_cast<HxRigidFollowNode*>(n)) {
         if (const QJsonValue target = nodeRef(follower->getFollowTarget()); !target.isNull())
             o.insert(QStringLiteral("followTarget"), target);
-        o.insert(QStringLiteral("vertexCount"), follower->getVertexCount());
-        o.insert(QStringLiteral("facetCount"), follower->getFacetCount());
-        o.insert(QStringLiteral("reference"), shapeFacets(follower->getGroup(), false));
     }
+    forEachKind(HxShapeDataKind::NodeOwner, n, [&](const HxShapeDataKind& kind, const HxSceneCodec& codec) {
+        codec.write(*this, kind, n, o);
+    });
     // The node's own object: a bone answers its figure's through getObject().
     if (HxObject* obj = n->HxNode::getObject())
         o.insert(QStringLiteral("object"), object(obj, n));
-    if (!qobject_cast<HxBone*>(n)) {
-        QJsonArray pairs;
-        if (const HxSelectionMap* map = n->getSelectionMap()) {
-            for (int i = 0; i < map->getNumPairs(); ++i) {
-                QJsonObject pair;
-                pair.insert(QStringLiteral("faceGroup"), map->getPairName(i));
-                pair.insert(QStringLiteral("node"), nodeRef(map->getPairNode(i)));
-                pair.insert(QStringLiteral("active"), map->isPairActive(i));
-                pairs.append(pair);
-            }
-        }
-        o.insert(QStringLiteral("selectionMap"), pairs);
-    }
     QJsonArray children;
     for (int i = 0; i < n->getNumNodeChildren(); ++i)
         children.append(node(n->getNodeChild(i)));
@@ -178,7 +210,6 @@ QJsonObject HxSceneWriter::object(const HxObject* obj, const HxNode* n)
 {
     QJsonObject o;
     o.insert(QStringLiteral("name"), obj->getName());
-    o.insert(QStringLiteral("subdivisionLevel"), obj->getSubDivisionLevel());
     QJsonArray shapes;
     int current = -1;
     for (int s = 0; s < obj->getNumShapes(); ++s) {
@@ -194,47 +225,36 @@ QJsonObject HxSceneWriter::object(const HxObject* obj, const HxNode* n)
     o.insert(QStringLiteral("shapes"), shapes);
     if (current >= 0)
         o.insert(QStringLiteral("currentShape"), current);
+    forEachKind(HxShapeDataKind::ObjectOwner, obj, [&](const HxShapeDataKind& kind, const HxSceneCodec& codec) {
+        codec.write(*this, kind, obj, o);
+    });
     QJsonArray modifiers;
     for (HxModifierIterator it = obj->modifierIterator(); it.hasNext();)
-        modifiers.append(modifier(it.next(), n));
+        modifiers.append(modifier(obj, it.next(), n));
     o.insert(QStringLiteral("modifiers"), modifiers);
     return o;
 }
 
-QJsonObject HxSceneWriter::modifier(const HxModifier* m, const HxNode* n)
+// A skin binding keeps no records: it marks where the modifiers a figure was
+// fitted with end. Every other modifier is kept by a kind of the table.
+QJsonObject HxSceneWriter::modifier(const HxObject* obj, const HxModifier* m, const HxNode* n)
 {
+    QJsonObject o{{QStringLiteral("name"), m->getName()}, {QStringLiteral("label"), m->getLabel()}};
     if (qobject_cast<const HxSkinBinding*>(m)) {
-        return QJsonObject{{QStringLiteral("type"), QLatin1String(c_skinBinding)},
-                           {QStringLiteral("name"), m->getName()},
-                           {QStringLiteral("label"), m->getLabel()}};
+        o.insert(QStringLiteral("type"), QLatin1String(c_skinBinding));
+        return o;
     }
-    if (const auto* graft = qobject_cast<const HxConditionalGraftModifier*>(m)) {
-        const HxProperty* enable = graft->getEnableControl();
-        return QJsonObject{
-            {QStringLiteral("type"), QLatin1String(c_conditionalGraft)},
-            {QStringLiteral("name"), graft->getName()},
-            {QStringLiteral("label"), graft->getLabel()},
-            {QStringLiteral("enable"), QJsonObject{{QStringLiteral("name"), enable->getName()},
-                                                   {QStringLiteral("label"), enable->getLabel()},
-                                                   {QStringLiteral("value"), enable->getValue()}}},
-            {QStringLiteral("fitting"), fitting(graft->getFittingData())},
-            {QStringLiteral("selfCull"), QJsonObject{{QStringLiteral("targetFacets"), graft->getSelfCullTargetFacetCount()},
-                                                     {QStringLiteral("facets"), indices(graft->getSelfCullFaces())}}}};
-    }
-    const auto* morph = qobject_cast<const HxMorph*>(m);
-    if (!morph)
+    bool written = false;
+    forEachKind(HxShapeDataKind::ObjectOwner, obj, [&](const HxShapeDataKind& kind, const HxSceneCodec& codec) {
+        if (!written && codec.modifierType() && codec.writeModifier(*this, kind, *obj, *m, o)) {
+            o.insert(QStringLiteral("type"), QLatin1String(codec.modifierType()));
+            written = true;
+        }
+    });
+    if (!written)
         throw HxJsonFailure{QStringLiteral("node \"%1\"").arg(n->getName()),
                             QStringLiteral("modifier \"%1\" is of a kind the format lacks").arg(m->getName())};
-    const QJsonObject deltas{
-        {QStringLiteral("vertices"), block(HxJsonChecker::BlockType::Int32, 1, morph->getDeltaVerticesPtr(), morph->getNumDeltas())},
-        {QStringLiteral("offsets"), block(HxJsonChecker::BlockType::Float32, 3, morph->getDeltaOffsetsPtr(), morph->getNumDeltas())}};
-    const HxProperty* value = morph->getValueControl();
-    return QJsonObject{{QStringLiteral("type"), QLatin1String(c_morph)},
-                       {QStringLiteral("name"), morph->getName()},
-                       {QStringLiteral("label"), morph->getLabel()},
-                       {QStringLiteral("value"), value->getValue()},
-                       {QStringLiteral("favorite"), value->isFavorite()},
-                       {QStringLiteral("deltas"), deltas}};
+    return o;
 }
 
 QJsonObject HxSceneWriter::shape(HxFacetShape* sh)
@@ -245,76 +265,18 @@ QJsonObject HxSceneWriter::shape(HxFacetShape* sh)
     if (const HxFacetMesh* m = sh->getFacetMesh()) {
         if (!m_meshIndex.contains(m)) {
             m_meshIndex.insert(m, m_meshes.size());
-            m_meshes.append(m);
+            m_meshes.append({m, sh});
         }
         o.insert(QStringLiteral("mesh"), m_meshIndex.value(m));
     }
-
-    QJsonArray surfaces;
-    for (int i = 0; i < sh->getNumMaterials(); ++i) {
-        const HxMaterial* material = sh->getMaterial(i);
-        QJsonObject surface{{QStringLiteral("name"), material->getName()},
-                            {QStringLiteral("label"), material->getLabel()}};
-        if (material->getColor().isValid())
-            surface.insert(QStringLiteral("color"), material->getColor().name());
-        if (!material->getLibraryEntry().isEmpty())
-            surface.insert(QStringLiteral("libraryEntry"), material->getLibraryEntry());
-        surfaces.append(surface);
-    }
-    o.insert(QStringLiteral("surfaces"), surfaces);
-
-    QJsonObject types;
-    const QHash<QString, QString>& materialTypes = sh->getMaterialTypes();
-    for (auto it = materialTypes.begin(); it != materialTypes.end(); ++it)
-        types.insert(it.key(), it.value());
-    o.insert(QStringLiteral("materialTypes"), types);
-
-    if (const HxMaterialSelectionSets* sets = sh->getMaterialSelectionSets(false)) {
-        QJsonObject s;
-        for (const QString& name : sets->getSetNames())
-            s.insert(name, QJsonArray::fromStringList(sets->getSet(name)));
-        o.insert(QStringLiteral("materialSelectionSets"), s);
-    }
-
-    QJsonArray providers;
-    for (const QString& name : sh->getSimulationSettingsProviderNames()) {
-        providers.append(QJsonObject{{QStringLiteral("name"), name},
-                                     {QStringLiteral("provider"), sh->findSimulationSettingsProvider(name)->getName()}});
-    }
-    o.insert(QStringLiteral("simulationSettings"), providers);
-
-    if (const HxGeometryRegion* root = sh->getGeometryRegion())
-        o.insert(QStringLiteral("regions"), region(root));
-
-    QJsonObject sets;
-    for (int kind = 0; kind < 3; ++kind) {
-        QJsonArray list;
-        for (const HxSelectionGroupPtr& g : sh->getSelectionGroups(HxFacetShape::SelectionKind(kind))) {
-            list.append(QJsonObject{{QStringLiteral("name"), g->getName()},
-                                    {QStringLiteral("indices"), indices(g->getIndices())}});
-        }
-        sets.insert(QLatin1String(c_selectionKinds[kind]), list);
-    }
-    o.insert(QStringLiteral("selectionSets"), sets);
-
-    QJsonArray rigidity;
-    for (const HxRigidityGroup* g : sh->getRigidityGroups())
-        rigidity.append(rigidityGroup(g));
-    o.insert(QStringLiteral("rigidityGroups"), rigidity);
+    forEachKind(HxShapeDataKind::ShapeOwner, sh, [&](const HxShapeDataKind& kind, const HxSceneCodec& codec) {
+        codec.write(*this, kind, sh, o);
+    });
     return o;
 }
 
-QJsonObject HxSceneWriter::rigidityGroup(const HxRigidityGroup* g)
-{
-    QJsonObject o;
-    o.insert(QStringLiteral("name"), g->getName());
-    o.insert(QStringLiteral("participantVertices"), indices(g->getRigidVertexIndexes()));
-    o.insert(QStringLiteral("referenceVertices"), indices(g->getReferenceVertexIndexes()));
-    o.insert(QStringLiteral("shapeFacets"), shapeFacets(g, true));
-    return o;
-}
-
-QJsonArray HxSceneWriter::shapeFacets(const HxRigidityGroup* g, bool participants)
+QJsonArray HxSceneWriter::shapeFacets(const HxRigidityGroup* g, bool participants,
+                                      const std::function<bool(const HxShape*, const QVector<int>&, bool)>& keeps)
 {
     // Lists kept for shapes outside the scene (since deleted) cannot be referred to and are left out.
     const QList<quint64> rigidIds = participants ? g->getRigidFacetShapeIDs() : QList<quint64>();
@@ -326,100 +288,116 @@ QJsonArray HxSceneWriter::shapeFacets(const HxRigidityGroup* g, bool participant
     }
     QJsonArray entries;
     for (auto it = shapes.begin(); it != shapes.end(); ++it) {
-        const quint64 id = it.value()->getElementID();
+        const HxShape* shape = it.value();
+        const quint64 id = shape->getElementID();
         QJsonObject e;
         e.insert(QStringLiteral("node"), it.key().first);
         e.insert(QStringLiteral("shape"), it.key().second);
-        if (rigidIds.contains(id))
-            e.insert(QStringLiteral("participantFacets"), indices(g->getRigidFacetIndexes(it.value())));
-        if (referenceIds.contains(id))
-            e.insert(QStringLiteral("referenceFacets"), indices(g->getReferenceFacetIndexes(it.value())));
-        entries.append(e);
+        bool any = false;
+        if (rigidIds.contains(id)) {
+            const QVector<int> list = g->getRigidFacetIndexes(shape);
+            if (keeps(shape, list, true)) {
+                e.insert(QStringLiteral("participantFacets"), indices(list));
+                any = true;
+            }
+        }
+        if (referenceIds.contains(id)) {
+            const QVector<int> list = g->getReferenceFacetIndexes(shape);
+            if (keeps(shape, list, false)) {
+                e.insert(QStringLiteral("referenceFacets"), indices(list));
+                any = true;
+            }
+        }
+        if (any)
+            entries.append(e);
     }
     return entries;
 }
 
-QJsonObject HxSceneWriter::region(const HxGeometryRegion* r)
+bool HxSceneWriter::fits(const HxShapeDataKind& kind, const QObject* owner, const HxShape* shape, int elementType,
+                         const QVector<int>& list, int limit, bool meshToo)
 {
-    QJsonArray children;
-    for (int i = 0; i < r->getNumChildRegions(); ++i)
-        children.append(region(r->getChildRegion(i)));
-    return QJsonObject{{QStringLiteral("name"), r->getName()},
-                       {QStringLiteral("label"), r->getLabel()},
-                       {QStringLiteral("facets"), indices(r->getRegionFacetList())},
-                       {QStringLiteral("children"), children}};
+    HxRecordRef ref;
+    ref.kind = &kind;
+    ref.owner = owner;
+    ref.shape = shape;
+    ref.elementType = elementType;
+    ref.indices = list;
+    ref.limit = limit;
+    HxRecordRef onMesh = ref;
+    onMesh.limit = -1;
+    if (HxShapeData::fits(ref) && (!meshToo || HxShapeData::fits(onMesh)))
+        return true;
+    // Named as the table names it; of records alike, the first not named yet.
+    QVector<HxRecordRef> refs;
+    kind.references(owner, refs, false);
+    QString line;
+    for (const HxRecordRef& r : qAsConst(refs)) {
+        if (r.shape != shape || r.elementType != elementType || r.limit != limit || r.indices != list)
+            continue;
+        line = QStringLiteral("%1 (%2)").arg(r.record, ownerText(owner));
+        if (!m_leftOut.contains(line))
+            break;
+    }
+    if (line.isEmpty())
+        line = QStringLiteral("%1 (%2)").arg(QLatin1String(kind.key()), ownerText(owner));
+    if (!m_leftOut.contains(line))
+        m_leftOut.append(line);
+    return false;
 }
 
-QJsonObject HxSceneWriter::mesh(const HxFacetMesh* m)
+QJsonObject HxSceneWriter::mesh(const HxFacetMesh* m, const HxFacetShape* first)
 {
-    using Type = HxJsonChecker::BlockType;
-    const int numVertices = m->getNumVertices();
-    const int numFacets = m->getNumFacets();
-    const int numEdges = m->getNumEdges();
     QJsonObject o;
     o.insert(QStringLiteral("name"), m->getName());
-    o.insert(QStringLiteral("vertices"), block(Type::Float32, 3, m->getVerticesPtr(), numVertices));
-    o.insert(QStringLiteral("vertexFlags"), block(Type::UInt8, 1, m->getVertexFlagsPtr(), numVertices));
-    QVector<int> weighted;
-    QVector<float> weights;
-    for (int v = 0; v < numVertices; ++v) {
-        if (const float w = m->getVertexWeight(v); w != 0.0f) {
-            weighted << v;
-            weights << w;
-        }
-    }
-    o.insert(QStringLiteral("vertexWeights"),
-             QJsonObject{{QStringLiteral("vertices"), indices(weighted)},
-                         {QStringLiteral("weights"), block(Type::Float32, 1, weights.constData(), weights.size())}});
+    m_staging = true;
+    forEachKind(HxShapeDataKind::ShapeOwner, first, [&](const HxShapeDataKind& kind, const HxSceneCodec& codec) {
+        codec.writeMesh(*this, kind, *first, o);
+    });
+    m_staging = false;
+    layOut(o);
+    m_staged.clear();
+    return o;
+}
 
-    QStringList faceGroups, materialGroups;
-    for (int g = 0; g < m->getNumFaceGroups(); ++g)
-        faceGroups << m->getFaceGroup(g)->getName();
-    for (int g = 0; g < m->getNumMaterialGroups(); ++g)
-        materialGroups << m->getMaterialGroup(g)->getName();
-    o.insert(QStringLiteral("faceGroups"), QJsonArray::fromStringList(faceGroups));
-    o.insert(QStringLiteral("materialGroups"), QJsonArray::fromStringList(materialGroups));
-
-    // Facet records: four corners (the last -1 for a triangle), face group, material group.
-    std::vector<qint32> records(size_t(numFacets) * 6);
-    const HxFacet* facets = m->getFacetsPtr();
-    for (int f = 0; f < numFacets; ++f) {
-        qint32* r = &records[size_t(f) * 6];
-        std::copy(facets[f].m_vertIndices, facets[f].m_vertIndices + 4, r);
-        if (facets[f].isTriangle())
-            r[3] = -1;
-        r[4] = facets[f].m_faceGroupIndex;
-        r[5] = facets[f].m_materialIndex;
+// A mesh's blocks lie in the order of its fields in the format (c_meshFields;
+// within a field, by key), whatever order the codecs wrote them in.
+void HxSceneWriter::layOut(QJsonObject& o)
+{
+    QStringList keys;
+    for (const char* field : c_meshFields) {
+        if (o.contains(QLatin1String(field)))
+            keys << QLatin1String(field);
     }
-    o.insert(QStringLiteral("facets"), block(Type::Int32, 6, records.data(), numFacets));
-    o.insert(QStringLiteral("facetFlags"), block(Type::UInt8, 1, m->getFacetFlagsPtr(), numFacets));
-    o.insert(QStringLiteral("edgeFlags"), block(Type::UInt8, 1, m->getEdgeFlagsPtr(), numEdges));
-
-    QVector<int> ends;
-    weights.clear();
-    const HxEdge* edges = m->getEdgesPtr();
-    for (int e = 0; e < numEdges; ++e) {
-        if (const float w = m->getEdgeWeight(edges[e].m_vertIndices[0], edges[e].m_vertIndices[1]); w != 0.0f) {
-            ends << edges[e].m_vertIndices[0] << edges[e].m_vertIndices[1];
-            weights << w;
-        }
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        if (!keys.contains(it.key()))
+            keys << it.key();
     }
-    o.insert(QStringLiteral("edgeWeights"),
-             QJsonObject{{QStringLiteral("edges"), block(Type::Int32, 2, ends.constData(), weights.size())},
-                         {QStringLiteral("weights"), block(Type::Float32, 1, weights.constData(), weights.size())}});
+    for (const QString& key : qAsConst(keys))
+        o[key] = placed(o.value(key));
+}
 
-    // Corner attributes only where the mesh has them, each kind with its values.
-    if (const HxCornerAttributes* c = m->getCornerAttributes()) {
-        if (!c->texCoordIndices.isEmpty()) {
-            o.insert(QStringLiteral("texCoords"), block(Type::Float32, 2, c->texCoords.constData(), c->getNumTexCoords()));
-            o.insert(QStringLiteral("cornerTexCoords"), block(Type::Int32, 4, c->texCoordIndices.constData(), numFacets));
-        }
-        if (!c->normalIndices.isEmpty()) {
-            o.insert(QStringLiteral("normals"), block(Type::Float32, 3, c->normals.constData(), c->getNumNormals()));
-            o.insert(QStringLiteral("cornerNormals"), block(Type::Int32, 4, c->normalIndices.constData(), numFacets));
-        }
-        if (!c->smoothingGroups.isEmpty())
-            o.insert(QStringLiteral("smoothingGroups"), block(Type::Int32, 1, c->smoothingGroups.constData(), numFacets));
+QJsonValue HxSceneWriter::placed(const QJsonValue& v)
+{
+    if (v.isArray()) {
+        QJsonArray a = v.toArray();
+        for (int i = 0; i < a.size(); ++i)
+            a[i] = placed(a.at(i));
+        return a;
     }
+    if (!v.isObject())
+        return v;
+    QJsonObject o = v.toObject();
+    if (!isBlockReference(o)) {
+        for (auto it = o.begin(); it != o.end(); ++it)
+            it.value() = placed(it.value());
+        return o;
+    }
+    const QByteArray& bytes = m_staged.at(o.value(QLatin1String("offset")).toInt());
+    m_blocks.append(QByteArray((8 - m_blocks.size() % 8) % 8, '\0'));
+    if (m_blocks.size() + qint64(bytes.size()) > INT_MAX)
+        tooLarge();
+    o.insert(QStringLiteral("offset"), m_blocks.size());
+    m_blocks.append(bytes);
     return o;
 }

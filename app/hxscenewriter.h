@@ -8,23 +8,31 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
+#include <QStringList>
+
+#include <functional>
 
 class HxFacetMesh;
 class HxFacetShape;
-class HxFittingData;
-class HxGeometryRegion;
 class HxModifier;
 class HxNode;
 class HxObject;
 class HxRigidityGroup;
 class HxScene;
 class HxShape;
+class HxShapeDataKind;
+class QObject;
 
 // The scene as a scene file's description (docs/scene-format.md), the values
 // only (the text comes from HxJsonPrinter), and the block data its index
 // lists, positions, flags, weights and offsets point into. Nodes are numbered
 // 1, 2, 3 ... depth first; meshes are listed once each, in the order shapes
-// first use them; blocks follow one another in the order they are written.
+// first use them; blocks follow one another in the order they are written,
+// a mesh's in the order of its fields. The records of each owner are
+// written by the codecs of the table of a shape's data (hxscenecodecs.h).
+//
+// A record whose element numbers do not fit the mesh they index (which no
+// file could load) is left out, and named in leftOut().
 class HxSceneWriter
 {
 public:
@@ -33,29 +41,56 @@ public:
     QJsonObject write(const HxScene& scene);
     // The block data of the description written.
     const QByteArray& blockData() const { return m_blocks; }
+    // The records left out, one line each: the record and its owner.
+    const QStringList& leftOut() const { return m_leftOut; }
+
+    // For the codecs.
+    // Appends `count` elements of `components` values each and answers its
+    // reference. Within a mesh's object the blocks are laid out once all its
+    // fields are written, so `values` must stay put until write() returns
+    // (the scene's own arrays do); values made for the file go in as bytes.
+    QJsonObject block(HxJsonChecker::BlockType type, int components, const void* values, int count);
+    QJsonObject block(HxJsonChecker::BlockType type, int components, QByteArray bytes, int count);
+    QJsonObject indices(const QVector<int>& list);
+    // The bytes of `count` elements of `components` values; throws an
+    // HxJsonFailure past what one file can hold.
+    static int blockBytes(HxJsonChecker::BlockType type, int components, int count);
+    // The node's id, or null for a node outside the scene.
+    QJsonValue nodeRef(const HxNode* n) const;
+    // The group's facet lists per shape of the scene, by node id and shape
+    // index, as {"node", "shape", "participantFacets", "referenceFacets"};
+    // participants only when asked. `keeps` says whether a list is written;
+    // an entry left without lists is left out.
+    QJsonArray shapeFacets(const HxRigidityGroup* g, bool participants,
+                           const std::function<bool(const HxShape* shape, const QVector<int>& list, bool participant)>& keeps);
+    // Whether the record of `kind` that `owner` keeps, holding `indices` of
+    // elements of `elementType` (as HxRecordRef) of `shape`'s mesh, fits below
+    // `limit` (-1: the mesh's count), and with `meshToo` below the mesh's
+    // count as well. One that does not is named in leftOut() by the name the
+    // table gives it, and the codec leaves it out.
+    bool fits(const HxShapeDataKind& kind, const QObject* owner, const HxShape* shape, int elementType,
+              const QVector<int>& indices, int limit = -1, bool meshToo = false);
 
 private:
-    // Appends `count` elements of `components` values each and answers its reference.
-    QJsonObject block(HxJsonChecker::BlockType type, int components, const void* values, int count);
-    QJsonObject indices(const QVector<int>& list);
-    QJsonObject fitting(const HxFittingData& data);
-
     void number(HxNode* n);
-    QJsonValue nodeRef(const HxNode* n) const;
     QJsonObject node(HxNode* n);
     QJsonObject object(const HxObject* obj, const HxNode* n);
+    QJsonObject modifier(const HxObject* obj, const HxModifier* m, const HxNode* n);
     QJsonObject shape(HxFacetShape* sh);
-    QJsonObject modifier(const HxModifier* m, const HxNode* n);
-    QJsonObject rigidityGroup(const HxRigidityGroup* g);
-    // The group's facet lists per shape of the scene, by node id and shape index; participants only when asked.
-    QJsonArray shapeFacets(const HxRigidityGroup* g, bool participants);
-    QJsonObject region(const HxGeometryRegion* r);
-    QJsonObject mesh(const HxFacetMesh* m);
+    QJsonObject mesh(const HxFacetMesh* m, const HxFacetShape* first);
+    // Lays out the blocks staged for a mesh's fields, in the format's order.
+    void layOut(QJsonObject& o);
+    QJsonValue placed(const QJsonValue& v);
 
     QHash<const HxNode*, int> m_ids;
     // Every shape of the scene by element id, with its node id and index.
     QHash<quint64, QPair<const HxShape*, QPair<int, int>>> m_shapes;
-    QList<const HxFacetMesh*> m_meshes;
+    // Meshes, each with the shape that lists it first.
+    QList<QPair<const HxFacetMesh*, const HxFacetShape*>> m_meshes;
     QHash<const HxFacetMesh*, int> m_meshIndex;
     QByteArray m_blocks;
+    // While a mesh's object is written: its blocks, by the offset their references hold until laid out.
+    bool m_staging = false;
+    QList<QByteArray> m_staged;
+    QStringList m_leftOut;
 };

@@ -4,7 +4,9 @@
 
 #include <actions/hxpgdeleteselectedfacetsaction.h>
 #include <app/hxobjfile.h>
+#include <app/hxscenecodecs.h>
 #include <app/hxscenefile.h>
+#include <app/hxscenekeys.h>
 
 #include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
@@ -19,6 +21,7 @@
 #include <hx/hxsceneassetdata.h>
 #include <hx/hxselectionmap.h>
 #include <hx/hxshape.h>
+#include <hx/hxshapedata.h>
 
 #include <QColor>
 #include <QJsonArray>
@@ -256,6 +259,45 @@ QStringList describe(const HxScene* scene)
         }
     });
     out << QStringLiteral("primary %1").arg(nodePath(scene->getPrimarySelection()));
+    return out;
+}
+
+// Every record of the table of a shape's data in the scene, element values
+// too, one line each: "record | kind | owner | shape | type | limit | {indices}".
+// Owners and shapes are named by node path, so that a loaded scene compares;
+// sorted, since some entries keep their records in hashes (describe() checks
+// the orders a file keeps).
+QStringList describeTable(const HxScene* scene)
+{
+    const auto nodeOf = [](const QObject* o) -> const HxNode* {
+        if (const auto* node = qobject_cast<const HxNode*>(o))
+            return node;
+        if (const auto* object = qobject_cast<const HxObject*>(o))
+            return HxShapeData::nodeOf(object);
+        const auto* shape = qobject_cast<const HxShape*>(o);
+        return shape ? HxShapeData::nodeOf(qobject_cast<const HxObject*>(shape->parent())) : nullptr;
+    };
+    const auto shapeName = [&](const HxShape* shape) {
+        const auto* object = shape ? qobject_cast<const HxObject*>(shape->parent()) : nullptr;
+        int index = -1;
+        for (int i = 0; object && i < object->getNumShapes(); ++i) {
+            if (object->getShape(i) == shape)
+                index = i;
+        }
+        return shape ? QStringLiteral("%1#%2").arg(nodePath(nodeOf(shape))).arg(index) : QStringLiteral("-");
+    };
+    QStringList out;
+    for (const HxRecordRef& ref : HxShapeData::references(scene, true)) {
+        const QString owner = qobject_cast<const HxShape*>(ref.owner) ? shapeName(qobject_cast<const HxShape*>(ref.owner))
+                              : qobject_cast<const HxObject*>(ref.owner) ? nodePath(nodeOf(ref.owner)) + QStringLiteral(" object")
+                                                                           : nodePath(nodeOf(ref.owner));
+        out << QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6 | %7")
+                   .arg(ref.record, QLatin1String(ref.kind->key()), owner, shapeName(ref.shape))
+                   .arg(ref.elementType)
+                   .arg(ref.limit)
+                   .arg(indices(ref.indices));
+    }
+    out.sort();
     return out;
 }
 
@@ -644,7 +686,10 @@ private slots:
     void deletedFacetsSurviveSaveAndOpen();
     void damagedSceneFileRefused_data();
     void damagedSceneFileRefused();
-    void saveRefusesDataThatWouldNotLoad();
+    void everyKindHasACodecAndComesBack();
+    void saveLeavesOutRecordsThatDoNotFit_data();
+    void saveLeavesOutRecordsThatDoNotFit();
+    void saveIntoAMissingFolderIsRefused();
     void documentedExampleLoads();
     void olderVersionRead_data();
     void olderVersionRead();
@@ -1088,34 +1133,130 @@ void TestFiles::damagedSceneFileRefused()
     QCOMPARE(describe(scene), before);
 }
 
-void TestFiles::saveRefusesDataThatWouldNotLoad()
+// The scene file walks the table of a shape's data: every entry has its
+// codec, and every record of every entry comes back from a file.
+void TestFiles::everyKindHasACodecAndComesBack()
 {
+    for (const HxShapeDataKind* kind : HxShapeData::kinds())
+        QVERIFY2(hxSceneCodec(kind->key()), qPrintable(QStringLiteral("the scene file has no codec for \"%1\"").arg(QLatin1String(kind->key()))));
+    for (const HxSceneCodec* codec : hxSceneCodecs())
+        QVERIFY2(HxShapeData::find(codec->key()), qPrintable(QStringLiteral("codec \"%1\" is of no kind").arg(QLatin1String(codec->key()))));
+    // Each modifier type but the skin binding (which keeps no records) is one codec's.
+    for (const HxSceneKeys::ModifierType& type : HxSceneKeys::c_modifierTypes) {
+        const int codecs = int(std::count_if(hxSceneCodecs().begin(), hxSceneCodecs().end(), [&](const HxSceneCodec* c) {
+            return c->modifierType() && std::strcmp(c->modifierType(), type.name) == 0;
+        }));
+        QCOMPARE(codecs, std::strcmp(type.name, HxSceneKeys::c_skinBinding) == 0 ? 0 : 1);
+    }
+
+    HxScene* scene = m_env->scene();
+    buildRichScene(scene);
+    const QStringList before = describeTable(scene);
+    for (const HxShapeDataKind* kind : HxShapeData::kinds()) {
+        const QString key = QStringLiteral(" | %1 | ").arg(QLatin1String(kind->key()));
+        QVERIFY2(std::any_of(before.begin(), before.end(), [&](const QString& line) { return line.contains(key); }),
+                 qPrintable(QStringLiteral("the rich scene holds no records of \"%1\"").arg(QLatin1String(kind->key()))));
+    }
+    const QString file = path(QStringLiteral("table.hxs"));
+    QString error;
+    QVERIFY2(HxSceneFile::save(*scene, file, &error), qPrintable(error));
+    QVERIFY2(HxSceneFile::load(*scene, file, &error), qPrintable(error));
+    QCOMPARE(describeTable(scene), before);
+}
+
+void TestFiles::saveLeavesOutRecordsThatDoNotFit_data()
+{
+    QTest::addColumn<int>("misfit");
+    QTest::addColumn<QString>("record"); // as the table names it
+    QTest::addColumn<QString>("owner");
+
+    QTest::newRow("selection set past the mesh") << 0 << "facet selection set Front" << "shape \"Default\" of node \"Figure\"";
+    QTest::newRow("region past the mesh") << 1 << "region Left" << "shape \"Default\" of node \"Figure\"";
+    QTest::newRow("rigidity facets past another shape's mesh")
+        << 2 << "rigidity group Hands reference facets of Default" << "shape \"Default\" of node \"Figure\"";
+    QTest::newRow("morph deltas past the mesh") << 3 << "deltas of morph Smile" << "node \"Figure\"";
+    QTest::newRow("hidden facets past their count") << 4 << "hidden faces of Jacket" << "node \"Jacket\"";
+    QTest::newRow("rigid follow reference past its count") << 5 << "reference facets of Hat" << "node \"Hat\"";
+    // Within the count it was taken with, but past the mesh as it is now: no file could load it either.
+    QTest::newRow("rigid follow reference past the mesh") << 6 << "reference facets of Hat" << "node \"Hat\"";
+}
+
+void TestFiles::saveLeavesOutRecordsThatDoNotFit()
+{
+    QFETCH(int, misfit);
+    QFETCH(QString, record);
+    QFETCH(QString, owner);
+
     HxScene* scene = m_env->scene();
     HxTestScene s = buildRichScene(scene);
     const QString file = path(QStringLiteral("scene.hxs"));
     QString error;
-    QVERIFY2(HxSceneFile::save(*scene, file, &error), qPrintable(error));
-    const QByteArray saved = readAll(file);
+    QStringList leftOut{QStringLiteral("stale")};
+    QVERIFY2(HxSceneFile::save(*scene, file, &error, &leftOut), qPrintable(error));
+    QCOMPARE(leftOut, QStringList());
 
-    // hxcore does not stop a set from listing a facet the mesh lacks; the file must not keep it.
-    s.shape->findFacetSelectionGroup(QStringLiteral("Front"))->addIndex(8);
-    QVERIFY(!HxSceneFile::save(*scene, file, &error));
-    QVERIFY2(error.contains(QDir::toNativeSeparators(file)), qPrintable(error));
-    QVERIFY2(error.contains(QStringLiteral("selectionSets.facets[0].indices[2]: index 8 is out of range")), qPrintable(error));
-    QCOMPARE(readAll(file), saved);
+    // hxcore keeps whatever numbers it is given; the file must not.
+    auto* hat = qobject_cast<HxRigidFollowNode*>(scene->findNode(QStringLiteral("Hat")));
+    QVERIFY(hat);
+    switch (misfit) {
+    case 0:
+        s.shape->findFacetSelectionGroup(QStringLiteral("Front"))->addIndex(8);
+        break;
+    case 1:
+        s.shape->getGeometryRegion()->findRegion(QStringLiteral("Left"))->setRegionFacetIndices({0, 3, 8});
+        break;
+    case 2: {
+        const int past[] = {0, 40};
+        s.shape->findRigidityGroup(QStringLiteral("Hands"))->setReferenceFacetIndexes(s.propShape, past, 2);
+        break;
+    }
+    case 3:
+        qobject_cast<HxMorph*>(s.object->getModifier(0))->setDelta(14, QVector3D(1.0f, 0.0f, 0.0f));
+        break;
+    case 4:
+        s.jacket->setFollowTargetHiddenFaces({2, 5, 9});
+        break;
+    case 5: {
+        const int past[] = {1, 999};
+        hat->getGroup()->setReferenceFacetIndexes(s.object->getShape(1), past, 2);
+        break;
+    }
+    case 6: {
+        const int past[] = {6, 15};
+        hat->getGroup()->setReferenceFacetIndexes(s.object->getShape(1), past, 2);
+        hat->setFacetCount(20);
+        break;
+    }
+    }
+    const QStringList before = describeTable(scene);
+    const QByteArray good = readAll(file);
 
-    s.shape->findFacetSelectionGroup(QStringLiteral("Front"))->removeIndex(8);
+    QVERIFY2(HxSceneFile::save(*scene, file, &error, &leftOut), qPrintable(error));
+    QCOMPARE(leftOut, QStringList{QStringLiteral("%1 (%2)").arg(record, owner)});
+    QVERIFY(readAll(file) != good);
+    QVERIFY2(HxSceneFile::load(*scene, file, &error), qPrintable(error));
+    // Everything else is back; the record is not, or is back without its elements.
+    const auto without = [&](QStringList lines, bool onlyEmpty) {
+        lines.erase(std::remove_if(lines.begin(), lines.end(), [&](const QString& line) {
+                        return line.startsWith(record + QStringLiteral(" | ")) && (!onlyEmpty || line.endsWith(QLatin1String("| {}")));
+                    }),
+                    lines.end());
+        return lines;
+    };
+    const QStringList after = describeTable(scene);
+    QCOMPARE(without(after, true), without(before, false));
+    QCOMPARE(without(after, false).size(), without(after, true).size());
+    QVERIFY(HxShapeData::misfits(scene).isEmpty());
+    QVERIFY2(HxSceneFile::save(*scene, file, &error, &leftOut), qPrintable(error));
+    QCOMPARE(leftOut, QStringList());
+}
 
-    // Nor does it tie a morph's deltas to a mesh.
-    auto* smile = qobject_cast<HxMorph*>(s.object->getModifier(0));
-    QVERIFY(smile);
-    smile->setDelta(14, QVector3D(1.0f, 0.0f, 0.0f));
-    QVERIFY(!HxSceneFile::save(*scene, file, &error));
-    QVERIFY2(error.contains(QStringLiteral("nodes[0].object.modifiers[0].deltas.vertices[2]: index 14 is out of range")), qPrintable(error));
-    QCOMPARE(readAll(file), saved);
-    smile->setDelta(14, QVector3D());
-
+void TestFiles::saveIntoAMissingFolderIsRefused()
+{
+    HxScene* scene = m_env->scene();
+    buildRichScene(scene);
     const QString nowhere = path(QStringLiteral("no/such/folder/scene.hxs"));
+    QString error;
     QVERIFY(!HxSceneFile::save(*scene, nowhere, &error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(nowhere)), qPrintable(error));
     QVERIFY(!QFile::exists(nowhere));

@@ -1,0 +1,1237 @@
+// The scene file's codecs: for each entry of the table of a shape's data, the
+// fields it keeps in a node's, an object's, a shape's or a mesh's object of
+// the description (docs/scene-format.md), how they are written, and how they
+// are read and checked. Every list of element numbers is checked against
+// the mesh it indexes on the way out (HxSceneWriter::fits): one that does
+// not fit is left out, and said, rather than written into a file that could
+// not be loaded.
+#include "hxscenecodecs.h"
+
+#include "hxscenekeys.h"
+#include "hxscenereader.h"
+#include "hxscenewriter.h"
+
+#include <hx/hxcornerattributes.h>
+#include <hx/hxfacetmesh.h>
+#include <hx/hxfigure.h>
+#include <hx/hxfitting.h>
+#include <hx/hxgeometryregion.h>
+#include <hx/hxmorph.h>
+#include <hx/hxnode.h>
+#include <hx/hxobject.h>
+#include <hx/hxproperty.h>
+#include <hx/hxrigiditygroup.h>
+#include <hx/hxselectionmap.h>
+#include <hx/hxshape.h>
+#include <hx/hxshapedata.h>
+#include <hx/hxsubdivision.h>
+
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QVector3D>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+using namespace HxSceneKeys;
+using At = HxJsonChecker::At;
+using Block = HxJsonChecker::Block;
+using BlockType = HxJsonChecker::BlockType;
+
+HxSceneCodec::~HxSceneCodec() = default;
+
+void HxSceneCodec::entries(Part, const HxSceneReader&, const QString&, QVector<const char*>&, QVector<const char*>&) const {}
+void HxSceneCodec::write(HxSceneWriter&, const HxShapeDataKind&, const QObject*, QJsonObject&) const {}
+void HxSceneCodec::read(HxSceneReader&, const QJsonObject&, QObject*) const {}
+HxModifier* HxSceneCodec::newModifier(const QString&) const
+{
+    return nullptr;
+}
+bool HxSceneCodec::writeModifier(HxSceneWriter&, const HxShapeDataKind&, const HxObject&, const HxModifier&, QJsonObject&) const
+{
+    return false;
+}
+void HxSceneCodec::readModifier(HxSceneReader&, const QJsonObject&, HxObject&, HxModifier&) const {}
+void HxSceneCodec::writeMesh(HxSceneWriter&, const HxShapeDataKind&, const HxFacetShape&, QJsonObject&) const {}
+void HxSceneCodec::checkMesh(HxSceneMeshRead&) const {}
+void HxSceneCodec::applyMesh(HxSceneMeshRead&) const {}
+
+namespace {
+
+const HxFacetShape* asShape(const QObject* owner)
+{
+    return qobject_cast<const HxFacetShape*>(owner);
+}
+
+QByteArray bytesOf(const void* data, qint64 size)
+{
+    return QByteArray(static_cast<const char*>(data), int(size));
+}
+
+// Fitting data, a figure's or a conditional graft's record of its target's
+// mesh: the lists are of that mesh as it was, and fit below the counts kept with them.
+QJsonObject writeFitting(HxSceneWriter& w, const HxShapeDataKind& kind, const QObject* owner, const HxShape* target,
+                         const HxFittingData& data)
+{
+    const QVector<int>& hidden = data.getFollowTargetHiddenFaces();
+    const QVector<int>& weld = data.getWeldPoints();
+    const bool hiddenFits = w.fits(kind, owner, target, 1, hidden, data.getFollowTargetFaceCount());
+    const bool weldFits = w.fits(kind, owner, target, 0, weld, data.getWeldPointsVertexCount());
+    QJsonObject o;
+    o.insert(QStringLiteral("targetFacets"), data.getFollowTargetFaceCount());
+    o.insert(QStringLiteral("targetVertices"), data.getFollowTargetVertexCount());
+    o.insert(QStringLiteral("hiddenFacets"), w.indices(hiddenFits ? hidden : QVector<int>()));
+    o.insert(QStringLiteral("weldTargetFacets"), data.getWeldPointsFaceCount());
+    o.insert(QStringLiteral("weldTargetVertices"), data.getWeldPointsVertexCount());
+    o.insert(QStringLiteral("weldPoints"), w.indices(weldFits ? weld : QVector<int>()));
+    return o;
+}
+
+// The counts are the target's when the numbers were taken; they need not be
+// the target's counts now (the data is then ignored), but the numbers must lie within them.
+void readFitting(HxSceneReader& r, const QJsonObject& o, const char* key, HxFittingData* data)
+{
+    At at(r, key);
+    const QJsonObject f = r.object(o.value(QLatin1String(key)), {"targetFacets", "targetVertices", "hiddenFacets",
+                                                                 "weldTargetFacets", "weldTargetVertices", "weldPoints"});
+    const int facets = r.integerOf(f, "targetFacets", 0, INT_MAX);
+    const int vertices = r.integerOf(f, "targetVertices", 0, INT_MAX);
+    data->setFollowTargetFaceCount(facets);
+    data->setFollowTargetVertexCount(vertices);
+    data->setFollowTargetHiddenFaces(r.ascendingIndicesOf(f, "hiddenFacets", facets, QStringLiteral("facets in the target then")));
+    const int weldFacets = r.integerOf(f, "weldTargetFacets", 0, INT_MAX);
+    const int weldVertices = r.integerOf(f, "weldTargetVertices", 0, INT_MAX);
+    data->setWeldPoints(r.ascendingIndicesOf(f, "weldPoints", weldVertices, QStringLiteral("vertices in the target then")),
+                        weldFacets, weldVertices);
+}
+
+// ---- the shape's records ----------------------------------------------------
+
+// Surfaces: the shape's list, and the names of the mesh's material groups they go with.
+class Surfaces : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "surfaces"; }
+    void entries(Part part, const HxSceneReader&, const QString&, QVector<const char*>& required,
+                 QVector<const char*>&) const override
+    {
+        if (part == ShapePart)
+            required << "surfaces";
+        else if (part == MeshPart)
+            required << "materialGroups";
+    }
+    // Before the mesh: setting the mesh adds a surface for every group the shape lacks.
+    bool readsBeforeMesh() const override { return true; }
+
+    void write(HxSceneWriter&, const HxShapeDataKind&, const QObject* owner, QJsonObject& o) const override
+    {
+        const HxFacetShape* sh = asShape(owner);
+        QJsonArray surfaces;
+        for (int i = 0; i < sh->getNumMaterials(); ++i) {
+            const HxMaterial* material = sh->getMaterial(i);
+            QJsonObject surface{{QStringLiteral("name"), material->getName()},
+                                {QStringLiteral("label"), material->getLabel()}};
+            if (material->getColor().isValid())
+                surface.insert(QStringLiteral("color"), material->getColor().name());
+            if (!material->getLibraryEntry().isEmpty())
+                surface.insert(QStringLiteral("libraryEntry"), material->getLibraryEntry());
+            surfaces.append(surface);
+        }
+        o.insert(QStringLiteral("surfaces"), surfaces);
+    }
+    void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
+    {
+        auto* shape = qobject_cast<HxFacetShape*>(owner);
+        const QJsonArray surfaces = r.arrayOf(o, "surfaces");
+        for (int i = 0; i < surfaces.size(); ++i) {
+            At at(r, "surfaces", i);
+            const QJsonObject surface = r.object(surfaces.at(i), {"name", "label"},
+                                                 r.hasBlockData() ? QVector<const char*>{"color", "libraryEntry"}
+                                                                  : QVector<const char*>{"color"});
+            const QString name = r.textOf(surface, "name");
+            if (shape->createMaterial(name) != 0) {
+                At at(r, "name");
+                r.fail(QStringLiteral("surface names are unique and not empty"));
+            }
+            r.readLabel(surface, shape->getMaterial(i));
+            if (surface.contains(QLatin1String("color"))) {
+                At at(r, "color");
+                const QString name = r.text(surface.value(QLatin1String("color")));
+                static const QRegularExpression rgb(QStringLiteral("^#[0-9a-fA-F]{6}$"));
+                if (!rgb.match(name).hasMatch())
+                    r.fail(QStringLiteral("a colour is written #rrggbb"));
+                shape->getMaterial(i)->setColor(QColor(name));
+            }
+            if (surface.contains(QLatin1String("libraryEntry")))
+                shape->getMaterial(i)->setLibraryEntry(r.textOf(surface, "libraryEntry"));
+        }
+    }
+
+    void writeMesh(HxSceneWriter&, const HxShapeDataKind&, const HxFacetShape& shape, QJsonObject& o) const override
+    {
+        const HxFacetMesh* m = shape.getFacetMesh();
+        QStringList names;
+        for (int g = 0; g < m->getNumMaterialGroups(); ++g)
+            names << m->getMaterialGroup(g)->getName();
+        o.insert(QStringLiteral("materialGroups"), QJsonArray::fromStringList(names));
+    }
+    void checkMesh(HxSceneMeshRead& m) const override { m.reader.readGroupNames(m.o, "materialGroups", m.mesh, false); }
+};
+
+class MaterialTypes : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "materialTypes"; }
+    void entries(Part part, const HxSceneReader&, const QString&, QVector<const char*>& required,
+                 QVector<const char*>&) const override
+    {
+        if (part == ShapePart)
+            required << "materialTypes";
+    }
+    void write(HxSceneWriter&, const HxShapeDataKind&, const QObject* owner, QJsonObject& o) const override
+    {
+        QJsonObject types;
+        const QHash<QString, QString>& materialTypes = asShape(owner)->getMaterialTypes();
+        for (auto it = materialTypes.begin(); it != materialTypes.end(); ++it)
+            types.insert(it.key(), it.value());
+        o.insert(QStringLiteral("materialTypes"), types);
+    }
+    void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
+    {
+        auto* shape = qobject_cast<HxFacetShape*>(owner);
+        At at(r, "materialTypes");
+        const QJsonObject types = r.map(o.value(QLatin1String("materialTypes")));
+        for (auto it = types.begin(); it != types.end(); ++it) {
+            At at(r, it.key());
+            shape->setMaterialType(it.key(), r.text(it.value()));
+        }
+    }
+};
+
+class MaterialSelectionSets : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "materialSelectionSets"; }
+    void entries(Part part, const HxSceneReader&, const QString&, QVector<const char*>&,
+                 QVector<const char*>& optional) const override
+    {
+        if (part == ShapePart)
+            optional << "materialSelectionSets";
+    }
+    void write(HxSceneWriter&, const HxShapeDataKind&, const QObject* owner, QJsonObject& o) const override
+    {
+        // Only a shape that has a collection of sets at all, empty or not, writes one.
+        auto* shape = const_cast<HxFacetShape*>(asShape(owner));
+        if (const HxMaterialSelectionSets* sets = shape->getMaterialSelectionSets(false)) {
+            QJsonObject s;
+            for (const QString& name : sets->getSetNames())
+                s.insert(name, QJsonArray::fromStringList(sets->getSet(name)));
+            o.insert(QStringLiteral("materialSelectionSets"), s);
+        }
+    }
+    void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
+    {
+        if (!o.contains(QLatin1String("materialSelectionSets")))
+            return;
+        auto* shape = qobject_cast<HxFacetShape*>(owner);
+        At at(r, "materialSelectionSets");
+        const QJsonObject sets = r.map(o.value(QLatin1String("materialSelectionSets")));
+        HxMaterialSelectionSets* target = shape->getMaterialSelectionSets(true);
+        for (auto it = sets.begin(); it != sets.end(); ++it) {
+            At at(r, it.key());
+            target->setSet(it.key(), r.strings(it.value()));
+        }
+    }
+};
+
+class SimulationSettings : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "simulationSettings"; }
+    void entries(Part part, const HxSceneReader&, const QString&, QVector<const char*>& required,
+                 QVector<const char*>&) const override
+    {
+        if (part == ShapePart)
+            required << "simulationSettings";
+    }
+    void write(HxSceneWriter&, const HxShapeDataKind&, const QObject* owner, QJsonObject& o) const override
+    {
+        const HxFacetShape* sh = asShape(owner);
+        QJsonArray providers;
+        for (const QString& name : sh->getSimulationSettingsProviderNames()) {
+            providers.append(QJsonObject{{QStringLiteral("name"), name},
+                                         {QStringLiteral("provider"), sh->findSimulationSettingsProvider(name)->getName()}});
+        }
+        o.insert(QStringLiteral("simulationSettings"), providers);
+    }
+    void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
+    {
+        auto* shape = qobject_cast<HxFacetShape*>(owner);
+        const QJsonArray providers = r.arrayOf(o, "simulationSettings");
+        for (int i = 0; i < providers.size(); ++i) {
+            At at(r, "simulationSettings", i);
+            const QJsonObject p = r.object(providers.at(i), {"name", "provider"});
+            const QString name = r.textOf(p, "name");
+            if (shape->findSimulationSettingsProvider(name)) {
+                At at(r, "name");
+                r.fail(QStringLiteral("\"%1\" is listed twice").arg(name));
+            }
+            shape->insertSimulationSettingsProvider(name, new HxSimulationSettingsProvider(r.textOf(p, "provider")), nullptr);
+        }
+    }
+};
+
+// Regions: the tree, each region with its facets. A region whose facets do
+// not fit keeps its place in the tree, without them.
+class Regions : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "regions"; }
+    void entries(Part part, const HxSceneReader&, const QString&, QVector<const char*>&,
+                 QVector<const char*>& optional) const override
+    {
+        if (part == ShapePart)
+            optional << "regions";
+    }
+    void write(HxSceneWriter& w, const HxShapeDataKind& kind, const QObject* owner, QJsonObject& o) const override
+    {
+        if (const HxGeometryRegion* root = asShape(owner)->getGeometryRegion())
+            o.insert(QStringLiteral("regions"), region(w, kind, asShape(owner), root));
+    }
+    void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
+    {
+        if (!o.contains(QLatin1String("regions")))
+            return;
+        auto* shape = qobject_cast<HxFacetShape*>(owner);
+        At at(r, "regions");
+        shape->setGeometryRegion(readRegion(r, o.value(QLatin1String("regions")), r.countsOf(shape->getFacetMesh())[1]).release());
+    }
+
+private:
+    // Children first: their blocks lie before their parent's.
+    static QJsonObject region(HxSceneWriter& w, const HxShapeDataKind& kind, const HxFacetShape* shape,
+                              const HxGeometryRegion* r)
+    {
+        QJsonArray children;
+        for (int i = 0; i < r->getNumChildRegions(); ++i)
+            children.append(region(w, kind, shape, r->getChildRegion(i)));
+        const QVector<int> facets = r->getRegionFacetList();
+        return QJsonObject{{QStringLiteral("name"), r->getName()},
+                           {QStringLiteral("label"), r->getLabel()},
+                           {QStringLiteral("facets"), w.indices(w.fits(kind, shape, shape, 1, facets) ? facets : QVector<int>())},
+                           {QStringLiteral("children"), children}};
+    }
+    static std::unique_ptr<HxGeometryRegion> readRegion(HxSceneReader& r, const QJsonValue& v, int numFacets)
+    {
+        const QJsonObject o = r.object(v, {"name", "label", "facets", "children"});
+        // A region's name follows its label; a name set apart from it is put back afterwards.
+        auto region = std::make_unique<HxGeometryRegion>(r.textOf(o, "label"));
+        const QString name = r.textOf(o, "name");
+        if (name != region->getName())
+            region->setName(name);
+        region->setRegionFacetIndices(r.indicesOf(o, "facets", numFacets, QStringLiteral("facets in the mesh")));
+        const QJsonArray children = r.arrayOf(o, "children");
+        for (int i = 0; i < children.size(); ++i) {
+            At at(r, "children", i);
+            region->addChildRegion(readRegion(r, children.at(i), numFacets).release());
+        }
+        return region;
+    }
+};
+
+// Selection sets of the three kinds; a set that does not fit is left out.
+class SelectionSets : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "selectionSets"; }
+    void entries(Part part, const HxSceneReader&, const QString&, QVector<const char*>& required,
+                 QVector<const char*>&) const override
+    {
+        if (part == ShapePart)
+            required << "selectionSets";
+    }
+    void write(HxSceneWriter& w, const HxShapeDataKind& kind, const QObject* owner, QJsonObject& o) const override
+    {
+        const HxFacetShape* sh = asShape(owner);
+        static const int elementTypes[3] = {1, 2, 0}; // facets, edges, vertices as HxRecordRef numbers them
+        QJsonObject sets;
+        for (int k = 0; k < 3; ++k) {
+            QJsonArray list;
+            for (const HxSelectionGroupPtr& g : sh->getSelectionGroups(HxFacetShape::SelectionKind(k))) {
+                if (!w.fits(kind, sh, sh, elementTypes[k], g->getIndices()))
+                    continue;
+                list.append(QJsonObject{{QStringLiteral("name"), g->getName()},
+                                        {QStringLiteral("indices"), w.indices(g->getIndices())}});
+            }
+            sets.insert(QLatin1String(c_selectionKinds[k]), list);
+        }
+        o.insert(QStringLiteral("selectionSets"), sets);
+    }
+    void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
+    {
+        auto* shape = qobject_cast<HxFacetShape*>(owner);
+        const auto [numVertices, numFacets, numEdges] = r.countsOf(shape->getFacetMesh());
+        const int counts[3] = {numFacets, numEdges, numVertices};
+        At at(r, "selectionSets");
+        const QJsonObject sets = r.object(o.value(QLatin1String("selectionSets")), {"facets", "edges", "vertices"});
+        for (int k = 0; k < 3; ++k) {
+            const QString things = QStringLiteral("%1 in the mesh").arg(QLatin1String(c_selectionKinds[k]));
+            const QJsonArray list = r.arrayOf(sets, c_selectionKinds[k]);
+            for (int i = 0; i < list.size(); ++i) {
+                At at(r, c_selectionKinds[k], i);
+                const QJsonObject set = r.object(list.at(i), {"name", "indices"});
+                const QString name = r.textOf(set, "name");
+                const auto kind = HxFacetShape::SelectionKind(k);
+                if (name.isEmpty() || shape->findSelectionGroup(kind, name)) {
+                    At at(r, "name");
+                    r.fail(QStringLiteral("set names are unique and not empty"));
+                }
+                const QVector<int> members = r.indicesOf(set, "indices", counts[k], things);
+                shape->findSelectionGroup(kind, name, true)->setIndices(members);
+            }
+        }
+    }
+};
+
+// Rigidity groups: their vertex lists on the shape, and the facet lists
+// they keep of shapes of the scene. A list that does not fit is left out
+// (a vertex list written empty).
+class RigidityGroups : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "rigidityGroups"; }
+    void entries(Part part, const HxSceneReader&, const QString&, QVector<const char*>& required,
+                 QVector<const char*>&) const override
+    {
+        if (part == ShapePart)
+            required << "rigidityGroups";
+    }
+    void write(HxSceneWriter& w, const HxShapeDataKind& kind, const QObject* owner, QJsonObject& o) const override
+    {
+        const HxFacetShape* sh = asShape(owner);
+        QJsonArray groups;
+        for (const HxRigidityGroup* g : sh->getRigidityGroups()) {
+            const QVector<int> rigid = g->getRigidVertexIndexes();
+            const QVector<int> reference = g->getReferenceVertexIndexes();
+            QJsonObject e;
+            e.insert(QStringLiteral("name"), g->getName());
+            e.insert(QStringLiteral("participantVertices"), w.indices(w.fits(kind, sh, sh, 0, rigid) ? rigid : QVector<int>()));
+            e.insert(QStringLiteral("referenceVertices"), w.indices(w.fits(kind, sh, sh, 0, reference) ? reference : QVector<int>()));
+            e.insert(QStringLiteral("shapeFacets"), w.shapeFacets(g, true, [&](const HxShape* shape, const QVector<int>& list, bool) {
+                         return w.fits(kind, sh, shape, 1, list);
+                     }));
+            groups.append(e);
+        }
+        o.insert(QStringLiteral("rigidityGroups"), groups);
+    }
+    void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
+    {
+        auto* shape = qobject_cast<HxFacetShape*>(owner);
+        const int numVertices = r.countsOf(shape->getFacetMesh())[0];
+        const QJsonArray groups = r.arrayOf(o, "rigidityGroups");
+        for (int i = 0; i < groups.size(); ++i) {
+            At at(r, "rigidityGroups", i);
+            const QJsonObject g = r.object(groups.at(i), {"name", "participantVertices", "referenceVertices", "shapeFacets"});
+            auto group = std::make_unique<HxRigidityGroup>(r.textOf(g, "name"));
+            const QString things = QStringLiteral("vertices in the mesh");
+            group->setRigidVertexIndexes(r.indicesOf(g, "participantVertices", numVertices, things));
+            group->setReferenceVertexIndexes(r.indicesOf(g, "referenceVertices", numVertices, things));
+            HxRigidityGroup* kept = group.get();
+            if (!shape->addRigidityGroup(group.get())) {
+                At at(r, "name");
+                r.fail(QStringLiteral("rigidity group names are unique"));
+            }
+            group.release();
+            const QJsonArray entries = r.arrayOf(g, "shapeFacets");
+            for (int e = 0; e < entries.size(); ++e) {
+                At at(r, "shapeFacets", e);
+                const QJsonObject entry = r.object(entries.at(e), {"node", "shape"}, {"participantFacets", "referenceFacets"});
+                const int node = r.integerOf(entry, "node", 1, INT_MAX);
+                const int index = r.integerOf(entry, "shape", 0, INT_MAX);
+                r.addShapeFacets(kept, node, index, entry);
+            }
+        }
+    }
+};
+
+// ---- the mesh's records -------------------------------------------------------
+
+class FaceGroups : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "faceGroups"; }
+    void entries(Part part, const HxSceneReader&, const QString&, QVector<const char*>& required,
+                 QVector<const char*>&) const override
+    {
+        if (part == MeshPart)
+            required << "faceGroups";
+    }
+    void writeMesh(HxSceneWriter&, const HxShapeDataKind&, const HxFacetShape& shape, QJsonObject& o) const override
+    {
+        const HxFacetMesh* m = shape.getFacetMesh();
+        QStringList names;
+        for (int g = 0; g < m->getNumFaceGroups(); ++g)
+            names << m->getFaceGroup(g)->getName();
+        o.insert(QStringLiteral("faceGroups"), QJsonArray::fromStringList(names));
+    }
+    void checkMesh(HxSceneMeshRead& m) const override { m.reader.readGroupNames(m.o, "faceGroups", m.mesh, true); }
+};
+
+// Facet records: four corners (the last -1 for a triangle), face group, material group.
+class Facets : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "facets"; }
+    void entries(Part part, const HxSceneReader&, const QString&, QVector<const char*>& required,
+                 QVector<const char*>&) const override
+    {
+        if (part == MeshPart)
+            required << "facets";
+    }
+    void writeMesh(HxSceneWriter& w, const HxShapeDataKind&, const HxFacetShape& shape, QJsonObject& o) const override
+    {
+        const HxFacetMesh* m = shape.getFacetMesh();
+        const int numFacets = m->getNumFacets();
+        QByteArray bytes(HxSceneWriter::blockBytes(BlockType::Int32, 6, numFacets), Qt::Uninitialized);
+        auto* records = reinterpret_cast<qint32*>(bytes.data());
+        const HxFacet* facets = m->getFacetsPtr();
+        for (int f = 0; f < numFacets; ++f) {
+            qint32* r = records + size_t(f) * 6;
+            std::copy(facets[f].m_vertIndices, facets[f].m_vertIndices + 4, r);
+            if (facets[f].isTriangle())
+                r[3] = -1;
+            r[4] = facets[f].m_faceGroupIndex;
+            r[5] = facets[f].m_materialIndex;
+        }
+        o.insert(QStringLiteral("facets"), w.block(BlockType::Int32, 6, std::move(bytes), numFacets));
+    }
+    void checkMesh(HxSceneMeshRead& m) const override
+    {
+        m.need("positions");
+        m.need("faceGroups");
+        m.need("surfaces");
+        HxSceneReader& r = m.reader;
+        if (r.hasBlockData()) {
+            m.facets = r.blockOf(m.o, "facets", BlockType::Int32, 6);
+            checkBlock(r, m.facets, m.numVertices, m.mesh);
+            return;
+        }
+        const QString vertexThings = QStringLiteral("vertices in the mesh");
+        const QJsonArray facets = r.arrayOf(m.o, "facets");
+        m.textFacets.reserve(size_t(facets.size()) * 6);
+        for (int f = 0; f < facets.size(); ++f) {
+            At at(r, "facets", f);
+            const QJsonObject facet = r.object(facets.at(f), {"corners", "faceGroup", "material"});
+            const QVector<int> corners = r.indicesOf(facet, "corners", m.numVertices, vertexThings);
+            if (corners.size() != 3 && corners.size() != 4) {
+                At at(r, "corners");
+                r.fail(QStringLiteral("a facet has 3 or 4 corners, not %1").arg(corners.size()));
+            }
+            for (int k = 1; k < corners.size(); ++k) {
+                if (corners.indexOf(corners[k]) < k) {
+                    At at(r, "corners");
+                    r.fail(QStringLiteral("vertex %1 is used twice").arg(corners[k]));
+                }
+            }
+            const int faceGroup = r.indexOf(facet, "faceGroup", m.mesh->getNumFaceGroups(), QStringLiteral("face groups"));
+            const int material = r.indexOf(facet, "material", m.mesh->getNumMaterialGroups(), QStringLiteral("material groups"));
+            m.textFacets.insert(m.textFacets.end(), {corners[0], corners[1], corners[2], corners.value(3, -1), faceGroup, material});
+        }
+        m.facets = {reinterpret_cast<const char*>(m.textFacets.data()), facets.size()};
+    }
+
+private:
+    static void checkBlock(HxSceneReader& r, const Block& facets, int numVertices, const HxFacetMesh* mesh)
+    {
+        At at(r, "facets");
+        const int numFaceGroups = mesh->getNumFaceGroups();
+        const int numMaterials = mesh->getNumMaterialGroups();
+        for (int f = 0; f < facets.count; ++f) {
+            qint32 c[6];
+            std::memcpy(c, facets.data + 24 * qint64(f), sizeof c);
+            const int corners = c[3] == -1 ? 3 : 4;
+            for (int k = 0; k < corners; ++k) {
+                if (c[k] < 0 || c[k] >= numVertices || std::find(c, c + k, c[k]) != c + k) {
+                    At atFacet(r, f);
+                    At atCorner(r, k);
+                    if (c[k] < 0 || c[k] >= numVertices)
+                        r.fail(QStringLiteral("index %1 is out of range: there are %2 vertices in the mesh").arg(c[k]).arg(numVertices));
+                    r.fail(QStringLiteral("vertex %1 is used twice").arg(c[k]));
+                }
+            }
+            if (c[4] < 0 || c[4] >= numFaceGroups || c[5] < 0 || c[5] >= numMaterials) {
+                const bool faceGroup = c[4] < 0 || c[4] >= numFaceGroups;
+                At atFacet(r, f);
+                At atGroup(r, faceGroup ? 4 : 5);
+                r.fail(QStringLiteral("index %1 is out of range: there are %2 %3")
+                           .arg(c[faceGroup ? 4 : 5])
+                           .arg(faceGroup ? numFaceGroups : numMaterials)
+                           .arg(faceGroup ? QStringLiteral("face groups") : QStringLiteral("material groups")));
+            }
+        }
+    }
+};
+
+// Flag bytes: one per vertex, facet and edge. Edges follow from the facets,
+// so their bytes are checked once the mesh is built.
+class Flags : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "flags"; }
+    void entries(Part part, const HxSceneReader&, const QString&, QVector<const char*>& required,
+                 QVector<const char*>&) const override
+    {
+        if (part == MeshPart)
+            required << "vertexFlags" << "facetFlags" << "edgeFlags";
+    }
+    void writeMesh(HxSceneWriter& w, const HxShapeDataKind&, const HxFacetShape& shape, QJsonObject& o) const override
+    {
+        const HxFacetMesh* m = shape.getFacetMesh();
+        o.insert(QStringLiteral("vertexFlags"), w.block(BlockType::UInt8, 1, m->getVertexFlagsPtr(), m->getNumVertices()));
+        o.insert(QStringLiteral("facetFlags"), w.block(BlockType::UInt8, 1, m->getFacetFlagsPtr(), m->getNumFacets()));
+        o.insert(QStringLiteral("edgeFlags"), w.block(BlockType::UInt8, 1, m->getEdgeFlagsPtr(), m->getNumEdges()));
+    }
+    void checkMesh(HxSceneMeshRead& m) const override
+    {
+        if (!m.reader.hasBlockData())
+            return;
+        m.need("positions");
+        m.need("facets");
+        flags(m, "vertexFlags", m.numVertices, "vertices");
+        flags(m, "facetFlags", m.facets.count, "facets");
+    }
+    void applyMesh(HxSceneMeshRead& m) const override
+    {
+        HxFacetMesh* mesh = m.mesh;
+        if (!m.reader.hasBlockData()) {
+            text(m, "vertexFlags", mesh->getVertexFlagsPtr(), mesh->getNumVertices(), QStringLiteral("vertices"));
+            text(m, "facetFlags", mesh->getFacetFlagsPtr(), mesh->getNumFacets(), QStringLiteral("facets"));
+            text(m, "edgeFlags", mesh->getEdgeFlagsPtr(), mesh->getNumEdges(), QStringLiteral("edges"));
+            return;
+        }
+        if (!m.built) {
+            // The writer wrote a flag byte for each edge.
+            m.numEdges = flags(m, "edgeFlags", -1, "edges").count;
+            return;
+        }
+        const Block edgeFlags = flags(m, "edgeFlags", mesh->getNumEdges(), "edges");
+        std::memcpy(mesh->getVertexFlagsPtr(), flags(m, "vertexFlags", -1, "vertices").data, size_t(m.numVertices));
+        std::memcpy(mesh->getFacetFlagsPtr(), flags(m, "facetFlags", -1, "facets").data, size_t(m.facets.count));
+        std::memcpy(mesh->getEdgeFlagsPtr(), edgeFlags.data, size_t(edgeFlags.count));
+    }
+
+private:
+    static Block flags(HxSceneMeshRead& m, const char* key, int count, const char* things)
+    {
+        const Block b = m.reader.blockOf(m.o, key, BlockType::UInt8, 1);
+        if (count >= 0 && b.count != count) {
+            At at(m.reader, key);
+            m.reader.fail(QStringLiteral("%1 flag bytes for %2 %3").arg(b.count).arg(count).arg(QLatin1String(things)));
+        }
+        return b;
+    }
+    static void text(HxSceneMeshRead& m, const char* key, quint8* flags, int count, const QString& things)
+    {
+        HxSceneReader& r = m.reader;
+        At at(r, key);
+        const QJsonArray a = r.array(m.o.value(QLatin1String(key)));
+        if (a.size() != count)
+            r.fail(QStringLiteral("%1 flag bytes for %2 %3").arg(a.size()).arg(count).arg(things));
+        for (int i = 0; i < count; ++i) {
+            At at(r, i);
+            flags[i] = quint8(r.integer(a.at(i), 0, 255));
+        }
+    }
+};
+
+class Positions : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "positions"; }
+    void entries(Part part, const HxSceneReader&, const QString&, QVector<const char*>& required,
+                 QVector<const char*>&) const override
+    {
+        if (part == MeshPart)
+            required << "vertices";
+    }
+    void writeMesh(HxSceneWriter& w, const HxShapeDataKind&, const HxFacetShape& shape, QJsonObject& o) const override
+    {
+        const HxFacetMesh* m = shape.getFacetMesh();
+        o.insert(QStringLiteral("vertices"), w.block(BlockType::Float32, 3, m->getVerticesPtr(), m->getNumVertices()));
+    }
+    void checkMesh(HxSceneMeshRead& m) const override
+    {
+        HxSceneReader& r = m.reader;
+        if (r.hasBlockData()) {
+            m.vertices = r.blockOf(m.o, "vertices", BlockType::Float32, 3);
+            At at(r, "vertices");
+            r.checkFinite(m.vertices, 3);
+            m.numVertices = m.vertices.count;
+            return;
+        }
+        const QJsonArray vertices = r.arrayOf(m.o, "vertices");
+        m.textVertices.reserve(3 * vertices.size());
+        for (int i = 0; i < vertices.size(); ++i) {
+            At at(r, "vertices", i);
+            const QVector3D p = r.vector(vertices.at(i));
+            m.textVertices << p.x() << p.y() << p.z();
+        }
+        m.numVertices = vertices.size();
+    }
+};
+
+// Subdivision weights that are not 0: per vertex, and per edge by its two vertices.
+class Weights : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "weights"; }
+    void entries(Part part, const HxSceneReader&, const QString&, QVector<const char*>& required,
+                 QVector<const char*>&) const override
+    {
+        if (part == MeshPart)
+            required << "vertexWeights" << "edgeWeights";
+    }
+    void writeMesh(HxSceneWriter& w, const HxShapeDataKind&, const HxFacetShape& shape, QJsonObject& o) const override
+    {
+        const HxFacetMesh* m = shape.getFacetMesh();
+        QVector<int> weighted;
+        QVector<float> weights;
+        for (int v = 0; v < m->getNumVertices(); ++v) {
+            if (const float weight = m->getVertexWeight(v); weight != 0.0f) {
+                weighted << v;
+                weights << weight;
+            }
+        }
+        o.insert(QStringLiteral("vertexWeights"),
+                 QJsonObject{{QStringLiteral("vertices"), w.indices(weighted)},
+                             {QStringLiteral("weights"), w.block(BlockType::Float32, 1, bytesOf(weights.constData(), 4 * weights.size()), weights.size())}});
+        QVector<int> ends;
+        weights.clear();
+        const HxEdge* edges = m->getEdgesPtr();
+        for (int e = 0; e < m->getNumEdges(); ++e) {
+            if (const float weight = m->getEdgeWeight(edges[e].m_vertIndices[0], edges[e].m_vertIndices[1]); weight != 0.0f) {
+                ends << edges[e].m_vertIndices[0] << edges[e].m_vertIndices[1];
+                weights << weight;
+            }
+        }
+        o.insert(QStringLiteral("edgeWeights"),
+                 QJsonObject{{QStringLiteral("edges"), w.block(BlockType::Int32, 2, bytesOf(ends.constData(), 4 * ends.size()), weights.size())},
+                             {QStringLiteral("weights"), w.block(BlockType::Float32, 1, bytesOf(weights.constData(), 4 * weights.size()), weights.size())}});
+    }
+    void checkMesh(HxSceneMeshRead& m) const override
+    {
+        HxSceneReader& r = m.reader;
+        if (!r.hasBlockData())
+            return;
+        m.need("positions");
+        const QString vertexThings = QStringLiteral("vertices in the mesh");
+        const Block weighted = r.pairedBlocks(m.o, "vertexWeights", "vertices", 1, "weights", 1).first;
+        {
+            At at(r, "vertexWeights");
+            At atVertices(r, "vertices");
+            r.checkIndices(weighted, 1, m.numVertices, vertexThings);
+        }
+        const Block edges = r.pairedBlocks(m.o, "edgeWeights", "edges", 2, "weights", 1).first;
+        At at(r, "edgeWeights");
+        At atEdges(r, "edges");
+        r.checkIndices(edges, 2, m.numVertices, vertexThings);
+    }
+    // One bracket: every weight set on its own would refresh the mesh each time.
+    void applyMesh(HxSceneMeshRead& m) const override
+    {
+        HxSceneReader& r = m.reader;
+        HxFacetMesh* mesh = m.mesh;
+        if (!m.built)
+            return;
+        if (!r.hasBlockData()) {
+            text(m);
+            return;
+        }
+        const auto [weighted, vertexWeights] = r.pairedBlocks(m.o, "vertexWeights", "vertices", 1, "weights", 1);
+        const auto [edges, edgeWeights] = r.pairedBlocks(m.o, "edgeWeights", "edges", 2, "weights", 1);
+        mesh->beginEdit(false);
+        for (int i = 0; i < weighted.count; ++i) {
+            qint32 v;
+            float w;
+            std::memcpy(&v, weighted.data + 4 * qint64(i), sizeof v);
+            std::memcpy(&w, vertexWeights.data + 4 * qint64(i), sizeof w);
+            mesh->setVertexWeight(v, w);
+        }
+        for (int i = 0; i < edges.count; ++i) {
+            qint32 ends[2];
+            float w;
+            std::memcpy(ends, edges.data + 8 * qint64(i), sizeof ends);
+            std::memcpy(&w, edgeWeights.data + 4 * qint64(i), sizeof w);
+            if (!mesh->setEdgeWeight(ends[0], ends[1], w)) {
+                At at(r, "edgeWeights");
+                At atEdges(r, "edges", i);
+                r.fail(QStringLiteral("vertices %1 and %2 share no edge").arg(ends[0]).arg(ends[1]));
+            }
+        }
+        mesh->finishEdit();
+    }
+
+private:
+    static void text(HxSceneMeshRead& m)
+    {
+        HxSceneReader& r = m.reader;
+        HxFacetMesh* mesh = m.mesh;
+        const int numVertices = mesh->getNumVertices();
+        const QString vertexThings = QStringLiteral("vertices in the mesh");
+        mesh->beginEdit(false);
+        const QJsonArray vertexWeights = r.arrayOf(m.o, "vertexWeights");
+        for (int i = 0; i < vertexWeights.size(); ++i) {
+            At at(r, "vertexWeights", i);
+            const QJsonArray entry = r.array(vertexWeights.at(i), 2);
+            const int vertex = r.indexAt(entry, 0, numVertices, vertexThings);
+            mesh->setVertexWeight(vertex, r.realAt(entry, 1));
+        }
+        const QJsonArray edgeWeights = r.arrayOf(m.o, "edgeWeights");
+        for (int i = 0; i < edgeWeights.size(); ++i) {
+            At at(r, "edgeWeights", i);
+            const QJsonArray entry = r.array(edgeWeights.at(i), 3);
+            const int from = r.indexAt(entry, 0, numVertices, vertexThings);
+            const int to = r.indexAt(entry, 1, numVertices, vertexThings);
+            const float weight = r.realAt(entry, 2);
+            if (!mesh->setEdgeWeight(from, to, weight))
+                r.fail(QStringLiteral("vertices %1 and %2 share no edge").arg(from).arg(to));
+        }
+        mesh->finishEdit();
+    }
+};
+
+// Texture coordinates, normals and smoothing groups, each only where the mesh
+// has them (blocks only: they came with version 4).
+class CornerAttributes : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "cornerAttributes"; }
+    void entries(Part part, const HxSceneReader& r, const QString&, QVector<const char*>&,
+                 QVector<const char*>& optional) const override
+    {
+        if (part == MeshPart && r.hasBlockData())
+            optional << "texCoords" << "cornerTexCoords" << "normals" << "cornerNormals" << "smoothingGroups";
+    }
+    void writeMesh(HxSceneWriter& w, const HxShapeDataKind&, const HxFacetShape& shape, QJsonObject& o) const override
+    {
+        const HxFacetMesh* m = shape.getFacetMesh();
+        const HxCornerAttributes* c = m->getCornerAttributes();
+        if (!c)
+            return;
+        const int numFacets = m->getNumFacets();
+        if (!c->texCoordIndices.isEmpty()) {
+            o.insert(QStringLiteral("texCoords"), w.block(BlockType::Float32, 2, c->texCoords.constData(), c->getNumTexCoords()));
+            o.insert(QStringLiteral("cornerTexCoords"), w.block(BlockType::Int32, 4, c->texCoordIndices.constData(), numFacets));
+        }
+        if (!c->normalIndices.isEmpty()) {
+            o.insert(QStringLiteral("normals"), w.block(BlockType::Float32, 3, c->normals.constData(), c->getNumNormals()));
+            o.insert(QStringLiteral("cornerNormals"), w.block(BlockType::Int32, 4, c->normalIndices.constData(), numFacets));
+        }
+        if (!c->smoothingGroups.isEmpty())
+            o.insert(QStringLiteral("smoothingGroups"), w.block(BlockType::Int32, 1, c->smoothingGroups.constData(), numFacets));
+    }
+    void checkMesh(HxSceneMeshRead& m) const override
+    {
+        if (!m.reader.hasBlockData())
+            return;
+        m.need("facets");
+        m.corners = read(m.reader, m.o, m.facets);
+    }
+
+private:
+    // One per-corner index block: an index into `count` values or -1 per
+    // corner, -1 past a facet's last corner.
+    static void checkCorners(HxSceneReader& r, const char* key, const Block& b, const Block& facets, int count,
+                             const QString& things)
+    {
+        At at(r, key);
+        if (b.count != facets.count)
+            r.fail(QStringLiteral("%1 entries for %2 facets").arg(b.count).arg(facets.count));
+        for (int f = 0; f < b.count; ++f) {
+            qint32 rec[6];
+            std::memcpy(rec, facets.data + 24 * qint64(f), sizeof rec);
+            qint32 c[4];
+            std::memcpy(c, b.data + 16 * qint64(f), sizeof c);
+            for (int k = 0; k < 4; ++k) {
+                const bool past = k == 3 && rec[3] == -1;
+                if ((past && c[k] != -1) || c[k] < -1 || c[k] >= count) {
+                    At atFacet(r, f);
+                    At atCorner(r, k);
+                    if (past)
+                        r.fail(QStringLiteral("a triangle has no corner 3: the entry is -1"));
+                    r.fail(QStringLiteral("index %1 is out of range: there are %2 %3").arg(c[k]).arg(count).arg(things));
+                }
+            }
+        }
+    }
+    // Checked against the facet records; null when the mesh has none.
+    static std::unique_ptr<HxCornerAttributes> read(HxSceneReader& r, const QJsonObject& o, const Block& facets)
+    {
+        auto corners = std::make_unique<HxCornerAttributes>();
+        // A kind of value and its per-corner indices go together.
+        const auto values = [&](const char* key, const char* perCorner, int components, const QString& things,
+                                QVector<float>& to, QVector<qint32>& indices) {
+            const bool has = o.contains(QLatin1String(key));
+            if (has != o.contains(QLatin1String(perCorner))) {
+                At at(r, has ? perCorner : key);
+                r.fail(QStringLiteral("missing: \"%1\" and \"%2\" go together").arg(QLatin1String(key), QLatin1String(perCorner)));
+            }
+            if (!has)
+                return;
+            const Block v = r.blockOf(o, key, BlockType::Float32, components);
+            {
+                At at(r, key);
+                r.checkFinite(v, components);
+            }
+            const Block c = r.blockOf(o, perCorner, BlockType::Int32, 4);
+            checkCorners(r, perCorner, c, facets, v.count, things);
+            to.resize(v.count * components);
+            std::memcpy(to.data(), v.data, size_t(to.size()) * sizeof(float));
+            indices.resize(4 * c.count);
+            std::memcpy(indices.data(), c.data, size_t(indices.size()) * sizeof(qint32));
+        };
+        values("texCoords", "cornerTexCoords", 2, QStringLiteral("texture coordinates"), corners->texCoords,
+               corners->texCoordIndices);
+        values("normals", "cornerNormals", 3, QStringLiteral("normals"), corners->normals, corners->normalIndices);
+        if (o.contains(QLatin1String("smoothingGroups"))) {
+            const Block b = r.blockOf(o, "smoothingGroups", BlockType::Int32, 1);
+            At at(r, "smoothingGroups");
+            if (b.count != facets.count)
+                r.fail(QStringLiteral("%1 entries for %2 facets").arg(b.count).arg(facets.count));
+            corners->smoothingGroups.resize(b.count);
+            std::memcpy(corners->smoothingGroups.data(), b.data, size_t(b.count) * sizeof(quint32));
+            for (int f = 0; f < b.count; ++f) {
+                if (qint32(corners->smoothingGroups[f]) < 0) {
+                    At atFacet(r, f);
+                    r.fail(QStringLiteral("%1 is not a smoothing group: a group is a whole number of at least 0")
+                               .arg(qint32(corners->smoothingGroups[f])));
+                }
+            }
+        }
+        if (corners->isEmpty())
+            return nullptr;
+        return corners;
+    }
+};
+
+// ---- the object's records -----------------------------------------------------
+
+class SubdivisionLevel : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "subdivisionLevel"; }
+    void entries(Part part, const HxSceneReader&, const QString&, QVector<const char*>& required,
+                 QVector<const char*>&) const override
+    {
+        if (part == ObjectPart)
+            required << "subdivisionLevel";
+    }
+    void write(HxSceneWriter&, const HxShapeDataKind&, const QObject* owner, QJsonObject& o) const override
+    {
+        o.insert(QStringLiteral("subdivisionLevel"), qobject_cast<const HxObject*>(owner)->getSubDivisionLevel());
+    }
+    void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
+    {
+        qobject_cast<HxObject*>(owner)->setSubDivisionLevel(r.integerOf(o, "subdivisionLevel", 0, c_maxSubdivisionLevel));
+    }
+};
+
+// Morphs: each one's dial and its deltas, which number the vertices of the
+// mesh the object shows (its current shape's). Deltas that do not fit are
+// left out; the morph stays.
+class Morphs : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "morphs"; }
+    const char* modifierType() const override { return c_morph; }
+    QVector<const char*> modifierEntries() const override { return {"value", "favorite", "deltas"}; }
+    HxModifier* newModifier(const QString& name) const override { return new HxMorph(name); }
+
+    bool writeModifier(HxSceneWriter& w, const HxShapeDataKind& kind, const HxObject& object, const HxModifier& m,
+                       QJsonObject& o) const override
+    {
+        const auto* morph = qobject_cast<const HxMorph*>(&m);
+        if (!morph)
+            return false;
+        const int n = morph->getNumDeltas();
+        const QVector<int> vertices(morph->getDeltaVerticesPtr(), morph->getDeltaVerticesPtr() + n);
+        const int kept = w.fits(kind, &object, object.getCurrentShape(), 0, vertices) ? n : 0;
+        const QJsonObject deltas{
+            {QStringLiteral("vertices"), w.block(BlockType::Int32, 1, morph->getDeltaVerticesPtr(), kept)},
+            {QStringLiteral("offsets"), w.block(BlockType::Float32, 3, morph->getDeltaOffsetsPtr(), kept)}};
+        const HxProperty* value = morph->getValueControl();
+        o.insert(QStringLiteral("value"), value->getValue());
+        o.insert(QStringLiteral("favorite"), value->isFavorite());
+        o.insert(QStringLiteral("deltas"), deltas);
+        return true;
+    }
+    void readModifier(HxSceneReader& r, const QJsonObject& m, HxObject& object, HxModifier& modifier) const override
+    {
+        auto& morph = static_cast<HxMorph&>(modifier);
+        HxProperty* value = morph.getValueControl();
+        value->setValue(r.numberOf(m, "value", value->getMinValue(), value->getMaxValue()));
+        value->setFavorite(r.booleanOf(m, "favorite"));
+
+        const HxShape* current = object.getCurrentShape();
+        const int numVertices = r.countsOf(current ? current->getGeometry() : nullptr)[0];
+        const QString things = QStringLiteral("vertices in the object's current mesh");
+        QVector<int> vertices;
+        QVector<float> offsets;
+        if (r.hasBlockData()) {
+            const auto [indices, moves] = r.pairedBlocks(m, "deltas", "vertices", 1, "offsets", 3);
+            vertices.resize(indices.count);
+            offsets.resize(3 * moves.count);
+            std::memcpy(vertices.data(), indices.data, 4 * size_t(indices.count));
+            std::memcpy(offsets.data(), moves.data, 12 * size_t(moves.count));
+            At at(r, "deltas");
+            At atVertices(r, "vertices");
+            r.checkIndices(indices, 1, numVertices, things);
+            for (int d = 1; d < vertices.size(); ++d) {
+                if (vertices[d] <= vertices[d - 1]) {
+                    At atIndex(r, d);
+                    r.fail(QStringLiteral("vertex %1 comes after vertex %2: deltas are listed by ascending vertex, each once")
+                               .arg(vertices[d])
+                               .arg(vertices[d - 1]));
+                }
+            }
+            morph.setDeltas(std::move(vertices), std::move(offsets));
+            return;
+        }
+        const QJsonArray deltas = r.arrayOf(m, "deltas");
+        vertices.reserve(deltas.size());
+        offsets.reserve(3 * deltas.size());
+        for (int d = 0; d < deltas.size(); ++d) {
+            At at(r, "deltas", d);
+            const QJsonArray entry = r.array(deltas.at(d), 4);
+            const int vertex = r.indexAt(entry, 0, numVertices, things);
+            if (!vertices.isEmpty() && vertex <= vertices.last()) {
+                At at(r, 0);
+                r.fail(QStringLiteral("vertex %1 comes after vertex %2: deltas are listed by ascending vertex, each once")
+                           .arg(vertex)
+                           .arg(vertices.last()));
+            }
+            vertices << vertex;
+            offsets << r.realAt(entry, 1) << r.realAt(entry, 2) << r.realAt(entry, 3);
+        }
+        morph.setDeltas(std::move(vertices), std::move(offsets));
+    }
+};
+
+// Conditional grafts: the enable dial, fitting data of their own, and
+// self-cull facets of the figure's own mesh.
+class Grafts : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "grafts"; }
+    const char* modifierType() const override { return c_conditionalGraft; }
+    QVector<const char*> modifierEntries() const override { return {"enable", "fitting", "selfCull"}; }
+    HxModifier* newModifier(const QString& name) const override { return new HxConditionalGraftModifier(name); }
+
+    bool writeModifier(HxSceneWriter& w, const HxShapeDataKind& kind, const HxObject& object, const HxModifier& m,
+                       QJsonObject& o) const override
+    {
+        const auto* graft = qobject_cast<const HxConditionalGraftModifier*>(&m);
+        if (!graft)
+            return false;
+        const auto* figure = qobject_cast<const HxSkeleton*>(HxShapeData::nodeOf(&object));
+        const HxShape* target = figure ? HxShapeData::currentShapeOf(figure->getFollowTarget()) : nullptr;
+        const HxProperty* enable = graft->getEnableControl();
+        o.insert(QStringLiteral("enable"), QJsonObject{{QStringLiteral("name"), enable->getName()},
+                                                       {QStringLiteral("label"), enable->getLabel()},
+                                                       {QStringLiteral("value"), enable->getValue()}});
+        o.insert(QStringLiteral("fitting"), writeFitting(w, kind, &object, target, graft->getFittingData()));
+        const QVector<int>& cull = graft->getSelfCullFaces();
+        const bool cullFits = w.fits(kind, &object, object.getCurrentShape(), 1, cull, graft->getSelfCullTargetFacetCount());
+        o.insert(QStringLiteral("selfCull"),
+                 QJsonObject{{QStringLiteral("targetFacets"), graft->getSelfCullTargetFacetCount()},
+                             {QStringLiteral("facets"), w.indices(cullFits ? cull : QVector<int>())}});
+        return true;
+    }
+    void readModifier(HxSceneReader& r, const QJsonObject& m, HxObject&, HxModifier& modifier) const override
+    {
+        auto& graft = static_cast<HxConditionalGraftModifier&>(modifier);
+        {
+            At at(r, "enable");
+            const QJsonObject e = r.object(m.value(QLatin1String("enable")), {"name", "label", "value"});
+            HxProperty* enable = graft.getEnableControl();
+            enable->setName(r.textOf(e, "name"));
+            r.readLabel(e, enable);
+            enable->setValue(r.numberOf(e, "value", enable->getMinValue(), enable->getMaxValue()));
+        }
+        HxFittingData data;
+        readFitting(r, m, "fitting", &data);
+        graft.setFittingData(data);
+        At at(r, "selfCull");
+        const QJsonObject cull = r.object(m.value(QLatin1String("selfCull")), {"targetFacets", "facets"});
+        const int facets = r.integerOf(cull, "targetFacets", 0, INT_MAX);
+        graft.setSelfCullTargetFacetCount(facets);
+        graft.setSelfCullFaces(r.ascendingIndicesOf(cull, "facets", facets, QStringLiteral("facets in the figure then")));
+    }
+};
+
+// ---- the node's records -------------------------------------------------------
+
+// A fitted figure's record of its follow target's mesh.
+class Fitting : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "fitting"; }
+    void entries(Part part, const HxSceneReader& r, const QString& nodeType, QVector<const char*>&,
+                 QVector<const char*>& optional) const override
+    {
+        if (part == NodePart && r.version() >= 3 && nodeType == QLatin1String(c_figure))
+            optional << "fitting";
+    }
+    void write(HxSceneWriter& w, const HxShapeDataKind& kind, const QObject* owner, QJsonObject& o) const override
+    {
+        const auto* figure = qobject_cast<const HxFigure*>(owner);
+        if (figure && !figure->getFittingData().isEmpty())
+            o.insert(QStringLiteral("fitting"), writeFitting(w, kind, figure, HxShapeData::currentShapeOf(figure->getFollowTarget()),
+                                                             figure->getFittingData()));
+    }
+    void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
+    {
+        auto* figure = qobject_cast<HxFigure*>(owner);
+        if (!figure || !o.contains(QLatin1String("fitting")))
+            return;
+        HxFittingData data;
+        readFitting(r, o, "fitting", &data);
+        figure->setFittingData(data);
+    }
+};
+
+// A rigid follow node's reference facets, with the counts of the followed
+// mesh they were taken with. The file also checks them against that mesh
+// as it is: a list that fits neither is left out.
+class RigidFollow : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "rigidFollow"; }
+    void entries(Part part, const HxSceneReader& r, const QString& nodeType, QVector<const char*>& required,
+                 QVector<const char*>&) const override
+    {
+        if (part == NodePart && r.version() >= 3 && nodeType == QLatin1String(c_rigidFollow))
+            required << "vertexCount" << "facetCount" << "reference";
+    }
+    void write(HxSceneWriter& w, const HxShapeDataKind& kind, const QObject* owner, QJsonObject& o) const override
+    {
+        const auto* follower = qobject_cast<const HxRigidFollowNode*>(owner);
+        o.insert(QStringLiteral("vertexCount"), follower->getVertexCount());
+        o.insert(QStringLiteral("facetCount"), follower->getFacetCount());
+        o.insert(QStringLiteral("reference"), w.shapeFacets(follower->getGroup(), false, [&](const HxShape* shape, const QVector<int>& list, bool) {
+                     return w.fits(kind, follower, shape, 1, list, follower->getFacetCount(), true);
+                 }));
+    }
+    void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
+    {
+        auto* follower = qobject_cast<HxRigidFollowNode*>(owner);
+        if (!follower || r.version() < 3)
+            return;
+        const int vertexCount = r.integerOf(o, "vertexCount", 0, INT_MAX);
+        const int facetCount = r.integerOf(o, "facetCount", 0, INT_MAX);
+        // Set once the reference facets are in place: writing them records the mesh's facet count.
+        r.whenResolved([follower, vertexCount, facetCount] {
+            follower->setVertexCount(vertexCount);
+            follower->setFacetCount(facetCount);
+        });
+        const QJsonArray entries = r.arrayOf(o, "reference");
+        for (int e = 0; e < entries.size(); ++e) {
+            At at(r, "reference", e);
+            const QJsonObject entry = r.object(entries.at(e), {"node", "shape", "referenceFacets"});
+            const int node = r.integerOf(entry, "node", 1, INT_MAX);
+            const int shape = r.integerOf(entry, "shape", 0, INT_MAX);
+            r.addShapeFacets(follower->getGroup(), node, shape, entry);
+        }
+    }
+};
+
+// A node's selection map: face group names paired with nodes. A bone keeps
+// none: its figure's holds its pairs.
+class SelectionMap : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "selectionMap"; }
+    void entries(Part part, const HxSceneReader&, const QString&, QVector<const char*>&,
+                 QVector<const char*>& optional) const override
+    {
+        if (part == NodePart)
+            optional << "selectionMap";
+    }
+    void write(HxSceneWriter& w, const HxShapeDataKind&, const QObject* owner, QJsonObject& o) const override
+    {
+        const HxSelectionMap* map = const_cast<HxNode*>(qobject_cast<const HxNode*>(owner))->getSelectionMap();
+        QJsonArray pairs;
+        for (int i = 0; i < map->getNumPairs(); ++i) {
+            QJsonObject pair;
+            pair.insert(QStringLiteral("faceGroup"), map->getPairName(i));
+            pair.insert(QStringLiteral("node"), w.nodeRef(map->getPairNode(i)));
+            pair.insert(QStringLiteral("active"), map->isPairActive(i));
+            pairs.append(pair);
+        }
+        o.insert(QStringLiteral("selectionMap"), pairs);
+    }
+    void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
+    {
+        HxSelectionMap* map = qobject_cast<HxNode*>(owner)->getSelectionMap();
+        At at(r, "selectionMap");
+        if (!map) {
+            if (o.contains(QLatin1String("selectionMap")))
+                r.fail(QStringLiteral("a bone has no selection map; its figure's holds its pairs"));
+            return;
+        }
+        if (!o.contains(QLatin1String("selectionMap")))
+            r.fail(QStringLiteral("missing"));
+        const QJsonArray pairs = r.array(o.value(QLatin1String("selectionMap")));
+        for (int i = 0; i < pairs.size(); ++i) {
+            At at(r, i);
+            const QJsonObject pair = r.object(pairs.at(i), {"faceGroup", "node", "active"});
+            const QString name = r.textOf(pair, "faceGroup");
+            const bool active = r.booleanOf(pair, "active");
+            At atNode(r, "node");
+            const QJsonValue target = pair.value(QLatin1String("node"));
+            const int id = target.isNull() ? 0 : r.integer(target, 1, INT_MAX);
+            r.resolveNode(id, [map, name, active](HxNode* node) { map->addPair(name, node, active); });
+        }
+    }
+};
+
+} // namespace
+
+const QVector<const HxSceneCodec*>& hxSceneCodecs()
+{
+    static const Surfaces surfaces;
+    static const MaterialTypes materialTypes;
+    static const MaterialSelectionSets materialSelectionSets;
+    static const SimulationSettings simulationSettings;
+    static const Regions regions;
+    static const SelectionSets selectionSets;
+    static const RigidityGroups rigidityGroups;
+    static const FaceGroups faceGroups;
+    static const Facets facets;
+    static const Flags flags;
+    static const Positions positions;
+    static const Weights weights;
+    static const CornerAttributes cornerAttributes;
+    static const SubdivisionLevel subdivisionLevel;
+    static const Morphs morphs;
+    static const Grafts grafts;
+    static const Fitting fitting;
+    static const RigidFollow rigidFollow;
+    static const SelectionMap selectionMap;
+    static const QVector<const HxSceneCodec*> table{
+        &surfaces, &materialTypes, &materialSelectionSets, &simulationSettings, &regions, &selectionSets,
+        &rigidityGroups, &faceGroups, &facets, &flags, &positions, &weights, &cornerAttributes, &subdivisionLevel,
+        &morphs, &grafts, &fitting, &rigidFollow, &selectionMap};
+    return table;
+}
+
+const HxSceneCodec* hxSceneCodec(const char* key)
+{
+    for (const HxSceneCodec* codec : hxSceneCodecs()) {
+        if (std::strcmp(codec->key(), key) == 0)
+            return codec;
+    }
+    return nullptr;
+}
