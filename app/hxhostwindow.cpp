@@ -538,7 +538,8 @@ bool HxHostWindow::saveScene(const QString& file)
     // What is pending is saved too: it is the last step of what the file holds.
     hxApp->getUndoStack()->commit(QString(), true);
     QString error;
-    if (!HxSceneFile::save(*hxScene, file, &error)) {
+    QStringList leftOut;
+    if (!HxSceneFile::save(*hxScene, file, &error, &leftOut)) {
         hxApp->statusLine(error);
         if (hxApp->showPrompts())
             QMessageBox::warning(this, tr("Save Scene"), error);
@@ -546,7 +547,20 @@ bool HxHostWindow::saveScene(const QString& file)
     }
     HxSceneFile::adoptFile(*hxScene, file);
     setSceneFile(file);
-    hxApp->statusLine(tr("Saved %1").arg(QDir::toNativeSeparators(file)));
+    const QString shown = QDir::toNativeSeparators(file);
+    if (leftOut.isEmpty()) {
+        hxApp->statusLine(tr("Saved %1").arg(shown));
+        return true;
+    }
+    // Saved all the same: a record no file could load must not cost the rest of the work.
+    for (const QString& record : qAsConst(leftOut))
+        hxApp->log(tr("Save \"%1\": left out %2: its element numbers do not fit the mesh they index.").arg(shown, record));
+    hxApp->statusLine(tr("Saved %1 without %n record(s) that do not fit their mesh (see the log)", nullptr, leftOut.size()).arg(shown));
+    if (hxApp->showPrompts())
+        QMessageBox::warning(this, tr("Save Scene"),
+                             tr("\"%1\" is saved, but without these records: their element numbers do not fit "
+                                "the mesh they index, and no file could load them.\n\n%2")
+                                 .arg(shown, leftOut.join(QLatin1Char('\n'))));
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include <hx/hxundostacklock.h>
 #include <hx/hxviewportmgr.h>
 
+#include <QDir>
 #include <QFile>
 #include <QScriptContext>
 #include <QScriptEngine>
@@ -46,8 +47,12 @@ bool HxScriptHost::load(const QString& file)
 bool HxScriptHost::save(const QString& file)
 {
     m_error.clear();
-    if (HxSceneFile::save(*hxScene, file, &m_error)) {
+    QStringList leftOut;
+    if (HxSceneFile::save(*hxScene, file, &m_error, &leftOut)) {
         HxSceneFile::adoptFile(*hxScene, file);
+        for (const QString& record : qAsConst(leftOut))
+            fprintf(stderr, "%s\n", qPrintable(QStringLiteral("Saved \"%1\" without %2: its element numbers do not fit the mesh they index.")
+                                                    .arg(QDir::toNativeSeparators(file), record)));
         return true;
     }
     fprintf(stderr, "%s\n", qPrintable(m_error));

@@ -28,6 +28,7 @@
 #include <hx/hxpolygonselectiontool.h>
 #include <hx/hxprogress.h>
 #include <hx/hxproperty.h>
+#include <hx/hxrigiditygroup.h>
 #include <hx/hxpluginmanager.h>
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
@@ -102,6 +103,7 @@ private slots:
     void morphPanelDialsTheSelectedFigure();
     void failedMergeFromTheMenuShowsTheLog();
     void sampleRecordsFollowDeletesAndTheMerge();
+    void saveSaysWhatItLeavesOut();
     void progressDialogOnlyForLongWork();
     void changedSceneAsksBeforeGoing_data();
     void changedSceneAsksBeforeGoing();
@@ -408,6 +410,50 @@ void TestHostApp::sampleRecordsFollowDeletesAndTheMerge()
         QVERIFY2(!text.contains(QStringLiteral("no longer follows")) && !text.contains(QStringLiteral("are shown")),
                  qPrintable(text));
     }
+}
+
+// A record no file could load (the hat's reference past the mannequin's
+// facets) costs only itself: the rest is saved, and the window says what it left out.
+void TestHostApp::saveSaysWhatItLeavesOut()
+{
+    HxTestEnvironment env;
+    env.app()->setShowPrompts(true);
+    HxHostWindow window;
+    hxBuildSampleScene(hxScene);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sample.hxscene"));
+    bool saved = false;
+    QVERIFY(HxModalAnswer::noneOpens([&] { saved = window.saveScene(file); }));
+    QVERIFY(saved);
+
+    auto* hat = qobject_cast<HxRigidFollowNode*>(hxScene->findNode(QStringLiteral("Hat")));
+    QVERIFY(hat);
+    HxShape* shape = HxShape::getCurrentShapeForNode(hat->getFollowTarget());
+    const int past[] = {0, qobject_cast<HxFacetMesh*>(shape->getGeometry())->getNumFacets()};
+    hat->getGroup()->setReferenceFacetIndexes(shape, past, 2);
+    QStringList seen;
+    const int asked = HxModalAnswer::whileRunning([&] { saved = window.saveScene(file); }, [&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        seen << (box ? box->windowTitle() + QStringLiteral(": ") + box->text() : QString());
+        HxModalAnswer::press(QStringLiteral("OK"))(w);
+    });
+    QVERIFY(saved);
+    QCOMPARE(asked, 1);
+    const QString record = QStringLiteral("reference facets of Hat (node \"Hat\")");
+    QVERIFY2(seen.first().startsWith(QStringLiteral("Save Scene: ")) && seen.first().contains(record), qPrintable(seen.first()));
+    auto* panel = window.findChild<QPlainTextEdit*>(QStringLiteral("HxLogPanel"));
+    QVERIFY(panel);
+    QVERIFY2(panel->toPlainText().contains(QStringLiteral("left out %1").arg(record)), qPrintable(panel->toPlainText()));
+    QCOMPARE(window.windowTitle(), QStringLiteral("sample.hxscene - hxhost"));
+
+    // The file opens, with the hat and everything else but that list.
+    QVERIFY(window.openScene(file));
+    hat = qobject_cast<HxRigidFollowNode*>(hxScene->findNode(QStringLiteral("Hat")));
+    QVERIFY(hat && hat->getFollowTarget());
+    QVERIFY(hat->getGroup()->getReferenceFacetIndexes(HxShape::getCurrentShapeForNode(hat->getFollowTarget())).isEmpty());
+    QVERIFY(hxScene->findNode(QStringLiteral("Shirt")));
 }
 
 void TestHostApp::morphPanelDialsTheSelectedFigure()
