@@ -3,9 +3,11 @@
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxnode.h>
+#include <hx/hxobject.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxselectionmap.h>
 #include <hx/hxshape.h>
+#include <hx/hxshapedata.h>
 
 #include <QMap>
 #include <QScriptEngine>
@@ -376,6 +378,43 @@ QVariantList HxScriptShape::getSelectionMap() const
         out << QVariantMap{{QStringLiteral("faceGroup"), map->getPairName(i)},
                            {QStringLiteral("node"), node ? node->getName() : QString()},
                            {QStringLiteral("active"), map->isPairActive(i)}};
+    }
+    return out;
+}
+
+QScriptValue HxScriptShape::getRecords(bool values) const
+{
+    HxFacetShape* shape = liveShape();
+    if (!shape || !engine())
+        return QScriptValue();
+    // A bone's shape is its figure's, and so are the object and node records.
+    const auto* object = qobject_cast<const HxObject*>(shape->parent());
+    const HxNode* node = HxShapeData::nodeOf(object);
+    QScriptValue out = engine()->newArray();
+    quint32 n = 0;
+    for (const HxShapeDataKind* kind : HxShapeData::kinds()) {
+        const QObject* owner = kind->owner() == HxShapeDataKind::ShapeOwner    ? static_cast<const QObject*>(shape)
+                               : kind->owner() == HxShapeDataKind::ObjectOwner ? static_cast<const QObject*>(object)
+                                                                                : static_cast<const QObject*>(node);
+        if (!owner || !kind->holds(owner))
+            continue;
+        QVector<HxRecordRef> refs;
+        kind->references(owner, refs, values);
+        for (const HxRecordRef& ref : qAsConst(refs)) {
+            static const char* const types[3] = {"vertex", "facet", "edge"};
+            const auto* of = ref.shape ? qobject_cast<const HxObject*>(ref.shape->parent()) : nullptr;
+            const HxNode* meshNode = HxShapeData::nodeOf(of);
+            QScriptValue record = engine()->newObject();
+            record.setProperty(QStringLiteral("kind"), QLatin1String(kind->key()));
+            record.setProperty(QStringLiteral("record"), ref.record);
+            record.setProperty(QStringLiteral("elementType"), ref.elementType >= 0 && ref.elementType < 3
+                                                                  ? QScriptValue(QLatin1String(types[ref.elementType]))
+                                                                  : QScriptValue(QScriptValue::NullValue));
+            record.setProperty(QStringLiteral("node"), meshNode ? meshNode->getName() : QString());
+            record.setProperty(QStringLiteral("shape"), ref.shape ? ref.shape->getName() : QString());
+            record.setProperty(QStringLiteral("indices"), engine()->toScriptValue(toList(ref.indices)));
+            out.setProperty(n++, record);
+        }
     }
     return out;
 }

@@ -61,6 +61,13 @@ public slots:
     QVariantMap getRigidityGroup(const QString& name) const;
     // The node's selection map: [{faceGroup, node, active}], node "" for a pair without one.
     QVariantList getSelectionMap() const;
+    // Every record of the table of a shape's data (hx/hxshapedata.h) kept on
+    // the shape, its object and its node, in table order: [{kind, record,
+    // elementType ("vertex", "facet", "edge" or null), node, shape, indices}],
+    // node and shape naming the mesh the indices number ("" for none). With
+    // `values`, per-element data that is there for every element too
+    // (positions, corner attributes), grouped by value.
+    QScriptValue getRecords(bool values = false) const;
     // Counts as the Geometry Editor's group tree shows them, by kind and
     // group name: {faceGroups, surfaces, regions, facetSets, edgeSets,
     // vertexSets, participants, references}, each group {selected, visible,

@@ -455,6 +455,25 @@ void TestScriptHost::readsGroups_data()
     QTest::newRow("counts") << "var c = S.getGroupCounts(); JSON.stringify([c.faceGroups.Top, c.facetSets.Front, c.references.Hands])"
                             << "[{\"selected\":0,\"total\":2,\"visible\":1},{\"selected\":2,\"total\":2,\"visible\":2},"
                                "{\"selected\":0,\"total\":2,\"visible\":2}]";
+    // One reader over the table of a shape's data: the shape's, its object's and its node's records, in table order.
+    const QString records = QStringLiteral("S.getRecords().filter(function(r) { return r.kind == '%1'; })");
+    QTest::newRow("records: every kind held, in table order")
+        << "S.getRecords().map(function(r) { return r.kind; }).filter(function(k, i, a) { return a.indexOf(k) == i; }).join()"
+        << "surfaces,regions,faceGroups,facets,flags,selectionSets,rigidityGroups,subdivisionLevel,morphs,selectionMap";
+    QTest::newRow("records: a selection set") << "JSON.stringify(" + records.arg("selectionSets") + "[0])"
+                                              << "{\"kind\":\"selectionSets\",\"record\":\"facet selection set Front\",\"elementType\":\"facet\","
+                                                 "\"node\":\"Figure\",\"shape\":\"Default\",\"indices\":[0,1]}";
+    QTest::newRow("records: a morph's deltas") << "JSON.stringify(" + records.arg("morphs") + ")"
+                                               << "[{\"kind\":\"morphs\",\"record\":\"deltas of morph Smile\",\"elementType\":\"vertex\","
+                                                  "\"node\":\"Figure\",\"shape\":\"Default\",\"indices\":[12,13]}]";
+    QTest::newRow("records: flags by value") << records.arg("flags") + ".map(function(r) { return r.record + ':' + r.indices; }).join('/')"
+                                             << "facet flags 0x02:2,7/facet flags 0x04:0,1/edge flags 0x01:3/vertex flags 0x01:12";
+    QTest::newRow("records: a pair names no elements") << "var p = " + records.arg("selectionMap") + "[0]; p.record + ' ' + p.elementType + ' ' + p.indices.length"
+                                                       << "selection map pair Top -> chest null 0";
+    QTest::newRow("records: values only when asked")
+        << "var v = function(r) { return r.kind == 'positions'; }; S.getRecords(true).filter(v).length + ' ' + S.getRecords().filter(v).length"
+        << "14 0";
+    QTest::newRow("records: a bone reads its figure's") << "Host.shape('chest').getRecords().length == S.getRecords().length" << "true";
 
     QTest::newRow("unknown face group") << "S.getFaceGroupFacets('Nope')" << "ReferenceError: There is no face group \"Nope\".";
     QTest::newRow("unknown surface") << "S.getSurfaceFacets('Top')" << "ReferenceError: There is no surface \"Top\".";
