@@ -39,7 +39,7 @@ public:
     // The file save() writes, byte for byte: the same scene always gives the
     // same bytes, with the records left out named in `leftOut`. Empty, with
     // `error` set, when the scene holds something that would not read back
-    // (a shape of a kind the format lacks).
+    // (say, a shape of a kind the format lacks).
     static QByteArray toBytes(const HxScene& scene, QString* error, QStringList* leftOut = nullptr);
     // What load() does, from a file's bytes in memory (of any version read);
     // `source` names it in error texts. The nodes get no source file.

@@ -18,7 +18,6 @@
 class HxElement;
 struct HxCornerAttributes;
 class HxFacetMesh;
-class HxFacetShape;
 class HxGeometry;
 class HxNode;
 class HxObject;
