@@ -239,9 +239,8 @@ void HxHostWindow::updateCommandStates()
     bool selected = false;
     bool hidden = false;
     for (int f = 0; mesh && f < mesh->getNumFacets() && !(selected && hidden); ++f) {
-        const quint8 flags = mesh->getFacetFlagsPtr()[f];
-        hidden = hidden || (flags & HxFacetMesh::c_facetHidden);
-        selected = selected || (flags & (HxFacetMesh::c_facetSelected | HxFacetMesh::c_facetHidden)) == HxFacetMesh::c_facetSelected;
+        hidden = hidden || mesh->hasElementFlag(HxFacetMesh::FacetElements, f, HxFacetMesh::c_facetHidden, false);
+        selected = selected || mesh->hasElementFlag(HxFacetMesh::FacetElements, f, HxFacetMesh::c_facetSelected, true);
     }
     setAvailable(m_selectAll, noSubject);
     setAvailable(m_deselectAll, noSubject);

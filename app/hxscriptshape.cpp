@@ -176,18 +176,15 @@ void countFacetGroups(const HxFacetShape& shape, const HxFacetMesh& mesh, QVaria
 
 void countSelectionSets(const HxFacetShape& shape, const HxFacetMesh& mesh, QVariantMap& out)
 {
-    const quint8* flags[3] = {mesh.getFacetFlagsPtr(), mesh.getEdgeFlagsPtr(), mesh.getVertexFlagsPtr()};
-    const int counts[3] = {mesh.getNumFacets(), mesh.getNumEdges(), mesh.getNumVertices()};
-    const quint8 selectedBit[3] = {HxFacetMesh::c_facetSelected, HxFacetMesh::c_edgeSelected, HxVertexMesh::c_vertexSelected};
     for (int type = 0; type < 3; ++type) {
         QMap<QString, Counts> sets;
+        const quint8 selected = HxFacetMesh::selectedBit(type);
         for (const HxSelectionGroupPtr& set : shape.getSelectionGroups(HxFacetShape::SelectionKind(type))) {
             Counts& c = sets[set->getName()];
             for (int i : set->getIndices()) {
-                if (i < 0 || i >= counts[type])
+                if (i < 0 || i >= mesh.getNumElements(type))
                     continue;
-                const bool hidden = type == 0 && (flags[type][i] & HxFacetMesh::c_facetHidden);
-                c.add(flags[type][i] & selectedBit[type], !hidden);
+                c.add(mesh.hasElementFlag(type, i, selected, false), mesh.hasElementFlag(type, i, 0, true));
             }
         }
         out.insert(c_kindNames[type] + QStringLiteral("Sets"), toMap(sets));
@@ -295,10 +292,8 @@ QVariantList HxScriptShape::getHiddenFacets() const
 {
     const HxFacetMesh* mesh = liveMesh();
     QVariantList out;
-    for (int f = 0; mesh && f < mesh->getNumFacets(); ++f) {
-        if (mesh->getFacetFlagsPtr()[f] & HxFacetMesh::c_facetHidden)
-            out << f;
-    }
+    for (int f : mesh ? mesh->elementsWithFlag(HxFacetMesh::FacetElements, HxFacetMesh::c_facetHidden, false) : QVector<int>())
+        out << f;
     return out;
 }
 
@@ -490,10 +485,6 @@ void HxScriptShape::setFacetsHidden(const QVariant& facets, bool hidden)
     QVector<int> indices;
     if (!mesh || !hxScriptIndices(context(), facets, mesh->getNumFacets(), QStringLiteral("The facets"), &indices))
         return;
-    quint8* flags = mesh->getFacetFlagsPtr();
-    for (int f : indices) {
-        flags[f] = hidden ? quint8((flags[f] | HxFacetMesh::c_facetHidden) & ~HxFacetMesh::c_facetSelected)
-                          : quint8(flags[f] & ~HxFacetMesh::c_facetHidden);
-    }
+    mesh->setFacetsHidden(indices, hidden);
     mesh->emitChanged();
 }
