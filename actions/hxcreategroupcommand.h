@@ -2,6 +2,7 @@
 
 #include "actions/hxpgactionhelpers.h"
 #include "actions/hxpolygongroupeditoraction.h"
+#include "plugin/hxgeometryeditorconstants.h"
 
 #include <QKeySequence>
 
@@ -16,7 +17,7 @@ template <class Self, class Dialog, bool FromSelection = false>
 class HxCreateGroupCommand : public HxPolygonGroupEditorAction
 {
 public:
-    QString getActionGroup() const override { return QStringLiteral("Geometry Assignment"); }
+    QString getActionGroup() const override { return QLatin1String(HxGeometryEditor::c_groupGeometryAssignment); }
     QString getDefaultMenuPath() const override { return QString(); }
     QString getDefaultToolBar() const override { return QString(); }
     QKeySequence getDefaultAccel() const override { return QKeySequence(); }

@@ -1,5 +1,7 @@
 #include "actions/hxpgcleardeltasfromselectedaction.h"
 
+#include "plugin/hxgeometryeditorconstants.h"
+
 #include <hx/hxanonymouslog.h>
 #include <hx/hxapp.h>
 #include <hx/hxmainwindow.h>
@@ -64,14 +66,14 @@ private:
 HxPGClearDeltasFromSelectedAction::HxPGClearDeltasFromSelectedAction()
     : HxAction(tr("Clear Selected Deltas from Favorites"), tr("Removes the selected vertices from the Favorite Morphs"))
 {
-    setObjectName(QStringLiteral("HxPGClearDeltasFromSelectedAction"));
+    setObjectName(QLatin1String(HxGeometryEditor::ClassName::ClearDeltasFromSelected));
 }
 
 HxPGClearDeltasFromSelectedAction::~HxPGClearDeltasFromSelectedAction() = default;
 
 QString HxPGClearDeltasFromSelectedAction::getActionGroup() const
 {
-    return QStringLiteral("Morph Editing");
+    return QLatin1String(HxGeometryEditor::c_groupMorphEditing);
 }
 
 void HxPGClearDeltasFromSelectedAction::executeAction()

@@ -1,6 +1,7 @@
 #include "actions/hxpgdeletefacetsaction.h"
 
 #include "actions/hxpgactionhelpers.h"
+#include "plugin/hxgeometryeditorconstants.h"
 
 #include <hx/hxindexchangeset.h>
 #include <hx/hxnode.h>
@@ -20,7 +21,7 @@ HxPGDeleteFacetsAction::~HxPGDeleteFacetsAction() = default;
 
 QString HxPGDeleteFacetsAction::getActionGroup() const
 {
-    return tr("Geometry Editing");
+    return tr(HxGeometryEditor::c_groupGeometryEditing);
 }
 
 QVector<int> HxPGDeleteFacetsAction::markedFacets(const HxFacetMesh& mesh, int mask)

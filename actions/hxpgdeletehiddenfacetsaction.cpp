@@ -1,11 +1,13 @@
 #include "actions/hxpgdeletehiddenfacetsaction.h"
 
+#include "plugin/hxgeometryeditorconstants.h"
+
 #include <hx/hxfacetmesh.h>
 
 HxPGDeleteHiddenFacetsAction::HxPGDeleteHiddenFacetsAction()
     : HxPGDeleteFacetsAction(tr("Delete Hidden Polygon(s)"), tr("Deletes all polygons/vertices currently hidden by the Geometry Editor tool."))
 {
-    setObjectName(QStringLiteral("HxPGDeleteHiddenFacetsAction"));
+    setObjectName(QLatin1String(HxGeometryEditor::ClassName::DeleteHiddenFacets));
     setFacetFlagMask(HxFacetMesh::c_facetHidden);
 }
 

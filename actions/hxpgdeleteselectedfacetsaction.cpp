@@ -1,11 +1,13 @@
 #include "actions/hxpgdeleteselectedfacetsaction.h"
 
+#include "plugin/hxgeometryeditorconstants.h"
+
 #include <hx/hxfacetmesh.h>
 
 HxPGDeleteSelectedFacetsAction::HxPGDeleteSelectedFacetsAction()
     : HxPGDeleteFacetsAction(tr("Delete Selected Polygon(s)"), tr("Deletes all polygons/vertices currently selected by the Geometry Editor tool."))
 {
-    setObjectName(QStringLiteral("HxPGDeleteSelectedFacetsAction"));
+    setObjectName(QLatin1String(HxGeometryEditor::ClassName::DeleteSelectedFacets));
     setFacetFlagMask(HxFacetMesh::c_facetSelected);
 }
 

@@ -1,6 +1,7 @@
 #include "actions/hxpgdeleteunusedverticesaction.h"
 
 #include "actions/hxpgactionhelpers.h"
+#include "plugin/hxgeometryeditorconstants.h"
 
 #include <hx/hxindexchangeset.h>
 #include <hx/hxshape.h>
@@ -17,7 +18,7 @@ HxPGDeleteUnusedVerticesAction::~HxPGDeleteUnusedVerticesAction() = default;
 
 QString HxPGDeleteUnusedVerticesAction::getActionGroup() const
 {
-    return QStringLiteral("Geometry Editing");
+    return QLatin1String(HxGeometryEditor::c_groupGeometryEditing);
 }
 
 void HxPGDeleteUnusedVerticesAction::executeAction()

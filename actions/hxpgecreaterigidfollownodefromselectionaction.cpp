@@ -2,6 +2,7 @@
 
 #include "actions/hxcreaterigidfollownodedlg.h"
 #include "actions/hxpgactionhelpers.h"
+#include "plugin/hxgeometryeditorconstants.h"
 #include "tool/hxpolygongroupeditortool.h"
 
 #include <hx/hxbox3.h>
@@ -17,7 +18,7 @@ HxPGECreateRigidFollowNodeFromSelectionAction::~HxPGECreateRigidFollowNodeFromSe
 
 QString HxPGECreateRigidFollowNodeFromSelectionAction::getActionGroup() const
 {
-    return QStringLiteral("Geometry Assignment");
+    return QLatin1String(HxGeometryEditor::c_groupGeometryAssignment);
 }
 
 QString HxPGECreateRigidFollowNodeFromSelectionAction::getDefaultMenuPath() const

@@ -1,6 +1,7 @@
 #include "actions/hxpgeditrigiditygroupsaction.h"
 
 #include "actions/hxpgactionhelpers.h"
+#include "plugin/hxgeometryeditorconstants.h"
 
 #include <hx/hxfitting.h>
 #include <hx/hxrigiditygroupseditordlg.h>
@@ -15,7 +16,7 @@ HxPGEditRigidityGroupsAction::~HxPGEditRigidityGroupsAction() = default;
 
 QString HxPGEditRigidityGroupsAction::getActionGroup() const
 {
-    return QStringLiteral("Geometry Assignment");
+    return QLatin1String(HxGeometryEditor::c_groupGeometryAssignment);
 }
 
 void HxPGEditRigidityGroupsAction::executeAction()

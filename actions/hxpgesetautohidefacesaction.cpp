@@ -2,6 +2,7 @@
 
 #include "actions/hxassignselectedfacestofollower.h"
 #include "actions/hxpgactionhelpers.h"
+#include "plugin/hxgeometryeditorconstants.h"
 
 HxPGESetAutoHideFacesAction::HxPGESetAutoHideFacesAction()
     : HxPolygonGroupEditorAction(tr("Set Auto-Hide Faces for Attachment..."), tr("Sets which faces in the target (rootstock) figure to hide when the chosen attaching (scion) figure is a fit to it (and activated)."))
@@ -12,7 +13,7 @@ HxPGESetAutoHideFacesAction::~HxPGESetAutoHideFacesAction() = default;
 
 QString HxPGESetAutoHideFacesAction::getActionGroup() const
 {
-    return QStringLiteral("Geometry Assignment");
+    return QLatin1String(HxGeometryEditor::c_groupGeometryAssignment);
 }
 
 void HxPGESetAutoHideFacesAction::executeAction()

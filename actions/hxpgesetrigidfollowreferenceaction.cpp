@@ -2,6 +2,7 @@
 
 #include "actions/hxpgactionhelpers.h"
 #include "actions/hxrigidfollowfilter.h"
+#include "plugin/hxgeometryeditorconstants.h"
 #include "tool/hxpolygongroupeditortool.h"
 
 #include <hx/hxnodedlg.h>
@@ -16,7 +17,7 @@ HxPGESetRigidFollowReferenceAction::~HxPGESetRigidFollowReferenceAction() = defa
 
 QString HxPGESetRigidFollowReferenceAction::getActionGroup() const
 {
-    return QStringLiteral("Geometry Assignment");
+    return QLatin1String(HxGeometryEditor::c_groupGeometryAssignment);
 }
 
 void HxPGESetRigidFollowReferenceAction::executeAction()

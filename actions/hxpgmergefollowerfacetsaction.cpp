@@ -1,6 +1,7 @@
 #include "actions/hxpgmergefollowerfacetsaction.h"
 
 #include "actions/hxpgactionhelpers.h"
+#include "plugin/hxgeometryeditorconstants.h"
 
 #include <hx/hxfigure.h>
 #include <hx/hxviewportmgr.h>
@@ -14,7 +15,7 @@ HxPGMergeFollowerFacetsAction::~HxPGMergeFollowerFacetsAction() = default;
 
 QString HxPGMergeFollowerFacetsAction::getActionGroup() const
 {
-    return QStringLiteral("Geometry Editing");
+    return QLatin1String(HxGeometryEditor::c_groupGeometryEditing);
 }
 
 void HxPGMergeFollowerFacetsAction::executeAction()

@@ -1,6 +1,7 @@
 #include "actions/hxpgsetsubdweightaction.h"
 
 #include "actions/hxpgactionhelpers.h"
+#include "plugin/hxgeometryeditorconstants.h"
 #include "tool/hxpolygongroupeditortool.h"
 
 #include <hx/hxapp.h>
@@ -20,7 +21,7 @@ HxPGSetSubDWeightAction::~HxPGSetSubDWeightAction() = default;
 
 QString HxPGSetSubDWeightAction::getActionGroup() const
 {
-    return QStringLiteral("Geometry Editing");
+    return QLatin1String(HxGeometryEditor::c_groupGeometryEditing);
 }
 
 void HxPGSetSubDWeightAction::executeAction()

@@ -3,7 +3,7 @@
 #include "plugin/hxgeometryeditorconstants.h"
 
 HxPolygonGroupEditorToolAction::HxPolygonGroupEditorToolAction()
-    : HxViewToolAction(HxGeometryEditor::c_toolClassName)
+    : HxViewToolAction(HxGeometryEditor::ClassName::Tool)
 {
 }
 

@@ -4,19 +4,10 @@
 // selected rows.
 #include "pane/hxpolygongroupeditorframe.h"
 
-#include "actions/hxpgecreatefacegroupaction.h"
-#include "actions/hxpgecreatefacegroupfromselectionaction.h"
-#include "actions/hxpgecreatematerialgroupaction.h"
-#include "actions/hxpgecreatematerialgroupfromselectionaction.h"
-#include "actions/hxpgecreateregiongroupaction.h"
-#include "actions/hxpgecreateregiongroupfromselectionaction.h"
-#include "actions/hxpgecreaterigiditygroupaction.h"
-#include "actions/hxpgecreaterigiditygroupfromselectionaction.h"
-#include "actions/hxpgecreateselectiongroupaction.h"
-#include "actions/hxpgecreateselectiongroupfromselectionaction.h"
 #include "pane/hxgeometrygrouplistmodel.h"
 #include "pane/hxpolygongroupeditorframe_p.h"
 #include "pane/hxsimpletreeview.h"
+#include "plugin/hxgeometryeditorconstants.h"
 #include "tool/hxgroupkind.h"
 #include "tool/hxpolygongroupeditortool.h"
 
@@ -81,12 +72,13 @@ int kindOfRow(const QModelIndex& row)
 }
 
 // The create actions of each category, by its number: from a name, and from the selection.
-const QMetaObject* const c_createActions[Model::CategoryCount][2] = {
-    {&HxPGECreateFaceGroupAction::staticMetaObject, &HxPGECreateFaceGroupFromSelectionAction::staticMetaObject},
-    {&HxPGECreateMaterialGroupAction::staticMetaObject, &HxPGECreateMaterialGroupFromSelectionAction::staticMetaObject},
-    {&HxPGECreateRegionGroupAction::staticMetaObject, &HxPGECreateRegionGroupFromSelectionAction::staticMetaObject},
-    {&HxPGECreateSelectionGroupAction::staticMetaObject, &HxPGECreateSelectionGroupFromSelectionAction::staticMetaObject},
-    {&HxPGECreateRigidityGroupAction::staticMetaObject, &HxPGECreateRigidityGroupFromSelectionAction::staticMetaObject},
+namespace Name = HxGeometryEditor::ClassName;
+const char* const c_createActions[Model::CategoryCount][2] = {
+    {Name::CreateFaceGroup, Name::CreateFaceGroupFromSelection},
+    {Name::CreateMaterialGroup, Name::CreateMaterialGroupFromSelection},
+    {Name::CreateRegionGroup, Name::CreateRegionGroupFromSelection},
+    {Name::CreateSelectionGroup, Name::CreateSelectionGroupFromSelection},
+    {Name::CreateRigidityGroup, Name::CreateRigidityGroupFromSelection},
 };
 
 // Whether a category row shows for a selection type.
@@ -356,8 +348,8 @@ void HxPolygonGroupEditorFrame::handlevViewContextMenuRequested(QPoint pnt)
     case Model::CategoryRegions:
     case Model::CategorySelectionSets:
     case Model::CategoryRigidityGroups:
-        for (const QMetaObject* action : c_createActions[id])
-            menu.addAction(QLatin1String(action->className()), 0);
+        for (const char* action : c_createActions[id])
+            menu.addAction(QLatin1String(action), 0);
         break;
     case Model::FaceGroupRow:
     case Model::SurfaceRow:

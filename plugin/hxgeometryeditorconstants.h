@@ -12,8 +12,11 @@ inline constexpr int c_pluginVersion[4] = {1, 15, 0, 15};
 // The plug-in interface this library is built against.
 inline constexpr int c_sdkVersion[4] = {4, 22, 0, 7};
 
-// Class names used as identifiers outside the class itself.
-inline constexpr char c_toolClassName[] = "HxPolygonGroupEditorTool";
+// Action groups: the host files each command under its group (by default
+// its menu), and the tool's menus name their sub-menus alike.
+inline constexpr char c_groupGeometryEditing[] = "Geometry Editing";
+inline constexpr char c_groupGeometryAssignment[] = "Geometry Assignment";
+inline constexpr char c_groupMorphEditing[] = "Morph Editing";
 
 // Name and label of the root region the tool creates.
 inline constexpr char c_rootRegionName[] = "Actor";
@@ -28,6 +31,34 @@ inline constexpr char c_keyPointSize[] = "PointSize";
 inline constexpr char c_keyHighlightColor[] = "HighlightColor";
 inline constexpr char c_keyDetailVertexColor[] = "DetailVertexColor";
 inline constexpr char c_keyDetailPointSize[] = "DetailPointSize";
+
+// Class names, as the host creates the classes by name and the menus name
+// the actions; one row for each GUID below, in the same order.
+namespace ClassName {
+inline constexpr char Tool[] = "HxPolygonGroupEditorTool";
+inline constexpr char ToolAction[] = "HxPolygonGroupEditorToolAction";
+inline constexpr char CreateFaceGroup[] = "HxPGECreateFaceGroupAction";
+inline constexpr char CreateMaterialGroup[] = "HxPGECreateMaterialGroupAction";
+inline constexpr char CreateFaceGroupFromSelection[] = "HxPGECreateFaceGroupFromSelectionAction";
+inline constexpr char CreateMaterialGroupFromSelection[] = "HxPGECreateMaterialGroupFromSelectionAction";
+inline constexpr char CreateRegionGroup[] = "HxPGECreateRegionGroupAction";
+inline constexpr char CreateRegionGroupFromSelection[] = "HxPGECreateRegionGroupFromSelectionAction";
+inline constexpr char CreateRigidityGroup[] = "HxPGECreateRigidityGroupAction";
+inline constexpr char CreateRigidityGroupFromSelection[] = "HxPGECreateRigidityGroupFromSelectionAction";
+inline constexpr char SetGraftTargetFaces[] = "HxPGESetGraftTargetFacesAction";
+inline constexpr char SetAutoHideFaces[] = "HxPGESetAutoHideFacesAction";
+inline constexpr char EditRigidityGroups[] = "HxPGEditRigidityGroupsAction";
+inline constexpr char DeleteSelectedFacets[] = "HxPGDeleteSelectedFacetsAction";
+inline constexpr char DeleteHiddenFacets[] = "HxPGDeleteHiddenFacetsAction";
+inline constexpr char DeleteUnusedVertices[] = "HxPGDeleteUnusedVerticesAction";
+inline constexpr char ClearDeltasFromSelected[] = "HxPGClearDeltasFromSelectedAction";
+inline constexpr char SetRigidFollowReference[] = "HxPGESetRigidFollowReferenceAction";
+inline constexpr char CreateRigidFollowNodeFromSelection[] = "HxPGECreateRigidFollowNodeFromSelectionAction";
+inline constexpr char CreateSelectionGroup[] = "HxPGECreateSelectionGroupAction";
+inline constexpr char CreateSelectionGroupFromSelection[] = "HxPGECreateSelectionGroupFromSelectionAction";
+inline constexpr char MergeFollowerFacets[] = "HxPGMergeFollowerFacetsAction";
+inline constexpr char SetSubDWeight[] = "HxPGSetSubDWeightAction";
+} // namespace ClassName
 
 // Class GUIDs, as registered (letter case as given).
 namespace Guid {

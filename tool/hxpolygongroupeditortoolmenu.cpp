@@ -1,27 +1,7 @@
 // The viewport context menu, the options menu, menu results and node picking.
 #include "tool/hxpolygongroupeditortool.h"
 
-#include "actions/hxpgcleardeltasfromselectedaction.h"
-#include "actions/hxpgdeletehiddenfacetsaction.h"
-#include "actions/hxpgdeleteselectedfacetsaction.h"
-#include "actions/hxpgdeleteunusedverticesaction.h"
-#include "actions/hxpgecreatefacegroupaction.h"
-#include "actions/hxpgecreatefacegroupfromselectionaction.h"
-#include "actions/hxpgecreatematerialgroupaction.h"
-#include "actions/hxpgecreatematerialgroupfromselectionaction.h"
-#include "actions/hxpgecreateregiongroupaction.h"
-#include "actions/hxpgecreateregiongroupfromselectionaction.h"
-#include "actions/hxpgecreaterigidfollownodefromselectionaction.h"
-#include "actions/hxpgecreaterigiditygroupaction.h"
-#include "actions/hxpgecreaterigiditygroupfromselectionaction.h"
-#include "actions/hxpgecreateselectiongroupaction.h"
-#include "actions/hxpgecreateselectiongroupfromselectionaction.h"
-#include "actions/hxpgeditrigiditygroupsaction.h"
-#include "actions/hxpgesetautohidefacesaction.h"
-#include "actions/hxpgesetgrafttargetfacesaction.h"
-#include "actions/hxpgesetrigidfollowreferenceaction.h"
-#include "actions/hxpgmergefollowerfacetsaction.h"
-#include "actions/hxpgsetsubdweightaction.h"
+#include "plugin/hxgeometryeditorconstants.h"
 #include "tool/hxgroupkind.h"
 #include "tool/hxpolygongroupeditortool_p.h"
 
@@ -38,30 +18,33 @@
 #include <hx/hxshape.h>
 
 namespace {
-// Menu entries by action class; null for a separator.
-using ActionList = std::initializer_list<const QMetaObject*>;
+namespace Name = HxGeometryEditor::ClassName;
 
+// Menu entries by action class name; null for a separator.
+using ActionList = std::initializer_list<const char*>;
+
+// A host action's class name.
 template <class Action>
-QString actionName()
+const char* hostAction()
 {
-    return QLatin1String(Action::staticMetaObject.className());
+    return Action::staticMetaObject.className();
 }
 
 // The "Geometry Editing" entries, the same in the context and the options menu.
-const ActionList c_geometryEditingActions{&HxPGMergeFollowerFacetsAction::staticMetaObject,
+const ActionList c_geometryEditingActions{Name::MergeFollowerFacets,
                                           nullptr,
-                                          &HxFacetSelReverseWindingOrderAction::staticMetaObject,
-                                          &HxFacetSelRotateWindingOrderAction::staticMetaObject,
+                                          hostAction<HxFacetSelReverseWindingOrderAction>(),
+                                          hostAction<HxFacetSelRotateWindingOrderAction>(),
                                           nullptr,
-                                          &HxPGDeleteSelectedFacetsAction::staticMetaObject,
-                                          &HxPGDeleteHiddenFacetsAction::staticMetaObject,
-                                          &HxPGDeleteUnusedVerticesAction::staticMetaObject};
+                                          Name::DeleteSelectedFacets,
+                                          Name::DeleteHiddenFacets,
+                                          Name::DeleteUnusedVertices};
 
 void addActions(HxMenu* menu, int parent, ActionList actions)
 {
-    for (const QMetaObject* action : actions) {
+    for (const char* action : actions) {
         if (action)
-            menu->addAction(QLatin1String(action->className()), parent);
+            menu->addAction(QLatin1String(action), parent);
         else
             menu->addSeparator(parent);
     }
@@ -94,37 +77,37 @@ void HxPolygonGroupEditorTool::contextMenu(Hx3DViewport* viewport, HxMenu* menu,
     const bool withShape = getCurrentObject() && getCurrentShape();
     if (withShape) {
         const int types = menu->addSubMenu(tr("Selection Type"), 0);
-        addActions(menu, types, {&Hx3DBrushFacetSelectionTypeAction::staticMetaObject,
-                                 &Hx3DBrushEdgeSelectionTypeAction::staticMetaObject,
-                                 &Hx3DBrushVertexSelectionTypeAction::staticMetaObject});
+        addActions(menu, types, {hostAction<Hx3DBrushFacetSelectionTypeAction>(),
+                                 hostAction<Hx3DBrushEdgeSelectionTypeAction>(),
+                                 hostAction<Hx3DBrushVertexSelectionTypeAction>()});
     }
     HxPolygonSelectionTool::contextMenu(viewport, menu, point);
 
     if (!withShape) {
         if (qobject_cast<HxRigidFollowNode*>(getCurrentNode()))
-            menu->addAction(actionName<HxPGEditRigidityGroupsAction>(), 0);
+            menu->addAction(QLatin1String(Name::EditRigidityGroups), 0);
     } else {
         const int type = getSelectionGeometryType();
         if (type == FACET_SELECTION) {
-            int editing = menu->findSubMenu(tr("Geometry Editing"), 0);
+            int editing = menu->findSubMenu(tr(HxGeometryEditor::c_groupGeometryEditing), 0);
             if (editing < 0)
-                editing = menu->addSubMenu(tr("Geometry Editing"), 0);
+                editing = menu->addSubMenu(tr(HxGeometryEditor::c_groupGeometryEditing), 0);
             addActions(menu, editing, c_geometryEditingActions);
         }
-        int assignment = menu->findSubMenu(tr("Geometry Assignment"), 0);
+        int assignment = menu->findSubMenu(tr(HxGeometryEditor::c_groupGeometryAssignment), 0);
         if (assignment < 0)
-            assignment = menu->addSubMenu(tr("Geometry Assignment"), 0);
+            assignment = menu->addSubMenu(tr(HxGeometryEditor::c_groupGeometryAssignment), 0);
 
         if (type == VERTEX_SELECTION) {
             HxMainWindow* window = HxApp::getInterface();
             HxActionMgr* actions = window ? window->getActionMgr() : nullptr;
-            const QString clearDeltas = actionName<HxPGClearDeltasFromSelectedAction>();
+            const QString clearDeltas = QLatin1String(Name::ClearDeltasFromSelected);
             d->clearDeltasAction = actions ? actions->findAction(clearDeltas) : nullptr;
             if (d->clearDeltasAction) {
-                int morph = menu->findSubMenu(tr("Morph Editing"), 0);
+                int morph = menu->findSubMenu(tr(HxGeometryEditor::c_groupMorphEditing), 0);
                 if (morph < 0) {
                     menu->addSeparator(0);
-                    morph = menu->addSubMenu(tr("Morph Editing"), 0);
+                    morph = menu->addSubMenu(tr(HxGeometryEditor::c_groupMorphEditing), 0);
                 }
                 menu->addAction(clearDeltas, morph);
             }
@@ -133,7 +116,7 @@ void HxPolygonGroupEditorTool::contextMenu(Hx3DViewport* viewport, HxMenu* menu,
         if (type == EDGE_SELECTION || type == VERTEX_SELECTION) {
             menu->addSeparator(0);
             const int weights = menu->addSubMenu(tr("Subdivision Weight"), 0);
-            menu->addAction(actionName<HxPGSetSubDWeightAction>(), weights);
+            menu->addAction(QLatin1String(Name::SetSubDWeight), weights);
         }
     }
     if (menu->isEmpty())
@@ -210,43 +193,36 @@ void HxPolygonGroupEditorTool::addAssignmentEntries(HxMenu* menu, int parent)
     };
 
     if (type == FACET_SELECTION) {
-        addActions(menu, parent, {&HxPGECreateFaceGroupAction::staticMetaObject,
-                                  &HxPGECreateFaceGroupFromSelectionAction::staticMetaObject});
+        addActions(menu, parent, {Name::CreateFaceGroup, Name::CreateFaceGroupFromSelection});
         fill(tr("Assign To Face Group"), getFaceGroupList(), HxGroupKind::FaceGroups);
         menu->addSeparator(parent);
-        addActions(menu, parent, {&HxPGECreateMaterialGroupAction::staticMetaObject,
-                                  &HxPGECreateMaterialGroupFromSelectionAction::staticMetaObject});
+        addActions(menu, parent, {Name::CreateMaterialGroup, Name::CreateMaterialGroupFromSelection});
         fill(tr("Assign To Surface"), getMaterialGroupList(), HxGroupKind::Surfaces);
         menu->addSeparator(parent);
-        addActions(menu, parent, {&HxPGECreateRegionGroupAction::staticMetaObject,
-                                  &HxPGECreateRegionGroupFromSelectionAction::staticMetaObject});
+        addActions(menu, parent, {Name::CreateRegionGroup, Name::CreateRegionGroupFromSelection});
         if (shape->getGeometryRegion()) {
             const QStringList labels = regionLabels();
             fill(tr("Assign To Region"), labels, HxGroupKind::Regions);
             if (!labels.isEmpty()) {
                 menu->addSeparator(parent);
-                menu->addAction(actionName<HxFSRegionEditorAction>(), parent);
+                menu->addAction(QLatin1String(hostAction<HxFSRegionEditorAction>()), parent);
             }
         }
     }
 
     menu->addSeparator(parent);
-    addActions(menu, parent, {&HxPGECreateSelectionGroupAction::staticMetaObject,
-                              &HxPGECreateSelectionGroupFromSelectionAction::staticMetaObject});
+    addActions(menu, parent, {Name::CreateSelectionGroup, Name::CreateSelectionGroupFromSelection});
     d->menuEntryIds[HxGroupKind::SelectionSets].clear();
     const QStringList sets = getSelectionGroupList(type);
     if (!sets.isEmpty())
         fill(tr("Assign To Selection Set"), sets, HxGroupKind::SelectionSets);
 
     if (type == FACET_SELECTION) {
-        addActions(menu, parent, {nullptr, &HxPGECreateRigidFollowNodeFromSelectionAction::staticMetaObject,
-                                  &HxPGESetRigidFollowReferenceAction::staticMetaObject, nullptr,
-                                  &HxPGESetGraftTargetFacesAction::staticMetaObject,
-                                  &HxPGESetAutoHideFacesAction::staticMetaObject});
+        addActions(menu, parent, {nullptr, Name::CreateRigidFollowNodeFromSelection, Name::SetRigidFollowReference,
+                                  nullptr, Name::SetGraftTargetFaces, Name::SetAutoHideFaces});
     }
     if (type == VERTEX_SELECTION) {
-        addActions(menu, parent, {nullptr, &HxPGECreateRigidityGroupAction::staticMetaObject,
-                                  &HxPGECreateRigidityGroupFromSelectionAction::staticMetaObject, nullptr});
+        addActions(menu, parent, {nullptr, Name::CreateRigidityGroup, Name::CreateRigidityGroupFromSelection, nullptr});
         if (shape->getNumRigidityGroups() >= 1) {
             QStringList names;
             for (auto it = shape->rigidityGroupIterator(); it.hasNext();)
@@ -254,7 +230,7 @@ void HxPolygonGroupEditorTool::addAssignmentEntries(HxMenu* menu, int parent)
             fill(tr("Assign To Rigidity Group As Participant"), names, HxGroupKind::Participants);
             fill(tr("Assign To Rigidity Group As Reference"), names, HxGroupKind::References);
             menu->addSeparator(parent);
-            menu->addAction(actionName<HxPGEditRigidityGroupsAction>(), parent);
+            menu->addAction(QLatin1String(Name::EditRigidityGroups), parent);
         }
     }
 }
@@ -349,37 +325,37 @@ void HxPolygonGroupEditorTool::buildOptionsMenu(HxActionMenu* menu) const
     if (!menu)
         return;
     auto append = [](HxActionMenu* sub, ActionList actions) {
-        for (const QMetaObject* action : actions) {
+        for (const char* action : actions) {
             if (action)
-                sub->insertAction(QLatin1String(action->className()), sub->getNumItems());
+                sub->insertAction(QLatin1String(action), sub->getNumItems());
             else
                 sub->insertSeparator(sub->getNumItems());
         }
     };
-    append(menu->findOrCreateSubMenu(tr("Geometry Editing"), false), c_geometryEditingActions);
-    append(menu->findOrCreateSubMenu(tr("Geometry Assignment"), false),
-           {&HxPGECreateFaceGroupAction::staticMetaObject,
-            &HxPGECreateFaceGroupFromSelectionAction::staticMetaObject,
+    append(menu->findOrCreateSubMenu(tr(HxGeometryEditor::c_groupGeometryEditing), false), c_geometryEditingActions);
+    append(menu->findOrCreateSubMenu(tr(HxGeometryEditor::c_groupGeometryAssignment), false),
+           {Name::CreateFaceGroup,
+            Name::CreateFaceGroupFromSelection,
             nullptr,
-            &HxPGECreateMaterialGroupAction::staticMetaObject,
-            &HxPGECreateMaterialGroupFromSelectionAction::staticMetaObject,
+            Name::CreateMaterialGroup,
+            Name::CreateMaterialGroupFromSelection,
             nullptr,
-            &HxPGECreateRegionGroupAction::staticMetaObject,
-            &HxPGECreateRegionGroupFromSelectionAction::staticMetaObject,
+            Name::CreateRegionGroup,
+            Name::CreateRegionGroupFromSelection,
             nullptr,
-            &HxFSRegionEditorAction::staticMetaObject,
+            hostAction<HxFSRegionEditorAction>(),
             nullptr,
-            &HxPGECreateSelectionGroupAction::staticMetaObject,
-            &HxPGECreateSelectionGroupFromSelectionAction::staticMetaObject,
+            Name::CreateSelectionGroup,
+            Name::CreateSelectionGroupFromSelection,
             nullptr,
-            &HxPGECreateRigidityGroupAction::staticMetaObject,
-            &HxPGECreateRigidityGroupFromSelectionAction::staticMetaObject,
+            Name::CreateRigidityGroup,
+            Name::CreateRigidityGroupFromSelection,
             nullptr,
-            &HxPGEditRigidityGroupsAction::staticMetaObject,
+            Name::EditRigidityGroups,
             nullptr,
-            &HxPGECreateRigidFollowNodeFromSelectionAction::staticMetaObject,
-            &HxPGESetRigidFollowReferenceAction::staticMetaObject,
+            Name::CreateRigidFollowNodeFromSelection,
+            Name::SetRigidFollowReference,
             nullptr,
-            &HxPGESetGraftTargetFacesAction::staticMetaObject,
-            &HxPGESetAutoHideFacesAction::staticMetaObject});
+            Name::SetGraftTargetFaces,
+            Name::SetAutoHideFaces});
 }
