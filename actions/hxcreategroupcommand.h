@@ -1,5 +1,6 @@
 #pragma once
 
+#include "actions/hxgroupedaction.h"
 #include "actions/hxpgactionhelpers.h"
 #include "actions/hxpolygongroupeditoraction.h"
 #include "plugin/hxgeometryeditorconstants.h"
@@ -14,10 +15,9 @@
 // Not a QObject of its own: each command's meta-object goes straight on to
 // HxPolygonGroupEditorAction, and its texts translate in its own context.
 template <class Self, class Dialog, bool FromSelection = false>
-class HxCreateGroupCommand : public HxPolygonGroupEditorAction
+class HxCreateGroupCommand : public HxGroupedAction<HxPolygonGroupEditorAction>
 {
 public:
-    QString getActionGroup() const override { return QLatin1String(HxGeometryEditor::c_groupGeometryAssignment); }
     QString getDefaultMenuPath() const override { return QString(); }
     QString getDefaultToolBar() const override { return QString(); }
     QKeySequence getDefaultAccel() const override { return QKeySequence(); }
@@ -25,5 +25,9 @@ public:
     void executeAction() override { hxRunCreateGroupCommand<Self, Dialog>(FromSelection); }
 
 protected:
-    using HxPolygonGroupEditorAction::HxPolygonGroupEditorAction;
+    HxCreateGroupCommand(const QString& text, const QString& description)
+        : HxGroupedAction<HxPolygonGroupEditorAction>(text, description,
+                                                      QLatin1String(HxGeometryEditor::c_groupGeometryAssignment))
+    {
+    }
 };

@@ -64,17 +64,13 @@ private:
 } // namespace
 
 HxPGClearDeltasFromSelectedAction::HxPGClearDeltasFromSelectedAction()
-    : HxAction(tr("Clear Selected Deltas from Favorites"), tr("Removes the selected vertices from the Favorite Morphs"))
+    : HxGroupedAction(tr("Clear Selected Deltas from Favorites"), tr("Removes the selected vertices from the Favorite Morphs"),
+                      QLatin1String(HxGeometryEditor::c_groupMorphEditing))
 {
     setObjectName(QLatin1String(HxGeometryEditor::ClassName::ClearDeltasFromSelected));
 }
 
 HxPGClearDeltasFromSelectedAction::~HxPGClearDeltasFromSelectedAction() = default;
-
-QString HxPGClearDeltasFromSelectedAction::getActionGroup() const
-{
-    return QLatin1String(HxGeometryEditor::c_groupMorphEditing);
-}
 
 void HxPGClearDeltasFromSelectedAction::executeAction()
 {

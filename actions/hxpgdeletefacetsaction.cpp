@@ -12,17 +12,12 @@
 #include <QVector>
 
 HxPGDeleteFacetsAction::HxPGDeleteFacetsAction(const QString& text, const QString& description)
-    : HxAction(text, description)
+    : HxGroupedAction(text, description, tr(HxGeometryEditor::c_groupGeometryEditing))
 {
     setObjectName(QString::fromLatin1(metaObject()->className()));
 }
 
 HxPGDeleteFacetsAction::~HxPGDeleteFacetsAction() = default;
-
-QString HxPGDeleteFacetsAction::getActionGroup() const
-{
-    return tr(HxGeometryEditor::c_groupGeometryEditing);
-}
 
 QVector<int> HxPGDeleteFacetsAction::markedFacets(const HxFacetMesh& mesh, int mask)
 {

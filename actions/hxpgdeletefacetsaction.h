@@ -1,5 +1,7 @@
 #pragma once
 
+#include "actions/hxgroupedaction.h"
+
 #include <hx/hxaction.h>
 
 #include <QVector>
@@ -9,13 +11,12 @@ class HxFacetMesh;
 // Base of the two facet deletion commands; they differ only in the facet flag
 // bits that mark a facet for deletion. They work on the scene's primary
 // selection, whichever tool is active, and record no undo step.
-class HxPGDeleteFacetsAction : public HxAction
+class HxPGDeleteFacetsAction : public HxGroupedAction<HxAction>
 {
     Q_OBJECT
 public:
     ~HxPGDeleteFacetsAction() override;
 
-    QString getActionGroup() const override;
     int getFacetFlagMask() const { return m_facetFlagMask; }
 
     // The facets whose flag byte shares a bit with the low byte of `mask`, ascending.

@@ -10,16 +10,12 @@
 #include <QMessageBox>
 
 HxPGDeleteUnusedVerticesAction::HxPGDeleteUnusedVerticesAction()
-    : HxAction(tr("Delete Unused Vertices"), tr("Deletes all unused vertices in the currently selected mesh."))
+    : HxGroupedAction(tr("Delete Unused Vertices"), tr("Deletes all unused vertices in the currently selected mesh."),
+                      QLatin1String(HxGeometryEditor::c_groupGeometryEditing))
 {
 }
 
 HxPGDeleteUnusedVerticesAction::~HxPGDeleteUnusedVerticesAction() = default;
-
-QString HxPGDeleteUnusedVerticesAction::getActionGroup() const
-{
-    return QLatin1String(HxGeometryEditor::c_groupGeometryEditing);
-}
 
 void HxPGDeleteUnusedVerticesAction::executeAction()
 {

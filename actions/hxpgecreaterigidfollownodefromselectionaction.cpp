@@ -10,16 +10,12 @@
 #include <hx/hxrigiditygroup.h>
 
 HxPGECreateRigidFollowNodeFromSelectionAction::HxPGECreateRigidFollowNodeFromSelectionAction()
-    : HxPolygonGroupEditorAction(tr("Create Rigid Follow Node from Selected..."), tr("Creates a new Rigid Follow Node from the selected faces."))
+    : HxGroupedAction(tr("Create Rigid Follow Node from Selected..."), tr("Creates a new Rigid Follow Node from the selected faces."),
+                      QLatin1String(HxGeometryEditor::c_groupGeometryAssignment))
 {
 }
 
 HxPGECreateRigidFollowNodeFromSelectionAction::~HxPGECreateRigidFollowNodeFromSelectionAction() = default;
-
-QString HxPGECreateRigidFollowNodeFromSelectionAction::getActionGroup() const
-{
-    return QLatin1String(HxGeometryEditor::c_groupGeometryAssignment);
-}
 
 QString HxPGECreateRigidFollowNodeFromSelectionAction::getDefaultMenuPath() const
 {

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "actions/hxgroupedaction.h"
 #include "actions/hxpolygongroupeditoraction.h"
 
-class HxPGECreateRigidFollowNodeFromSelectionAction : public HxPolygonGroupEditorAction
+class HxPGECreateRigidFollowNodeFromSelectionAction : public HxGroupedAction<HxPolygonGroupEditorAction>
 {
     Q_OBJECT
 public:
     HxPGECreateRigidFollowNodeFromSelectionAction();
     ~HxPGECreateRigidFollowNodeFromSelectionAction() override;
 
-    QString getActionGroup() const override;
     void executeAction() override;
     QString getDefaultMenuPath() const override;
     QString getDefaultToolBar() const override;

@@ -8,16 +8,12 @@
 #include <hx/hxscene.h>
 
 HxPGEditRigidityGroupsAction::HxPGEditRigidityGroupsAction()
-    : HxAction(tr("Rigidity Group Editor..."), tr("Allows you to edit the Rigidity Groups of the selected object."))
+    : HxGroupedAction(tr("Rigidity Group Editor..."), tr("Allows you to edit the Rigidity Groups of the selected object."),
+                      QLatin1String(HxGeometryEditor::c_groupGeometryAssignment))
 {
 }
 
 HxPGEditRigidityGroupsAction::~HxPGEditRigidityGroupsAction() = default;
-
-QString HxPGEditRigidityGroupsAction::getActionGroup() const
-{
-    return QLatin1String(HxGeometryEditor::c_groupGeometryAssignment);
-}
 
 void HxPGEditRigidityGroupsAction::executeAction()
 {

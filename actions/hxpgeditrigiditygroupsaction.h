@@ -1,14 +1,15 @@
 #pragma once
 
+#include "actions/hxgroupedaction.h"
+
 #include <hx/hxaction.h>
 
-class HxPGEditRigidityGroupsAction : public HxAction
+class HxPGEditRigidityGroupsAction : public HxGroupedAction<HxAction>
 {
     Q_OBJECT
 public:
     HxPGEditRigidityGroupsAction();
     ~HxPGEditRigidityGroupsAction() override;
 
-    QString getActionGroup() const override;
     void executeAction() override;
 };

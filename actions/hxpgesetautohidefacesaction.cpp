@@ -5,16 +5,12 @@
 #include "plugin/hxgeometryeditorconstants.h"
 
 HxPGESetAutoHideFacesAction::HxPGESetAutoHideFacesAction()
-    : HxPolygonGroupEditorAction(tr("Set Auto-Hide Faces for Attachment..."), tr("Sets which faces in the target (rootstock) figure to hide when the chosen attaching (scion) figure is a fit to it (and activated)."))
+    : HxGroupedAction(tr("Set Auto-Hide Faces for Attachment..."), tr("Sets which faces in the target (rootstock) figure to hide when the chosen attaching (scion) figure is a fit to it (and activated)."),
+                      QLatin1String(HxGeometryEditor::c_groupGeometryAssignment))
 {
 }
 
 HxPGESetAutoHideFacesAction::~HxPGESetAutoHideFacesAction() = default;
-
-QString HxPGESetAutoHideFacesAction::getActionGroup() const
-{
-    return QLatin1String(HxGeometryEditor::c_groupGeometryAssignment);
-}
 
 void HxPGESetAutoHideFacesAction::executeAction()
 {

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "actions/hxgroupedaction.h"
 #include "actions/hxpolygongroupeditoraction.h"
 
-class HxPGESetAutoHideFacesAction : public HxPolygonGroupEditorAction
+class HxPGESetAutoHideFacesAction : public HxGroupedAction<HxPolygonGroupEditorAction>
 {
     Q_OBJECT
 public:
     HxPGESetAutoHideFacesAction();
     ~HxPGESetAutoHideFacesAction() override;
 
-    QString getActionGroup() const override;
     void executeAction() override;
 };

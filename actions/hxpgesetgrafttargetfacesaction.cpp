@@ -5,16 +5,12 @@
 #include "plugin/hxgeometryeditorconstants.h"
 
 HxPGESetGraftTargetFacesAction::HxPGESetGraftTargetFacesAction()
-    : HxPolygonGroupEditorAction(tr("Set Graft Faces for Attachment..."), tr("Sets which faces in the target (stock) figure to graft to when the chosen attaching (scion) figure is fit to it."))
+    : HxGroupedAction(tr("Set Graft Faces for Attachment..."), tr("Sets which faces in the target (stock) figure to graft to when the chosen attaching (scion) figure is fit to it."),
+                      QLatin1String(HxGeometryEditor::c_groupGeometryAssignment))
 {
 }
 
 HxPGESetGraftTargetFacesAction::~HxPGESetGraftTargetFacesAction() = default;
-
-QString HxPGESetGraftTargetFacesAction::getActionGroup() const
-{
-    return QLatin1String(HxGeometryEditor::c_groupGeometryAssignment);
-}
 
 void HxPGESetGraftTargetFacesAction::executeAction()
 {

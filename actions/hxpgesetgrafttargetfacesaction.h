@@ -1,14 +1,14 @@
 #pragma once
 
+#include "actions/hxgroupedaction.h"
 #include "actions/hxpolygongroupeditoraction.h"
 
-class HxPGESetGraftTargetFacesAction : public HxPolygonGroupEditorAction
+class HxPGESetGraftTargetFacesAction : public HxGroupedAction<HxPolygonGroupEditorAction>
 {
     Q_OBJECT
 public:
     HxPGESetGraftTargetFacesAction();
     ~HxPGESetGraftTargetFacesAction() override;
 
-    QString getActionGroup() const override;
     void executeAction() override;
 };

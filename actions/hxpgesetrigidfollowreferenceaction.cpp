@@ -9,16 +9,12 @@
 #include <hx/hxrigiditygroup.h>
 
 HxPGESetRigidFollowReferenceAction::HxPGESetRigidFollowReferenceAction()
-    : HxPolygonGroupEditorAction(tr("Set Rigid Follow Node Reference from Selected..."), tr("Sets which faces in the target figure are used as a reference in the selected Rigid Follow Node."))
+    : HxGroupedAction(tr("Set Rigid Follow Node Reference from Selected..."), tr("Sets which faces in the target figure are used as a reference in the selected Rigid Follow Node."),
+                      QLatin1String(HxGeometryEditor::c_groupGeometryAssignment))
 {
 }
 
 HxPGESetRigidFollowReferenceAction::~HxPGESetRigidFollowReferenceAction() = default;
-
-QString HxPGESetRigidFollowReferenceAction::getActionGroup() const
-{
-    return QLatin1String(HxGeometryEditor::c_groupGeometryAssignment);
-}
 
 void HxPGESetRigidFollowReferenceAction::executeAction()
 {

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "actions/hxgroupedaction.h"
 #include "actions/hxpolygongroupeditoraction.h"
 
-class HxPGESetRigidFollowReferenceAction : public HxPolygonGroupEditorAction
+class HxPGESetRigidFollowReferenceAction : public HxGroupedAction<HxPolygonGroupEditorAction>
 {
     Q_OBJECT
 public:
     HxPGESetRigidFollowReferenceAction();
     ~HxPGESetRigidFollowReferenceAction() override;
 
-    QString getActionGroup() const override;
     void executeAction() override;
 };

@@ -7,16 +7,12 @@
 #include <hx/hxviewportmgr.h>
 
 HxPGMergeFollowerFacetsAction::HxPGMergeFollowerFacetsAction()
-    : HxAction(tr("Merge Fitted Figure(s) Geometry"), tr("Merges all polygons/edges/vertices of figures currently following the current figure."))
+    : HxGroupedAction(tr("Merge Fitted Figure(s) Geometry"), tr("Merges all polygons/edges/vertices of figures currently following the current figure."),
+                      QLatin1String(HxGeometryEditor::c_groupGeometryEditing))
 {
 }
 
 HxPGMergeFollowerFacetsAction::~HxPGMergeFollowerFacetsAction() = default;
-
-QString HxPGMergeFollowerFacetsAction::getActionGroup() const
-{
-    return QLatin1String(HxGeometryEditor::c_groupGeometryEditing);
-}
 
 void HxPGMergeFollowerFacetsAction::executeAction()
 {

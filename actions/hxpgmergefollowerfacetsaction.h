@@ -1,14 +1,15 @@
 #pragma once
 
+#include "actions/hxgroupedaction.h"
+
 #include <hx/hxaction.h>
 
-class HxPGMergeFollowerFacetsAction : public HxAction
+class HxPGMergeFollowerFacetsAction : public HxGroupedAction<HxAction>
 {
     Q_OBJECT
 public:
     HxPGMergeFollowerFacetsAction();
     ~HxPGMergeFollowerFacetsAction() override;
 
-    QString getActionGroup() const override;
     void executeAction() override;
 };

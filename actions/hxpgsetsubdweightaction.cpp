@@ -13,16 +13,12 @@
 #include <QPointer>
 
 HxPGSetSubDWeightAction::HxPGSetSubDWeightAction()
-    : HxPolygonGroupEditorAction(tr("Set Subdivision Weight..."), tr("Sets the subdivision weight for the selected edges/vertices."))
+    : HxGroupedAction(tr("Set Subdivision Weight..."), tr("Sets the subdivision weight for the selected edges/vertices."),
+                      QLatin1String(HxGeometryEditor::c_groupGeometryEditing))
 {
 }
 
 HxPGSetSubDWeightAction::~HxPGSetSubDWeightAction() = default;
-
-QString HxPGSetSubDWeightAction::getActionGroup() const
-{
-    return QLatin1String(HxGeometryEditor::c_groupGeometryEditing);
-}
 
 void HxPGSetSubDWeightAction::executeAction()
 {
