@@ -1,44 +1,30 @@
 #include "actions/hxassignselectedfacestofollower.h"
 
 #include "actions/hxfigureandconditionalgraftdlg.h"
-#include "actions/hxpgactionhelpers.h"
+#include "actions/hxselectionrunner.h"
 #include "tool/hxpolygongroupeditortool.h"
 
+#include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
 #include <hx/hxfitting.h>
 
-void assignSelectedFacesToFollower(HxPolygonGroupEditorTool* tool, bool graft)
+void assignSelectedFacesToFollower(bool graft)
 {
     using Tool = HxPolygonGroupEditorTool;
-    if (!tool)
-        return;
-    HxMainWindow* mainWindow = HxApp::getInterface();
-    const QString noGeometry = Tool::tr("This action requires a node with geometry to be selected.");
     const QString noFacets = Tool::tr(
         "This action requires a single-skin figure with geometry, as well as some of its faces, to be selected.");
-    HxNode* node = hxFindActionNode(tool);
-    if (!node) {
-        hxShowSelectionError<Tool>(mainWindow, noFacets);
+    auto run = hxSelectionRunner<Tool>(HxSelectionRunner::OverMainWindow);
+    // A node that is no figure: quietly nothing.
+    if (!run.findEditor() || !run.findNode(noFacets) || !run.require(qobject_cast<HxFigure*>(run.node()), QString())
+        || !run.findMesh(Tool::tr("This action requires a node with geometry to be selected."))
+        || !run.findSelectedFacets(noFacets))
         return;
-    }
-    auto* target = qobject_cast<HxFigure*>(node);
-    if (!target)
-        return;
-    HxShape* shape = tool->getCurrentShape();
-    const auto* mesh = shape ? qobject_cast<const HxFacetMesh*>(shape->getGeometry()) : nullptr;
-    if (!mesh) {
-        hxShowSelectionError<Tool>(mainWindow, noGeometry);
-        return;
-    }
-    const QVector<int> faces = hxCollectSelectedFacets(*mesh);
-    if (faces.isEmpty()) {
-        hxShowSelectionError<Tool>(mainWindow, noFacets);
-        return;
-    }
-    const int numFacets = mesh->getNumFacets();
-    const int numVertices = mesh->getNumVertices();
+    auto* target = qobject_cast<HxFigure*>(run.node());
+    const QVector<int> faces = run.facets();
+    const int numFacets = run.mesh()->getNumFacets();
+    const int numVertices = run.mesh()->getNumVertices();
 
-    HxFigureAndConditionalGraftDlg dialog(mainWindow, target, graft);
+    HxFigureAndConditionalGraftDlg dialog(run.promptParent(), target, graft);
     // The figures and modifiers listed may go while the dialog is open.
     QVector<QPair<QPointer<HxFigure>, QPointer<HxConditionalGraftModifier>>> guards;
     for (const HxFigureAndConditionalGraftDlg::Entry& entry : dialog.getEntries())

@@ -1,11 +1,33 @@
 #pragma once
 
 #include "actions/hxgroupedaction.h"
-#include "actions/hxpgactionhelpers.h"
 #include "actions/hxpolygongroupeditoraction.h"
+#include "actions/hxselectionrunner.h"
 #include "plugin/hxgeometryeditorconstants.h"
 
+#include <QDialog>
 #include <QKeySequence>
+
+// Runs a create-group command of the calling action class: does nothing
+// unless the Geometry Editor is active, reports a selection error when it has
+// no node, else runs the name dialog over the main window; the dialog creates
+// the group. A from-selection command then has the dialog fill the new group
+// with the selection, once the user confirmed.
+template <class Caller, class Dialog>
+void hxRunCreateGroupCommand(bool fromSelection)
+{
+    auto run = hxSelectionRunner<Caller>(HxSelectionRunner::OverMainWindow);
+    // Only the node is checked, not its geometry or a selection.
+    if (!run.findEditor()
+        || !run.findNode(
+            fromSelection
+                ? Caller::tr("This action requires a node with geometry, as well as some of its faces, to be selected.")
+                : Caller::tr("This action requires a node with geometry to be selected.")))
+        return;
+    Dialog dialog(run.promptParent(), run.editor());
+    if (dialog.exec() == QDialog::Accepted && fromSelection)
+        dialog.fillFromSelection();
+}
 
 // What the ten create-group commands share: the action group, no default
 // menu path, tool bar or shortcut, and the command itself, which runs

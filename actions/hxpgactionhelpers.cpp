@@ -4,52 +4,30 @@
 
 #include <hx/hxapp.h>
 #include <hx/hxbox3.h>
+#include <hx/hxfacetmesh.h>
 #include <hx/hxmainwindow.h>
 #include <hx/hxnode.h>
-#include <hx/hxscene.h>
 #include <hx/hxsceneassetdata.h>
-#include <hx/hxshape.h>
 #include <hx/hxviewportmgr.h>
 
-HxPolygonGroupEditorTool* hxFindActiveGeometryEditor()
+QObject* hxFindActiveTool()
 {
     HxMainWindow* window = HxApp::getInterface();
     HxViewportMgr* mgr = window ? window->getViewportMgr() : nullptr;
-    return mgr ? qobject_cast<HxPolygonGroupEditorTool*>(mgr->getActiveTool()) : nullptr;
+    return mgr ? mgr->getActiveTool() : nullptr;
 }
 
-HxNode* hxFindActionNode(const HxPolygonGroupEditorTool* tool)
+HxPolygonGroupEditorTool* hxFindActiveGeometryEditor()
+{
+    return qobject_cast<HxPolygonGroupEditorTool*>(hxFindActiveTool());
+}
+
+HxNode* hxFindActionNode(const HxPolygonSelectionTool* tool)
 {
     HxNode* node = tool ? tool->getCurrentNode() : nullptr;
     if (qobject_cast<HxBone*>(node))
         return node->getSkeleton();
     return node;
-}
-
-bool HxGeometrySubject::find()
-{
-    *this = HxGeometrySubject();
-    HxNode* found = hxScene ? hxScene->getPrimarySelection() : nullptr;
-    if (qobject_cast<HxBone*>(found) && found->getSkeleton())
-        found = found->getSkeleton();
-    node = found;
-    object = found ? found->getObject() : nullptr;
-    if (!object)
-        return false;
-    shape = qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(found));
-    if (!shape || shape->inherits("HxGeometryShellShape"))
-        return false;
-    mesh = HxSharedPtr<HxFacetMesh>(shape->getFacetMesh());
-    if (!mesh)
-        return false;
-    m_revision = mesh->getRevision();
-    return true;
-}
-
-bool HxGeometrySubject::isIntact() const
-{
-    return node && object && shape && mesh && shape->getFacetMesh() == mesh.get() && node->getObject() == object
-           && mesh->getRevision() == m_revision;
 }
 
 QVector<int> hxCollectSelectedFacets(const HxFacetMesh& mesh, HxBox3* corners)
@@ -97,4 +75,18 @@ HxBusyCursorScope::~HxBusyCursorScope()
 {
     if (m_app)
         m_app->clearBusyCursor();
+}
+
+HxRedrawLockScope::HxRedrawLockScope()
+{
+    HxMainWindow* window = HxApp::getInterface();
+    m_viewports = window ? window->getViewportMgr() : nullptr;
+    if (m_viewports)
+        m_viewports->lockRedraws();
+}
+
+HxRedrawLockScope::~HxRedrawLockScope()
+{
+    if (m_viewports)
+        m_viewports->unlockRedraws();
 }

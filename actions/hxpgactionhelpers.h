@@ -1,47 +1,25 @@
 #pragma once
 
-#include <hx/hxapp.h>
-#include <hx/hxfacetmesh.h>
-#include <hx/hxmainwindow.h>
-#include <hx/hxnode.h>
-#include <hx/hxobject.h>
-#include <hx/hxshape.h>
-
-#include <QDialog>
-#include <QMessageBox>
 #include <QPointer>
-#include <QString>
+#include <QVector>
 
+class HxApp;
 class HxBox3;
+class HxFacetMesh;
+class HxNode;
 class HxPolygonGroupEditorTool;
+class HxPolygonSelectionTool;
+class HxViewportMgr;
+class QObject;
 class QWidget;
 
-// The active Geometry Editor: main window, its viewport manager, the active
-// tool if it is the Geometry Editor. Null when any step is missing.
+// The active tool of the main window's viewport manager; null without either.
+QObject* hxFindActiveTool();
+// The active tool if it is the Geometry Editor, else null.
 HxPolygonGroupEditorTool* hxFindActiveGeometryEditor();
 
 // The node an action works on: the tool's current node, or a bone's figure.
-HxNode* hxFindActionNode(const HxPolygonGroupEditorTool* tool);
-
-// What the geometry editing commands work on: the scene's primary selection
-// (a bone's figure), its object, its current facet shape and that shape's
-// mesh, held while in use.
-struct HxGeometrySubject
-{
-    QPointer<HxNode> node;
-    QPointer<HxObject> object;
-    QPointer<HxFacetShape> shape;
-    HxSharedPtr<HxFacetMesh> mesh;
-
-    // Fills the record; false when a piece is missing or the shape is a shell
-    // (shells are never edited here).
-    bool find();
-    // True while every piece is alive and the shape still has the mesh, unchanged since find().
-    bool isIntact() const;
-
-private:
-    quint64 m_revision = 0;
-};
+HxNode* hxFindActionNode(const HxPolygonSelectionTool* tool);
 
 // The selected facets of `mesh` (flag bit 0x04), ascending, found in one pass
 // over its facet flag bytes into a vector reserved for every facet and shrunk
@@ -69,35 +47,15 @@ private:
     QPointer<HxApp> m_app;
 };
 
-// Shows a selection error titled in the translation context of the calling class.
-template <class Caller>
-void hxShowSelectionError(QWidget* parent, const QString& text)
+// Holds the viewports' redraws while it lives; one redraw follows.
+class HxRedrawLockScope
 {
-    QMessageBox::warning(parent, Caller::tr("Selection Error"), text, QMessageBox::Ok, QMessageBox::NoButton);
-}
+public:
+    HxRedrawLockScope();
+    ~HxRedrawLockScope();
+    HxRedrawLockScope(const HxRedrawLockScope&) = delete;
+    HxRedrawLockScope& operator=(const HxRedrawLockScope&) = delete;
 
-// Runs a create-group command of the calling action class: does nothing
-// unless the Geometry Editor is active, reports a selection error when it has
-// no node, else runs the name dialog over the main window; the dialog creates
-// the group. A from-selection command then has the dialog fill the new group
-// with the selection, once the user confirmed.
-template <class Caller, class Dialog>
-void hxRunCreateGroupCommand(bool fromSelection)
-{
-    HxPolygonGroupEditorTool* tool = hxFindActiveGeometryEditor();
-    if (!tool)
-        return;
-    HxMainWindow* mainWindow = HxApp::getInterface();
-    if (!hxFindActionNode(tool)) {
-        // Only the node is checked, not its geometry or a selection.
-        hxShowSelectionError<Caller>(
-            mainWindow,
-            fromSelection
-                ? Caller::tr("This action requires a node with geometry, as well as some of its faces, to be selected.")
-                : Caller::tr("This action requires a node with geometry to be selected."));
-        return;
-    }
-    Dialog dialog(mainWindow, tool);
-    if (dialog.exec() == QDialog::Accepted && fromSelection)
-        dialog.fillFromSelection();
-}
+private:
+    QPointer<HxViewportMgr> m_viewports;
+};

@@ -1,23 +1,22 @@
 #include "actions/hxpgcleardeltasfromselectedaction.h"
 
+#include "actions/hxpgactionhelpers.h"
+#include "actions/hxselectionrunner.h"
 #include "plugin/hxgeometryeditorconstants.h"
 
 #include <hx/hxanonymouslog.h>
 #include <hx/hxapp.h>
-#include <hx/hxmainwindow.h>
+#include <hx/hxfacetmesh.h>
 #include <hx/hxmorph.h>
 #include <hx/hxobject.h>
 #include <hx/hxpolygonselectiontool.h>
 #include <hx/hxprogress.h>
 #include <hx/hxproperty.h>
-#include <hx/hxshape.h>
-#include <hx/hxvertexmesh.h>
-#include <hx/hxviewportmgr.h>
 
-#include <QMessageBox>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -28,21 +27,17 @@ namespace {
 class MorphEditRun
 {
 public:
-    explicit MorphEditRun(HxViewportMgr* viewports) : m_viewports(viewports)
+    MorphEditRun()
     {
-        if (m_viewports)
-            m_viewports->lockRedraws();
-        if (HxApp* app = hxApp)
-            app->setBusyCursor();
+        m_redraws.emplace();
+        m_busy.emplace();
         if (HxAnonymousLog* log = hxAnonymousLog)
             log->pauseLogging(true);
     }
     ~MorphEditRun()
     {
-        if (m_viewports)
-            m_viewports->unlockRedraws();
-        if (HxApp* app = hxApp)
-            app->clearBusyCursor();
+        m_redraws.reset();
+        m_busy.reset();
         m_progress.reset();
         if (HxAnonymousLog* log = hxAnonymousLog)
             log->pauseLogging(false);
@@ -57,7 +52,8 @@ public:
     }
 
 private:
-    QPointer<HxViewportMgr> m_viewports;
+    std::optional<HxRedrawLockScope> m_redraws;
+    std::optional<HxBusyCursorScope> m_busy;
     std::unique_ptr<HxProgress> m_progress;
 };
 
@@ -74,26 +70,16 @@ HxPGClearDeltasFromSelectedAction::~HxPGClearDeltasFromSelectedAction() = defaul
 
 void HxPGClearDeltasFromSelectedAction::executeAction()
 {
-    HxMainWindow* window = HxApp::getInterface();
-    auto fail = [window] {
-        QMessageBox::warning(window, tr("Selection Error"),
-                             tr("This action requires geometry with favorite morphs to be selected in the geometry tool."),
-                             QMessageBox::Ok);
-    };
-
-    HxViewportMgr* viewports = window ? window->getViewportMgr() : nullptr;
-    auto* tool = viewports ? qobject_cast<HxPolygonSelectionTool*>(viewports->getActiveTool()) : nullptr;
-    HxObject* object = tool ? tool->getCurrentObject() : nullptr;
-    HxShape* shape = tool ? tool->getCurrentShape() : nullptr;
-    if (!object || !shape)
-        return fail();
-
-    // Held while in use: the progress lets the event loop run.
-    const HxSharedPtr<HxVertexMesh> mesh(qobject_cast<HxVertexMesh*>(shape->getGeometry()));
-    if (!mesh)
-        return fail();
-    if (mesh->getNumVertices() < 1)
-        return fail();
+    const QString missing =
+        tr("This action requires geometry with favorite morphs to be selected in the geometry tool.");
+    // Any polygon selection tool will do. The mesh is held while in use: the
+    // progress lets the event loop run.
+    auto run = hxSelectionRunner<HxPGClearDeltasFromSelectedAction>(HxSelectionRunner::OverMainWindow);
+    if (!run.findTool(HxPolygonSelectionTool::staticMetaObject, missing) || !run.findObject(missing)
+        || !run.findMesh(missing) || !run.require(run.mesh()->getNumVertices() >= 1, missing))
+        return;
+    HxObject* object = run.object();
+    HxFacetMesh* mesh = run.mesh();
 
     QList<QPointer<HxMorph>> favorites;
     for (HxModifierIterator it = object->modifierIterator(); it.hasNext();) {
@@ -102,11 +88,11 @@ void HxPGClearDeltasFromSelectedAction::executeAction()
         if (value && value->isFavorite())
             favorites.append(morph);
     }
-    if (favorites.isEmpty())
-        return fail();
+    if (!run.require(!favorites.isEmpty(), missing))
+        return;
 
-    MorphEditRun run(viewports);
-    HxProgress* progress = run.startProgress(tr("Filtering morphs by selection..."), favorites.size());
+    MorphEditRun hold;
+    HxProgress* progress = hold.startProgress(tr("Filtering morphs by selection..."), favorites.size());
     for (const QPointer<HxMorph>& morph : qAsConst(favorites)) {
         progress->step(1);
         // A morph deleted while the progress let events through is passed over.

@@ -1,13 +1,18 @@
 #include "actions/hxpgecreaterigidfollownodefromselectionaction.h"
 
 #include "actions/hxcreaterigidfollownodedlg.h"
-#include "actions/hxpgactionhelpers.h"
+#include "actions/hxselectionrunner.h"
 #include "plugin/hxgeometryeditorconstants.h"
-#include "tool/hxpolygongroupeditortool.h"
 
 #include <hx/hxbox3.h>
+#include <hx/hxfacetmesh.h>
+#include <hx/hxnode.h>
+#include <hx/hxpolygonselectiontool.h>
 #include <hx/hxproperty.h>
 #include <hx/hxrigiditygroup.h>
+#include <hx/hxshape.h>
+
+#include <QPointer>
 
 HxPGECreateRigidFollowNodeFromSelectionAction::HxPGECreateRigidFollowNodeFromSelectionAction()
     : HxGroupedAction(tr("Create Rigid Follow Node from Selected..."), tr("Creates a new Rigid Follow Node from the selected faces."),
@@ -34,35 +39,20 @@ QKeySequence HxPGECreateRigidFollowNodeFromSelectionAction::getDefaultAccel() co
 
 void HxPGECreateRigidFollowNodeFromSelectionAction::executeAction()
 {
-    HxPolygonGroupEditorTool* tool = hxFindActiveGeometryEditor();
-    if (!tool)
+    const QString noFacets =
+        tr("This action requires a node with geometry, as well as some of its faces, to be selected.");
+    auto run = hxSelectionRunner<HxPGECreateRigidFollowNodeFromSelectionAction>(HxSelectionRunner::OverMainWindow);
+    HxBox3 corners;
+    if (!run.findEditor() || !run.findNode(noFacets)
+        || !run.findMesh(tr("This action requires a node with geometry to be selected."))
+        || !run.findSelectedFacets(noFacets, &corners))
         return;
     // The tool's node may be a bone; the node followed is then its figure.
-    QPointer<HxNode> current = tool->getCurrentNode();
-    QPointer<HxNode> target = hxFindActionNode(tool);
-    HxMainWindow* mainWindow = HxApp::getInterface();
-    if (!target) {
-        hxShowSelectionError<HxPGECreateRigidFollowNodeFromSelectionAction>(
-            mainWindow, tr("This action requires a node with geometry, as well as some of its faces, to be selected."));
-        return;
-    }
-    QPointer<HxShape> shape = tool->getCurrentShape();
-    const HxSharedPtr<HxFacetMesh> mesh(shape ? qobject_cast<HxFacetMesh*>(shape->getGeometry()) : nullptr);
-    if (!mesh) {
-        hxShowSelectionError<HxPGECreateRigidFollowNodeFromSelectionAction>(
-            mainWindow, tr("This action requires a node with geometry to be selected."));
-        return;
-    }
-    HxBox3 corners;
-    const QVector<int> faces = hxCollectSelectedFacets(*mesh, &corners);
-    if (faces.isEmpty()) {
-        hxShowSelectionError<HxPGECreateRigidFollowNodeFromSelectionAction>(
-            mainWindow, tr("This action requires a node with geometry, as well as some of its faces, to be selected."));
-        return;
-    }
-    const int numVertices = mesh->getNumVertices();
+    const QPointer<HxNode> current = run.tool()->getCurrentNode();
+    const QPointer<HxNode> target = run.node();
+    const int numVertices = run.mesh()->getNumVertices();
 
-    HxCreateRigidFollowNodeDlg dialog(mainWindow);
+    HxCreateRigidFollowNodeDlg dialog(run.promptParent());
     if (dialog.exec() != QDialog::Accepted || !target)
         return;
     HxRigidFollowNode* node = dialog.getCreatedNode();
@@ -74,7 +64,7 @@ void HxPGECreateRigidFollowNodeFromSelectionAction::executeAction()
     if (current && current != target)
         current->addNodeChild(node, true);
     node->setVertexCount(numVertices);
-    if (shape)
-        node->getGroup()->setReferenceFacetIndexes(shape, faces.constData(), faces.size());
+    if (run.shape())
+        node->getGroup()->setReferenceFacetIndexes(run.shape(), run.facets().constData(), run.facets().size());
     node->getFollowTargetControl()->setValue(target);
 }

@@ -1,7 +1,6 @@
 #include "actions/hxpgesetautohidefacesaction.h"
 
 #include "actions/hxassignselectedfacestofollower.h"
-#include "actions/hxpgactionhelpers.h"
 #include "plugin/hxgeometryeditorconstants.h"
 
 HxPGESetAutoHideFacesAction::HxPGESetAutoHideFacesAction()
@@ -14,5 +13,5 @@ HxPGESetAutoHideFacesAction::~HxPGESetAutoHideFacesAction() = default;
 
 void HxPGESetAutoHideFacesAction::executeAction()
 {
-    assignSelectedFacesToFollower(hxFindActiveGeometryEditor(), false);
+    assignSelectedFacesToFollower(false);
 }

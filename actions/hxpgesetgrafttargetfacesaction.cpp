@@ -1,7 +1,6 @@
 #include "actions/hxpgesetgrafttargetfacesaction.h"
 
 #include "actions/hxassignselectedfacestofollower.h"
-#include "actions/hxpgactionhelpers.h"
 #include "plugin/hxgeometryeditorconstants.h"
 
 HxPGESetGraftTargetFacesAction::HxPGESetGraftTargetFacesAction()
@@ -14,5 +13,5 @@ HxPGESetGraftTargetFacesAction::~HxPGESetGraftTargetFacesAction() = default;
 
 void HxPGESetGraftTargetFacesAction::executeAction()
 {
-    assignSelectedFacesToFollower(hxFindActiveGeometryEditor(), true);
+    assignSelectedFacesToFollower(true);
 }

@@ -1,12 +1,14 @@
 #include "actions/hxpgesetrigidfollowreferenceaction.h"
 
-#include "actions/hxpgactionhelpers.h"
 #include "actions/hxrigidfollowfilter.h"
+#include "actions/hxselectionrunner.h"
 #include "plugin/hxgeometryeditorconstants.h"
-#include "tool/hxpolygongroupeditortool.h"
 
+#include <hx/hxfacetmesh.h>
+#include <hx/hxnode.h>
 #include <hx/hxnodedlg.h>
 #include <hx/hxrigiditygroup.h>
+#include <hx/hxshape.h>
 
 HxPGESetRigidFollowReferenceAction::HxPGESetRigidFollowReferenceAction()
     : HxGroupedAction(tr("Set Rigid Follow Node Reference from Selected..."), tr("Sets which faces in the target figure are used as a reference in the selected Rigid Follow Node."),
@@ -18,37 +20,22 @@ HxPGESetRigidFollowReferenceAction::~HxPGESetRigidFollowReferenceAction() = defa
 
 void HxPGESetRigidFollowReferenceAction::executeAction()
 {
-    HxPolygonGroupEditorTool* tool = hxFindActiveGeometryEditor();
-    if (!tool)
+    const QString noFacets =
+        tr("This action requires a node with geometry, as well as some of its faces, to be selected.");
+    auto run = hxSelectionRunner<HxPGESetRigidFollowReferenceAction>(HxSelectionRunner::OverMainWindow);
+    if (!run.findEditor() || !run.findNode(noFacets)
+        || !run.findMesh(tr("This action requires a node with geometry to be selected."))
+        || !run.findSelectedFacets(noFacets))
         return;
-    HxNode* target = hxFindActionNode(tool);
-    HxMainWindow* mainWindow = HxApp::getInterface();
-    if (!target) {
-        hxShowSelectionError<HxPGESetRigidFollowReferenceAction>(
-            mainWindow, tr("This action requires a node with geometry, as well as some of its faces, to be selected."));
-        return;
-    }
-    QPointer<HxShape> shape = tool->getCurrentShape();
-    const auto* mesh = shape ? qobject_cast<const HxFacetMesh*>(shape->getGeometry()) : nullptr;
-    if (!mesh) {
-        hxShowSelectionError<HxPGESetRigidFollowReferenceAction>(mainWindow,
-                                                                 tr("This action requires a node with geometry to be selected."));
-        return;
-    }
-    const QVector<int> faces = hxCollectSelectedFacets(*mesh);
-    if (faces.isEmpty()) {
-        hxShowSelectionError<HxPGESetRigidFollowReferenceAction>(
-            mainWindow, tr("This action requires a node with geometry, as well as some of its faces, to be selected."));
-        return;
-    }
-    const int numVertices = mesh->getNumVertices();
+    const int numVertices = run.mesh()->getNumVertices();
 
-    HxNodeDlg picker(mainWindow, nullptr, "HxNode", true, QAbstractItemView::SingleSelection, new HxRigidFollowFilter(target));
+    HxNodeDlg picker(run.promptParent(), nullptr, "HxNode", true, QAbstractItemView::SingleSelection,
+                     new HxRigidFollowFilter(run.node()));
     if (picker.exec() != QDialog::Accepted)
         return;
     auto* node = qobject_cast<HxRigidFollowNode*>(picker.getNode());
-    if (!node || !shape)
+    if (!node || !run.shape())
         return;
     node->setVertexCount(numVertices);
-    node->getGroup()->setReferenceFacetIndexes(shape, faces.constData(), faces.size());
+    node->getGroup()->setReferenceFacetIndexes(run.shape(), run.facets().constData(), run.facets().size());
 }

@@ -1,15 +1,12 @@
 #include "actions/hxpgsetsubdweightaction.h"
 
-#include "actions/hxpgactionhelpers.h"
+#include "actions/hxselectionrunner.h"
 #include "plugin/hxgeometryeditorconstants.h"
-#include "tool/hxpolygongroupeditortool.h"
 
-#include <hx/hxapp.h>
 #include <hx/hxfacetmesh.h>
-#include <hx/hxshape.h>
+#include <hx/hxpolygonselectiontool.h>
 
 #include <QInputDialog>
-#include <QMessageBox>
 #include <QPointer>
 
 HxPGSetSubDWeightAction::HxPGSetSubDWeightAction()
@@ -22,20 +19,18 @@ HxPGSetSubDWeightAction::~HxPGSetSubDWeightAction() = default;
 
 void HxPGSetSubDWeightAction::executeAction()
 {
-    QPointer<HxPolygonGroupEditorTool> tool = hxFindActiveGeometryEditor();
-    if (!tool)
+    auto run = hxSelectionRunner<HxPGSetSubDWeightAction>(HxSelectionRunner::OverMainWindow);
+    if (!run.findEditor())
         return;
-    const QString title = QStringLiteral("Selection Error");
+    const QPointer<HxPolygonSelectionTool> tool = run.tool();
     const QString text = tr("This action requires the %1 to have type \"Edge Selection\" or \"Vertex Selection\" and to "
                             "be acting on geometry that has selected edges or vertices.")
                              .arg(tool->getName());
-    auto fail = [&title, &text] { QMessageBox::warning(hxApp->getInterface(), title, text, QMessageBox::Ok); };
-
-    auto* shape = qobject_cast<HxFacetShape*>(tool->getCurrentShape());
-    // Held while the dialog is open.
-    const HxSharedPtr<HxFacetMesh> mesh(shape ? shape->getFacetMesh() : nullptr);
-    if (!mesh)
-        return fail();
+    auto fail = [&run, &text] { run.require(false, text); };
+    // The mesh is held while the dialog is open.
+    if (!run.findMesh(text))
+        return;
+    HxFacetMesh* mesh = run.mesh();
 
     const int type = tool->getSelectionGeometryType();
     float weight = 0.0f;
@@ -63,7 +58,7 @@ void HxPGSetSubDWeightAction::executeAction()
         return fail();
 
     bool ok = false;
-    const double value = QInputDialog::getDouble(hxApp->getInterface(), tr("Set Weight"), tr("Weight :"), weight, 0.0,
+    const double value = QInputDialog::getDouble(run.promptParent(), tr("Set Weight"), tr("Weight :"), weight, 0.0,
                                                  HxFacetMesh::getInfiniteSharpValueWeightValue(), 4, &ok);
     // The tool may have gone while the dialog was open.
     if (!ok || !tool)
