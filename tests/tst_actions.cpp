@@ -1,9 +1,11 @@
-// The action table, the tool activation action and the lookups the
-// commands share.
+// The action table, the tool activation action, the lookups the commands
+// share and the runner's ending of a destructive edit.
+#include "hxmodalanswer.h"
 #include "hxtestfixture.h"
 
 #include "actions/hxpgactionhelpers.h"
 #include "actions/hxpolygongroupeditoraction.h"
+#include "actions/hxselectionrunner.h"
 #include "tool/hxpolygongroupeditortool.h"
 
 #include <hx/hxaction.h>
@@ -13,8 +15,11 @@
 #include <hx/hxnode.h>
 #include <hx/hxplugin.h>
 #include <hx/hxpolygonselectiontool.h>
+#include <hx/hxscene.h>
+#include <hx/hxshape.h>
 #include <hx/hxviewportmgr.h>
 
+#include <QMessageBox>
 #include <QtTest>
 
 extern "C" HxPlugin* getPluginDefinition();
@@ -49,6 +54,9 @@ private slots:
     void toolActionActivatesTheTool();
     void toolLookup();
     void nodeLookup();
+    void lookupReportsTheFirstMissingPieceOnly();
+    void destructiveEnding_data();
+    void destructiveEnding();
 
 private:
     std::unique_ptr<HxTestEnvironment> m_env;
@@ -234,6 +242,136 @@ void TestActions::nodeLookup()
     QCOMPARE(hxFindActionNode(&tool), static_cast<HxNode*>(scene.figure));
     tool.setNode(scene.prop);
     QCOMPARE(hxFindActionNode(&tool), scene.prop);
+}
+
+void TestActions::lookupReportsTheFirstMissingPieceOnly()
+{
+    HxTestScene scene = HxTestScene::build(m_env->scene());
+    QStringList seen;
+    auto record = [&seen](QWidget* modal) {
+        seen << modal->windowTitle() + QStringLiteral(": ") + qobject_cast<QMessageBox*>(modal)->text();
+        HxModalAnswer::press(QStringLiteral("OK"))(modal);
+    };
+
+    // A quiet step that finds nothing silences the steps after it.
+    HxSelectionRunner quiet(QStringLiteral("Selection Error"), HxSelectionRunner::OverMainWindow);
+    HxModalAnswer::whileRunning(
+        [&] {
+            QVERIFY(!quiet.findEditor());
+            QVERIFY(!quiet.findNode(QStringLiteral("no node")));
+            QVERIFY(!quiet.require(true, QStringLiteral("never")));
+        },
+        record);
+    QCOMPARE(seen, QStringList());
+
+    // Found pieces pass; the first missing one is said, the rest is not.
+    m_env->scene()->setPrimarySelection(scene.chest);
+    HxSelectionRunner run(QStringLiteral("Selection Error"), HxSelectionRunner::OverDialogParent);
+    HxModalAnswer::whileRunning(
+        [&] {
+            QVERIFY(run.findSceneSubject(QStringLiteral("no subject")));
+            QVERIFY(!run.require(false, QStringLiteral("first")));
+            QVERIFY(!run.require(false, QStringLiteral("second")));
+            QVERIFY(!run.findSelectedNode(QStringLiteral("third")));
+        },
+        record);
+    QCOMPARE(seen, QStringList{QStringLiteral("Selection Error: first")});
+    // The bone stands for its figure.
+    QCOMPARE(run.node(), static_cast<HxNode*>(scene.figure));
+    QCOMPARE(run.mesh(), scene.mesh);
+}
+
+void TestActions::destructiveEnding_data()
+{
+    QTest::addColumn<int>("ending");
+    QTest::addColumn<bool>("prompts");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("changeWhileAsking"); // another mesh on the subject's shape
+    QTest::addColumn<bool>("stillApplies");
+    QTest::addColumn<QStringList>("dialogs");
+    QTest::addColumn<QString>("installedUnder"); // empty: not installed
+
+    using R = HxSelectionRunner;
+    const QString question = QStringLiteral("Delete: Sure?");
+    const QString gone = QStringLiteral("Selection Error: The subject is gone.");
+    const int usual = R::UndoLock | R::BusyCursor;
+    QTest::addRow("Yes: installed under the undo lock and busy cursor")
+        << usual << true << "Yes" << false << true << QStringList{question} << "undo busy";
+    QTest::addRow("No: nothing installed") << usual << true << "No" << false << true << QStringList{question} << "";
+    QTest::addRow("prompts off: not asked") << usual << false << "" << false << true << QStringList() << "undo busy";
+    QTest::addRow("prompts off, asked always")
+        << int(R::AskAlways | R::BusyCursor) << false << "Yes" << false << true << QStringList{question} << "busy";
+    QTest::addRow("undo lock from the question")
+        << int(R::UndoLockFromQuestion) << true << "Yes" << false << true
+        << QStringList{question, QStringLiteral("locked")} << "undo";
+    QTest::addRow("redraws locked, nothing else") << int(R::RedrawLock) << true << "Yes" << false << true
+                                                  << QStringList{question} << "redraws";
+    QTest::addRow("subject changed while asking")
+        << usual << true << "Yes" << true << true << QStringList{question, gone} << "";
+    QTest::addRow("no longer applies after the question")
+        << usual << true << "Yes" << false << false << QStringList{question, gone} << "";
+    QTest::addRow("prompts off: not checked again")
+        << usual << false << "" << false << false << QStringList() << "undo busy";
+}
+
+void TestActions::destructiveEnding()
+{
+    QFETCH(int, ending);
+    QFETCH(bool, prompts);
+    QFETCH(QString, answer);
+    QFETCH(bool, changeWhileAsking);
+    QFETCH(bool, stillApplies);
+    QFETCH(QStringList, dialogs);
+    QFETCH(QString, installedUnder);
+
+    HxTestScene scene = HxTestScene::build(m_env->scene());
+    m_env->scene()->setPrimarySelection(scene.figure);
+    m_env->app()->setShowPrompts(prompts);
+    const HxSharedPtr<HxFacetMesh> replacement(
+        qobject_cast<HxFacetMesh*>(scene.mesh->duplicate(HxGeometry::DuplicateAll, "replacement")));
+    HxApp* app = m_env->app();
+    HxViewportMgr* viewports = m_env->window()->getViewportMgr();
+
+    HxSelectionRunner run(QStringLiteral("Selection Error"), HxSelectionRunner::OverDialogParent);
+    QVERIFY(run.findSceneSubject(QStringLiteral("The subject is gone.")));
+    QStringList seen;
+    QList<QWidget*> parents;
+    QStringList under;
+    bool installed = false;
+    HxModalAnswer::whileRunning(
+        [&] {
+            installed = run.confirmAndInstall(
+                QStringLiteral("Delete"), QStringLiteral("Sure?"), HxSelectionRunner::Ending(ending),
+                [&] {
+                    if (app->isUndoLocked())
+                        under << QStringLiteral("undo");
+                    if (app->getBusyCursorDepth() > 0)
+                        under << QStringLiteral("busy");
+                    if (viewports->redrawsLocked())
+                        under << QStringLiteral("redraws");
+                },
+                [&] { return stillApplies; });
+        },
+        [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            parents << modal->parentWidget();
+            seen << modal->windowTitle() + QStringLiteral(": ") + box->text();
+            const bool question = box->button(QMessageBox::Yes);
+            if (question && app->isUndoLocked())
+                seen << QStringLiteral("locked");
+            if (question && changeWhileAsking)
+                scene.shape->setFacetMesh(replacement.get());
+            HxModalAnswer::press(question ? answer : QStringLiteral("OK"))(modal);
+        });
+
+    QCOMPARE(seen, dialogs);
+    for (QWidget* parent : parents)
+        QCOMPARE(parent, static_cast<QWidget*>(m_env->window()));
+    QCOMPARE(installed, !installedUnder.isEmpty());
+    QCOMPARE(under.join(QLatin1Char(' ')), installedUnder);
+    QVERIFY(!app->isUndoLocked());
+    QCOMPARE(app->getBusyCursorDepth(), 0);
+    QVERIFY(!viewports->redrawsLocked());
 }
 
 QTEST_MAIN(TestActions)
