@@ -63,7 +63,7 @@ HxPGClearDeltasFromSelectedAction::HxPGClearDeltasFromSelectedAction()
     : HxGroupedAction(tr("Clear Selected Deltas from Favorites"), tr("Removes the selected vertices from the Favorite Morphs"),
                       QLatin1String(HxGeometryEditor::c_groupMorphEditing))
 {
-    setObjectName(QLatin1String(HxGeometryEditor::ClassName::ClearDeltasFromSelected));
+    setObjectName(QLatin1String(HxGeometryEditor::Class::ClearDeltasFromSelected.name));
 }
 
 HxPGClearDeltasFromSelectedAction::~HxPGClearDeltasFromSelectedAction() = default;

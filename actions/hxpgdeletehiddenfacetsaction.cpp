@@ -7,7 +7,7 @@
 HxPGDeleteHiddenFacetsAction::HxPGDeleteHiddenFacetsAction()
     : HxPGDeleteFacetsAction(tr("Delete Hidden Polygon(s)"), tr("Deletes all polygons/vertices currently hidden by the Geometry Editor tool."))
 {
-    setObjectName(QLatin1String(HxGeometryEditor::ClassName::DeleteHiddenFacets));
+    setObjectName(QLatin1String(HxGeometryEditor::Class::DeleteHiddenFacets.name));
     setFacetFlagMask(HxFacetMesh::c_facetHidden);
 }
 

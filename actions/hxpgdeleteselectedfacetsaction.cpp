@@ -7,7 +7,7 @@
 HxPGDeleteSelectedFacetsAction::HxPGDeleteSelectedFacetsAction()
     : HxPGDeleteFacetsAction(tr("Delete Selected Polygon(s)"), tr("Deletes all polygons/vertices currently selected by the Geometry Editor tool."))
 {
-    setObjectName(QLatin1String(HxGeometryEditor::ClassName::DeleteSelectedFacets));
+    setObjectName(QLatin1String(HxGeometryEditor::Class::DeleteSelectedFacets.name));
     setFacetFlagMask(HxFacetMesh::c_facetSelected);
 }
 

@@ -3,7 +3,7 @@
 #include "plugin/hxgeometryeditorconstants.h"
 
 HxPolygonGroupEditorToolAction::HxPolygonGroupEditorToolAction()
-    : HxViewToolAction(HxGeometryEditor::ClassName::Tool)
+    : HxViewToolAction(HxGeometryEditor::Class::Tool.name)
 {
 }
 

@@ -72,13 +72,13 @@ int kindOfRow(const QModelIndex& row)
 }
 
 // The create actions of each category, by its number: from a name, and from the selection.
-namespace Name = HxGeometryEditor::ClassName;
+namespace Class = HxGeometryEditor::Class;
 const char* const c_createActions[Model::CategoryCount][2] = {
-    {Name::CreateFaceGroup, Name::CreateFaceGroupFromSelection},
-    {Name::CreateMaterialGroup, Name::CreateMaterialGroupFromSelection},
-    {Name::CreateRegionGroup, Name::CreateRegionGroupFromSelection},
-    {Name::CreateSelectionGroup, Name::CreateSelectionGroupFromSelection},
-    {Name::CreateRigidityGroup, Name::CreateRigidityGroupFromSelection},
+    {Class::CreateFaceGroup.name, Class::CreateFaceGroupFromSelection.name},
+    {Class::CreateMaterialGroup.name, Class::CreateMaterialGroupFromSelection.name},
+    {Class::CreateRegionGroup.name, Class::CreateRegionGroupFromSelection.name},
+    {Class::CreateSelectionGroup.name, Class::CreateSelectionGroupFromSelection.name},
+    {Class::CreateRigidityGroup.name, Class::CreateRigidityGroupFromSelection.name},
 };
 
 // Whether a category row shows for a selection type.

@@ -73,13 +73,15 @@ HX_DECLARE_FACTORY(HxPGSetSubDWeightAction);
 HxPlugin s_definition(QString::fromLatin1(c_pluginName), QString(), QString(), HxVersion(0, 0, 0, 0));
 
 // Builds one row: pointer meta-type, GUID, then the factory, which lives until
-// unload as a function-local static (destroyed before the definition).
+// unload as a function-local static (destroyed before the definition). The
+// row's class name is the one the menus use: it must be the class's own.
 template <class Factory>
-void registerRow(const char* guidText)
+void registerRow(const ClassId& id)
 {
     using T = typename Factory::ClassType;
+    HX_ASSERT(qstrcmp(T::staticMetaObject.className(), id.name) == 0);
     hxRegisterPointerType<T>();
-    const HxGuid guid = HxGuid::fromString(QString::fromLatin1(guidText));
+    const HxGuid guid = HxGuid::fromString(QString::fromLatin1(id.guid));
     static Factory factory(&T::staticMetaObject, guid);
     factory.setScriptOwnership(QScriptEngine::QtOwnership);
     Factory::setFactory(&factory);
@@ -90,29 +92,29 @@ const bool s_registered = [] {
     s_definition.setAuthor(QString::fromLatin1(c_pluginAuthor));
     s_definition.setVersion(c_pluginVersion[0], c_pluginVersion[1], c_pluginVersion[2], c_pluginVersion[3]);
     s_definition.setDescription(QString::fromLatin1(c_pluginDescription));
-    registerRow<HxPolygonGroupEditorToolFactory>(Guid::Tool);
-    registerRow<HxPolygonGroupEditorToolActionFactory>(Guid::ToolAction);
-    registerRow<HxPGECreateFaceGroupActionFactory>(Guid::CreateFaceGroup);
-    registerRow<HxPGECreateMaterialGroupActionFactory>(Guid::CreateMaterialGroup);
-    registerRow<HxPGECreateFaceGroupFromSelectionActionFactory>(Guid::CreateFaceGroupFromSelection);
-    registerRow<HxPGECreateMaterialGroupFromSelectionActionFactory>(Guid::CreateMaterialGroupFromSelection);
-    registerRow<HxPGECreateRegionGroupActionFactory>(Guid::CreateRegionGroup);
-    registerRow<HxPGECreateRegionGroupFromSelectionActionFactory>(Guid::CreateRegionGroupFromSelection);
-    registerRow<HxPGECreateRigidityGroupActionFactory>(Guid::CreateRigidityGroup);
-    registerRow<HxPGECreateRigidityGroupFromSelectionActionFactory>(Guid::CreateRigidityGroupFromSelection);
-    registerRow<HxPGESetGraftTargetFacesActionFactory>(Guid::SetGraftTargetFaces);
-    registerRow<HxPGESetAutoHideFacesActionFactory>(Guid::SetAutoHideFaces);
-    registerRow<HxPGEditRigidityGroupsActionFactory>(Guid::EditRigidityGroups);
-    registerRow<HxPGDeleteSelectedFacetsActionFactory>(Guid::DeleteSelectedFacets);
-    registerRow<HxPGDeleteHiddenFacetsActionFactory>(Guid::DeleteHiddenFacets);
-    registerRow<HxPGDeleteUnusedVerticesActionFactory>(Guid::DeleteUnusedVertices);
-    registerRow<HxPGClearDeltasFromSelectedActionFactory>(Guid::ClearDeltasFromSelected);
-    registerRow<HxPGESetRigidFollowReferenceActionFactory>(Guid::SetRigidFollowReference);
-    registerRow<HxPGECreateRigidFollowNodeFromSelectionActionFactory>(Guid::CreateRigidFollowNodeFromSelection);
-    registerRow<HxPGECreateSelectionGroupActionFactory>(Guid::CreateSelectionGroup);
-    registerRow<HxPGECreateSelectionGroupFromSelectionActionFactory>(Guid::CreateSelectionGroupFromSelection);
-    registerRow<HxPGMergeFollowerFacetsActionFactory>(Guid::MergeFollowerFacets);
-    registerRow<HxPGSetSubDWeightActionFactory>(Guid::SetSubDWeight);
+    registerRow<HxPolygonGroupEditorToolFactory>(Class::Tool);
+    registerRow<HxPolygonGroupEditorToolActionFactory>(Class::ToolAction);
+    registerRow<HxPGECreateFaceGroupActionFactory>(Class::CreateFaceGroup);
+    registerRow<HxPGECreateMaterialGroupActionFactory>(Class::CreateMaterialGroup);
+    registerRow<HxPGECreateFaceGroupFromSelectionActionFactory>(Class::CreateFaceGroupFromSelection);
+    registerRow<HxPGECreateMaterialGroupFromSelectionActionFactory>(Class::CreateMaterialGroupFromSelection);
+    registerRow<HxPGECreateRegionGroupActionFactory>(Class::CreateRegionGroup);
+    registerRow<HxPGECreateRegionGroupFromSelectionActionFactory>(Class::CreateRegionGroupFromSelection);
+    registerRow<HxPGECreateRigidityGroupActionFactory>(Class::CreateRigidityGroup);
+    registerRow<HxPGECreateRigidityGroupFromSelectionActionFactory>(Class::CreateRigidityGroupFromSelection);
+    registerRow<HxPGESetGraftTargetFacesActionFactory>(Class::SetGraftTargetFaces);
+    registerRow<HxPGESetAutoHideFacesActionFactory>(Class::SetAutoHideFaces);
+    registerRow<HxPGEditRigidityGroupsActionFactory>(Class::EditRigidityGroups);
+    registerRow<HxPGDeleteSelectedFacetsActionFactory>(Class::DeleteSelectedFacets);
+    registerRow<HxPGDeleteHiddenFacetsActionFactory>(Class::DeleteHiddenFacets);
+    registerRow<HxPGDeleteUnusedVerticesActionFactory>(Class::DeleteUnusedVertices);
+    registerRow<HxPGClearDeltasFromSelectedActionFactory>(Class::ClearDeltasFromSelected);
+    registerRow<HxPGESetRigidFollowReferenceActionFactory>(Class::SetRigidFollowReference);
+    registerRow<HxPGECreateRigidFollowNodeFromSelectionActionFactory>(Class::CreateRigidFollowNodeFromSelection);
+    registerRow<HxPGECreateSelectionGroupActionFactory>(Class::CreateSelectionGroup);
+    registerRow<HxPGECreateSelectionGroupFromSelectionActionFactory>(Class::CreateSelectionGroupFromSelection);
+    registerRow<HxPGMergeFollowerFacetsActionFactory>(Class::MergeFollowerFacets);
+    registerRow<HxPGSetSubDWeightActionFactory>(Class::SetSubDWeight);
     return true;
 }();
 

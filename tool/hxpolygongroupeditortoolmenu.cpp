@@ -18,7 +18,7 @@
 #include <hx/hxshape.h>
 
 namespace {
-namespace Name = HxGeometryEditor::ClassName;
+namespace Class = HxGeometryEditor::Class;
 
 // Menu entries by action class name; null for a separator.
 using ActionList = std::initializer_list<const char*>;
@@ -31,14 +31,14 @@ const char* hostAction()
 }
 
 // The "Geometry Editing" entries, the same in the context and the options menu.
-const ActionList c_geometryEditingActions{Name::MergeFollowerFacets,
+const ActionList c_geometryEditingActions{Class::MergeFollowerFacets.name,
                                           nullptr,
                                           hostAction<HxFacetSelReverseWindingOrderAction>(),
                                           hostAction<HxFacetSelRotateWindingOrderAction>(),
                                           nullptr,
-                                          Name::DeleteSelectedFacets,
-                                          Name::DeleteHiddenFacets,
-                                          Name::DeleteUnusedVertices};
+                                          Class::DeleteSelectedFacets.name,
+                                          Class::DeleteHiddenFacets.name,
+                                          Class::DeleteUnusedVertices.name};
 
 void addActions(HxMenu* menu, int parent, ActionList actions)
 {
@@ -85,7 +85,7 @@ void HxPolygonGroupEditorTool::contextMenu(Hx3DViewport* viewport, HxMenu* menu,
 
     if (!withShape) {
         if (qobject_cast<HxRigidFollowNode*>(getCurrentNode()))
-            menu->addAction(QLatin1String(Name::EditRigidityGroups), 0);
+            menu->addAction(QLatin1String(Class::EditRigidityGroups.name), 0);
     } else {
         const int type = getSelectionGeometryType();
         if (type == FACET_SELECTION) {
@@ -101,7 +101,7 @@ void HxPolygonGroupEditorTool::contextMenu(Hx3DViewport* viewport, HxMenu* menu,
         if (type == VERTEX_SELECTION) {
             HxMainWindow* window = HxApp::getInterface();
             HxActionMgr* actions = window ? window->getActionMgr() : nullptr;
-            const QString clearDeltas = QLatin1String(Name::ClearDeltasFromSelected);
+            const QString clearDeltas = QLatin1String(Class::ClearDeltasFromSelected.name);
             d->clearDeltasAction = actions ? actions->findAction(clearDeltas) : nullptr;
             if (d->clearDeltasAction) {
                 int morph = menu->findSubMenu(tr(HxGeometryEditor::c_groupMorphEditing), 0);
@@ -116,7 +116,7 @@ void HxPolygonGroupEditorTool::contextMenu(Hx3DViewport* viewport, HxMenu* menu,
         if (type == EDGE_SELECTION || type == VERTEX_SELECTION) {
             menu->addSeparator(0);
             const int weights = menu->addSubMenu(tr("Subdivision Weight"), 0);
-            menu->addAction(QLatin1String(Name::SetSubDWeight), weights);
+            menu->addAction(QLatin1String(Class::SetSubDWeight.name), weights);
         }
     }
     if (menu->isEmpty())
@@ -193,13 +193,13 @@ void HxPolygonGroupEditorTool::addAssignmentEntries(HxMenu* menu, int parent)
     };
 
     if (type == FACET_SELECTION) {
-        addActions(menu, parent, {Name::CreateFaceGroup, Name::CreateFaceGroupFromSelection});
+        addActions(menu, parent, {Class::CreateFaceGroup.name, Class::CreateFaceGroupFromSelection.name});
         fill(tr("Assign To Face Group"), getFaceGroupList(), HxGroupKind::FaceGroups);
         menu->addSeparator(parent);
-        addActions(menu, parent, {Name::CreateMaterialGroup, Name::CreateMaterialGroupFromSelection});
+        addActions(menu, parent, {Class::CreateMaterialGroup.name, Class::CreateMaterialGroupFromSelection.name});
         fill(tr("Assign To Surface"), getMaterialGroupList(), HxGroupKind::Surfaces);
         menu->addSeparator(parent);
-        addActions(menu, parent, {Name::CreateRegionGroup, Name::CreateRegionGroupFromSelection});
+        addActions(menu, parent, {Class::CreateRegionGroup.name, Class::CreateRegionGroupFromSelection.name});
         if (shape->getGeometryRegion()) {
             const QStringList labels = regionLabels();
             fill(tr("Assign To Region"), labels, HxGroupKind::Regions);
@@ -211,18 +211,20 @@ void HxPolygonGroupEditorTool::addAssignmentEntries(HxMenu* menu, int parent)
     }
 
     menu->addSeparator(parent);
-    addActions(menu, parent, {Name::CreateSelectionGroup, Name::CreateSelectionGroupFromSelection});
+    addActions(menu, parent, {Class::CreateSelectionGroup.name, Class::CreateSelectionGroupFromSelection.name});
     d->menuEntryIds[HxGroupKind::SelectionSets].clear();
     const QStringList sets = getSelectionGroupList(type);
     if (!sets.isEmpty())
         fill(tr("Assign To Selection Set"), sets, HxGroupKind::SelectionSets);
 
     if (type == FACET_SELECTION) {
-        addActions(menu, parent, {nullptr, Name::CreateRigidFollowNodeFromSelection, Name::SetRigidFollowReference,
-                                  nullptr, Name::SetGraftTargetFaces, Name::SetAutoHideFaces});
+        addActions(menu, parent,
+                   {nullptr, Class::CreateRigidFollowNodeFromSelection.name, Class::SetRigidFollowReference.name, nullptr,
+                    Class::SetGraftTargetFaces.name, Class::SetAutoHideFaces.name});
     }
     if (type == VERTEX_SELECTION) {
-        addActions(menu, parent, {nullptr, Name::CreateRigidityGroup, Name::CreateRigidityGroupFromSelection, nullptr});
+        addActions(menu, parent,
+                   {nullptr, Class::CreateRigidityGroup.name, Class::CreateRigidityGroupFromSelection.name, nullptr});
         if (shape->getNumRigidityGroups() >= 1) {
             QStringList names;
             for (auto it = shape->rigidityGroupIterator(); it.hasNext();)
@@ -230,7 +232,7 @@ void HxPolygonGroupEditorTool::addAssignmentEntries(HxMenu* menu, int parent)
             fill(tr("Assign To Rigidity Group As Participant"), names, HxGroupKind::Participants);
             fill(tr("Assign To Rigidity Group As Reference"), names, HxGroupKind::References);
             menu->addSeparator(parent);
-            menu->addAction(QLatin1String(Name::EditRigidityGroups), parent);
+            menu->addAction(QLatin1String(Class::EditRigidityGroups.name), parent);
         }
     }
 }
@@ -334,28 +336,28 @@ void HxPolygonGroupEditorTool::buildOptionsMenu(HxActionMenu* menu) const
     };
     append(menu->findOrCreateSubMenu(tr(HxGeometryEditor::c_groupGeometryEditing), false), c_geometryEditingActions);
     append(menu->findOrCreateSubMenu(tr(HxGeometryEditor::c_groupGeometryAssignment), false),
-           {Name::CreateFaceGroup,
-            Name::CreateFaceGroupFromSelection,
+           {Class::CreateFaceGroup.name,
+            Class::CreateFaceGroupFromSelection.name,
             nullptr,
-            Name::CreateMaterialGroup,
-            Name::CreateMaterialGroupFromSelection,
+            Class::CreateMaterialGroup.name,
+            Class::CreateMaterialGroupFromSelection.name,
             nullptr,
-            Name::CreateRegionGroup,
-            Name::CreateRegionGroupFromSelection,
+            Class::CreateRegionGroup.name,
+            Class::CreateRegionGroupFromSelection.name,
             nullptr,
             hostAction<HxFSRegionEditorAction>(),
             nullptr,
-            Name::CreateSelectionGroup,
-            Name::CreateSelectionGroupFromSelection,
+            Class::CreateSelectionGroup.name,
+            Class::CreateSelectionGroupFromSelection.name,
             nullptr,
-            Name::CreateRigidityGroup,
-            Name::CreateRigidityGroupFromSelection,
+            Class::CreateRigidityGroup.name,
+            Class::CreateRigidityGroupFromSelection.name,
             nullptr,
-            Name::EditRigidityGroups,
+            Class::EditRigidityGroups.name,
             nullptr,
-            Name::CreateRigidFollowNodeFromSelection,
-            Name::SetRigidFollowReference,
+            Class::CreateRigidFollowNodeFromSelection.name,
+            Class::SetRigidFollowReference.name,
             nullptr,
-            Name::SetGraftTargetFaces,
-            Name::SetAutoHideFaces});
+            Class::SetGraftTargetFaces.name,
+            Class::SetAutoHideFaces.name});
 }
