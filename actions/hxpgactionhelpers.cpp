@@ -33,11 +33,11 @@ HxNode* hxFindActionNode(const HxPolygonSelectionTool* tool)
 QVector<int> hxCollectSelectedFacets(const HxFacetMesh& mesh, HxBox3* corners)
 {
     const int n = mesh.getNumFacets();
-    const quint8* flags = mesh.getFacetFlagsPtr();
+    // Room for every facet, then shrunk: the pass never reallocates.
     QVector<int> selected;
     selected.reserve(n);
     for (int f = 0; f < n; ++f) {
-        if (!(flags[f] & HxFacetMesh::c_facetSelected))
+        if (!mesh.hasElementFlag(HxFacetMesh::FacetElements, f, HxFacetMesh::c_facetSelected, false))
             continue;
         selected.append(f);
         if (corners) {

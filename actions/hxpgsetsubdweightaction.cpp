@@ -33,27 +33,15 @@ void HxPGSetSubDWeightAction::executeAction()
     HxFacetMesh* mesh = run.mesh();
 
     const int type = tool->getSelectionGeometryType();
-    float weight = 0.0f;
-    if (type == HxPolygonSelectionTool::EDGE_SELECTION) {
-        const quint8* flags = mesh->getEdgeFlagsPtr();
-        int e = 0;
-        while (e < mesh->getNumEdges() && !(flags[e] & HxFacetMesh::c_edgeSelected))
-            ++e;
-        if (e == mesh->getNumEdges())
-            return fail();
-        const HxEdge& edge = mesh->getEdge(e);
-        weight = mesh->getEdgeWeight(edge.m_vertIndices[0], edge.m_vertIndices[1]);
-    } else if (type == HxPolygonSelectionTool::VERTEX_SELECTION) {
-        const quint8* flags = mesh->getVertexFlagsPtr();
-        int v = 0;
-        while (v < mesh->getNumVertices() && !(flags[v] & HxVertexMesh::c_vertexSelected))
-            ++v;
-        if (v == mesh->getNumVertices())
-            return fail();
-        weight = mesh->getVertexWeight(v);
-    } else {
+    if (type != HxPolygonSelectionTool::EDGE_SELECTION && type != HxPolygonSelectionTool::VERTEX_SELECTION)
         return fail();
-    }
+    // The first selected element gives the dialog its starting weight.
+    const QVector<int> selected = mesh->selectedElements(type, false);
+    if (selected.isEmpty())
+        return fail();
+    const HxEdge* first = type == HxPolygonSelectionTool::EDGE_SELECTION ? &mesh->getEdge(selected.first()) : nullptr;
+    const float weight = first ? mesh->getEdgeWeight(first->m_vertIndices[0], first->m_vertIndices[1])
+                               : mesh->getVertexWeight(selected.first());
     if (weight < 0.0f)
         return fail();
 
@@ -67,19 +55,13 @@ void HxPGSetSubDWeightAction::executeAction()
     mesh->beginEdit(true);
     const int typeNow = tool->getSelectionGeometryType();
     if (typeNow == HxPolygonSelectionTool::EDGE_SELECTION) {
-        const quint8* flags = mesh->getEdgeFlagsPtr();
-        for (int e = 0; e < mesh->getNumEdges(); ++e) {
-            if (flags[e] & HxFacetMesh::c_edgeSelected) {
-                const HxEdge& edge = mesh->getEdge(e);
-                mesh->setEdgeWeight(edge.m_vertIndices[0], edge.m_vertIndices[1], float(value));
-            }
+        for (int e : mesh->selectedElements(typeNow, false)) {
+            const HxEdge& edge = mesh->getEdge(e);
+            mesh->setEdgeWeight(edge.m_vertIndices[0], edge.m_vertIndices[1], float(value));
         }
     } else if (typeNow == HxPolygonSelectionTool::VERTEX_SELECTION) {
-        const quint8* flags = mesh->getVertexFlagsPtr();
-        for (int v = 0; v < mesh->getNumVertices(); ++v) {
-            if (flags[v] & HxVertexMesh::c_vertexSelected)
-                mesh->setVertexWeight(v, float(value));
-        }
+        for (int v : mesh->selectedElements(typeNow, false))
+            mesh->setVertexWeight(v, float(value));
     }
     mesh->finishEdit();
 }
