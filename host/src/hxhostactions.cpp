@@ -118,11 +118,8 @@ QString windingUnavailableReason()
     const HxFacetMesh* mesh = activeMesh();
     if (!mesh)
         return QCoreApplication::translate("HxFacetSelReverseWindingOrderAction", "Select an object with a mesh first.");
-    const quint8* flags = mesh->getFacetFlagsPtr();
-    for (int f = 0; f < mesh->getNumFacets(); ++f) {
-        if ((flags[f] & (HxFacetMesh::c_facetSelected | HxFacetMesh::c_facetHidden)) == HxFacetMesh::c_facetSelected)
-            return QString();
-    }
+    if (mesh->countElementsWithFlag(HxFacetMesh::FacetElements, HxFacetMesh::c_facetSelected, true) > 0)
+        return QString();
     return QCoreApplication::translate("HxFacetSelReverseWindingOrderAction", "Select the facets to change first.");
 }
 
@@ -133,10 +130,7 @@ void reorderSelectedFacets(const int (&triangle)[3], const int (&quad)[4])
     if (!mesh)
         return;
     mesh->beginEdit(true);
-    const quint8* flags = mesh->getFacetFlagsPtr();
-    for (int f = 0; f < mesh->getNumFacets(); ++f) {
-        if ((flags[f] & (HxFacetMesh::c_facetSelected | HxFacetMesh::c_facetHidden)) != HxFacetMesh::c_facetSelected)
-            continue;
+    for (int f : mesh->selectedElements(HxFacetMesh::FacetElements, true)) {
         const HxFacet facet = mesh->getFacet(f);
         const int* v = facet.m_vertIndices;
         if (facet.isTriangle())
