@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hxobjwriter.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,16 +10,19 @@ class HxFacetShape;
 class HxNode;
 class HxScene;
 
-// Wavefront OBJ files. Reading keeps vertex positions and faces: `o` and `g`
-// name face groups, `usemtl` surfaces; faces of more than four corners become
-// a fan of quads from their first corner, closed by a triangle when the count
-// is odd. Normals and texture coordinates are not read (the host's meshes hold
-// none of them); when every face names its group, no empty default face group
-// is left. Surfaces take their colour (Kd) from the material library beside
-// the file with its base name (materialLibraryFile), never from a library the
-// file names: reading a file opens no other path it chooses. Writing gives `o` per object (when there
-// are several), `g` per face group, `usemtl` per surface and a small material
-// library beside the file with each surface's own colour; a surface without one is written in a neutral grey.
+// Wavefront OBJ files. Reading keeps vertex positions, faces, each corner's
+// texture coordinate and normal, smoothing groups and the crease and corner
+// tags; `o` and `g` name face groups, `usemtl` surfaces. Surfaces take their
+// colour (Kd) from the material library beside the file with its base name
+// (materialLibraryFile), never from one the file names: reading a file opens
+// no other path it chooses. Writing gives all of that back, with a material
+// library beside the file holding each surface's entry or its own colour; a
+// surface without one is written in a neutral grey.
+//
+// Each job has its part: HxObjReader (text to records), HxObjMeshBuilder
+// (records to a mesh), HxObjMaterials (the library, both ways) and
+// HxObjWriter (meshes to text). This class ties them to files and names the
+// file in every refusal.
 class HxObjFile
 {
 public:
@@ -35,11 +40,7 @@ public:
     // and the reason, when the shape has no mesh or a file cannot be written.
     static bool exportFile(const HxFacetShape& shape, const QString& file, QString* error);
     // One object of a file with several: its name and its shape.
-    struct Object
-    {
-        QString name;
-        const HxFacetShape* shape;
-    };
+    using Object = HxObjWriter::Object;
     // The same for several objects, each after an `o` line, into one file
     // and one library. `uncoloured` gets the surfaces written in grey.
     static bool exportObjects(const QList<Object>& objects, const QString& file, QString* error,

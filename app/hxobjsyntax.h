@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstring>
+
+class QString;
+
+// What the OBJ reader, writer and material library agree on about the text
+// of both files: where lines end, what a blank is, how numbers and names are
+// written.
+
+inline bool hxObjIsBlank(char ch)
+{
+    return ch == ' ' || ch == '\t';
+}
+
+// The lines of `bytes` as the parser ends them, at "\n", "\r\n" or "\r":
+// `visit` gets each line's number (from 1) and its bytes without the end; a
+// false answer stops the walk.
+template <class Visit>
+void hxObjForEachLine(const QByteArray& bytes, Visit visit)
+{
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    for (int number = 1; p < end; ++number) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!lf)
+            lf = end;
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(lf - p)));
+        const char* const lineEnd = cr ? cr : lf;
+        if (!visit(number, p, lineEnd))
+            return;
+        p = lineEnd + 1;
+        if (cr && p < end && *p == '\n')
+            ++p;
+    }
+}
+
+// The shortest text (at most nine digits) that reads back as `f`.
+QByteArray hxObjFloatText(float f);
+
+// A name as it goes on a line of its own: line breaks and runs of blanks
+// become one space, and an empty name is the default group's.
+QByteArray hxObjNameText(const QString& name);

@@ -1,0 +1,92 @@
+#include "hxobjwriter.h"
+
+#include "hxobjsyntax.h"
+
+#include <hx/hxcornerattributes.h>
+#include <hx/hxfacetmesh.h>
+#include <hx/hxshape.h>
+
+namespace {
+
+// Crease sharpness (edge weights) and corner sharpness (vertex weights) as
+// `t crease` and `t corner` tags, vertices counted from 0 after `firstVertex`.
+QByteArray sharpnessTags(const HxFacetMesh& mesh, int firstVertex)
+{
+    QByteArray out;
+    for (int e = 0; e < mesh.getNumEdges(); ++e) {
+        const HxEdge& edge = mesh.getEdge(e);
+        if (const float w = mesh.getEdgeWeight(edge.m_vertIndices[0], edge.m_vertIndices[1]); w != 0.0f)
+            out += "t crease 2/1/0 " + QByteArray::number(edge.m_vertIndices[0] + firstVertex) + ' '
+                   + QByteArray::number(edge.m_vertIndices[1] + firstVertex) + ' ' + hxObjFloatText(w) + '\n';
+    }
+    for (int v = 0; v < mesh.getNumVertices(); ++v) {
+        if (const float w = mesh.getVertexWeight(v); w != 0.0f)
+            out += "t corner 1/1/0 " + QByteArray::number(v + firstVertex) + ' ' + hxObjFloatText(w) + '\n';
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray HxObjWriter::objText(const QList<Object>& objects, const QString& libraryName)
+{
+    QByteArray obj = "# Written by hxhost\nmtllib " + libraryName.toUtf8() + '\n';
+    int firstVertex = 1;
+    int firstTexCoord = 1;
+    int firstNormal = 1;
+    // The smoothing group goes on from one object to the next, as a reader takes it.
+    quint32 smoothing = 0;
+    for (const Object& o : objects) {
+        const HxFacetMesh* mesh = o.shape->getFacetMesh();
+        const HxCornerAttributes* corners = mesh->getCornerAttributes();
+        obj.reserve(obj.size() + mesh->getNumVertices() * 32 + mesh->getNumFacets() * (corners ? 64 : 24));
+        if (objects.size() > 1)
+            obj += "o " + hxObjNameText(o.name) + '\n';
+        const float* p = mesh->getVerticesPtr();
+        for (int v = 0; v < mesh->getNumVertices(); ++v, p += 3)
+            obj += "v " + hxObjFloatText(p[0]) + ' ' + hxObjFloatText(p[1]) + ' ' + hxObjFloatText(p[2]) + '\n';
+        if (corners) {
+            for (int t = 0; t < corners->getNumTexCoords(); ++t)
+                obj += "vt " + hxObjFloatText(corners->texCoords[2 * t]) + ' ' + hxObjFloatText(corners->texCoords[2 * t + 1]) + '\n';
+            for (int n = 0; n < corners->getNumNormals(); ++n) {
+                const float* x = corners->normals.constData() + 3 * n;
+                obj += "vn " + hxObjFloatText(x[0]) + ' ' + hxObjFloatText(x[1]) + ' ' + hxObjFloatText(x[2]) + '\n';
+            }
+        }
+        int faceGroup = -1;
+        int material = -1;
+        for (int f = 0; f < mesh->getNumFacets(); ++f) {
+            const HxFacet& facet = mesh->getFacet(f);
+            if (facet.m_faceGroupIndex != faceGroup) {
+                faceGroup = facet.m_faceGroupIndex;
+                obj += "g " + hxObjNameText(mesh->getFaceGroup(faceGroup)->getName()) + '\n';
+            }
+            if (facet.m_materialIndex != material) {
+                material = facet.m_materialIndex;
+                obj += "usemtl " + hxObjNameText(mesh->getMaterialGroup(material)->getName()) + '\n';
+            }
+            if (const quint32 group = mesh->getSmoothingGroup(f); group != smoothing) {
+                smoothing = group;
+                obj += group ? "s " + QByteArray::number(group) + '\n' : QByteArray("s off\n");
+            }
+            obj += 'f';
+            for (int k = 0; k < facet.getNumVertices(); ++k) {
+                obj += ' ' + QByteArray::number(facet.m_vertIndices[k] + firstVertex);
+                const int t = mesh->getCornerTexCoord(f, k);
+                const int n = mesh->getCornerNormal(f, k);
+                if (t >= 0 || n >= 0)
+                    obj += '/' + (t >= 0 ? QByteArray::number(t + firstTexCoord) : QByteArray());
+                if (n >= 0)
+                    obj += '/' + QByteArray::number(n + firstNormal);
+            }
+            obj += '\n';
+        }
+        obj += sharpnessTags(*mesh, firstVertex - 1);
+        firstVertex += mesh->getNumVertices();
+        if (corners) {
+            firstTexCoord += corners->getNumTexCoords();
+            firstNormal += corners->getNumNormals();
+        }
+    }
+    return obj;
+}
