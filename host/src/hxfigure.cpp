@@ -180,14 +180,6 @@ protected:
     }
 };
 
-// Every node of the subtree, depth first.
-void collectNodes(HxNode* node, QList<HxNode*>& out)
-{
-    out.append(node);
-    for (int i = 0; i < node->getNumNodeChildren(); ++i)
-        collectNodes(node->getNodeChild(i), out);
-}
-
 void logLine(const QString& text)
 {
     if (hxApp)
