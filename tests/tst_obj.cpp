@@ -1,6 +1,6 @@
 // The parts of the OBJ code, each on its own: the reader's records, the mesh
 // builder's limits, the material library both ways and the writer's text.
-// Whole files through HxObjFile are tested in tst_files.
+// Whole files through HxObjFile are tested in tst_objfiles.
 #include "hxtestfixture.h"
 
 #include <app/hxobjmaterials.h>
