@@ -174,10 +174,8 @@ struct HxFacetMeshRecords
     class Facets : public HxShapeDataKind
     {
     public:
-        struct State : HxRecordState
+        struct State : HxMeshState
         {
-            QPointer<HxFacetMesh> mesh;
-            std::array<int, 3> counts{};
             QVector<HxFacet> facets;
             QVector<HxEdge> edges;
             HxUndoRuns<quint32> groups;
@@ -216,8 +214,7 @@ struct HxFacetMeshRecords
         {
             auto s = std::make_unique<State>();
             HxFacetMesh* mesh = meshOf(owner);
-            s->mesh = mesh;
-            s->counts = hxCountsOf(mesh);
+            s->take(mesh);
             s->facets = mesh->m_facets;
             s->edges = mesh->m_edges;
             return s;
@@ -226,7 +223,7 @@ struct HxFacetMeshRecords
         {
             const State& was = static_cast<const State&>(before);
             const HxFacetMesh* mesh = meshOf(owner);
-            if (mesh != was.mesh.data() || hxCountsOf(mesh) != was.counts || !sameEdges(mesh->m_edges, was.edges))
+            if (!was.fits(mesh) || !sameEdges(mesh->m_edges, was.edges))
                 return true;
             if (mesh->m_facets.isSharedWith(was.facets))
                 return false;
@@ -253,8 +250,7 @@ struct HxFacetMeshRecords
             const HxFacet* a = mesh->m_facets.constData();
             const int n = mesh->m_facets.size();
             auto delta = std::make_unique<State>();
-            delta->mesh = mesh;
-            delta->counts = was.counts;
+            delta->take(mesh);
             QMap<int, int> toFaceGroup;
             QMap<int, int> toSurface;
             delta->groups = hxBuildRuns<quint32>(
@@ -282,9 +278,7 @@ struct HxFacetMeshRecords
         }
         bool fits(const QObject* owner, const HxRecordState& delta) const override
         {
-            const State& d = static_cast<const State&>(delta);
-            const HxFacetMesh* mesh = meshOf(owner);
-            return mesh && mesh == d.mesh.data() && hxCountsOf(mesh) == d.counts;
+            return static_cast<const State&>(delta).fits(meshOf(owner));
         }
         bool swap(QObject* owner, HxRecordState& delta) const override
         {

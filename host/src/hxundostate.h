@@ -237,13 +237,25 @@ inline std::array<int, 3> hxCountsOf(const HxFacetMesh* mesh)
                 : std::array<int, 3>{0, 0, 0};
 }
 
-// The state of a shape's per-element arrays: the mesh they belong to and its
-// counts, and per array either the array (captured) or its runs (a delta).
-template <class T, int N>
-struct HxArraysState : HxRecordState
+// What a state of per-element data was taken from: a mesh and its counts.
+// A delta fits only that mesh with those counts.
+struct HxMeshState : HxRecordState
 {
     QPointer<HxFacetMesh> mesh;
     std::array<int, 3> counts{};
+    void take(HxFacetMesh* m)
+    {
+        mesh = m;
+        counts = hxCountsOf(m);
+    }
+    bool fits(const HxFacetMesh* m) const { return m && m == mesh.data() && hxCountsOf(m) == counts; }
+};
+
+// The state of a shape's per-element arrays: per array either the array
+// (captured) or its runs (a delta).
+template <class T, int N>
+struct HxArraysState : HxMeshState
+{
     QVector<T> arrays[N];
     HxUndoRuns<T> runs[N];
     qint64 bytes() const override
@@ -271,8 +283,7 @@ public:
     {
         auto s = std::make_unique<State>();
         HxFacetMesh* mesh = meshOf(owner);
-        s->mesh = mesh;
-        s->counts = hxCountsOf(mesh);
+        s->take(mesh);
         for (int i = 0; i < N; ++i)
             s->arrays[i] = array(*mesh, i);
         return s;
@@ -287,13 +298,12 @@ public:
     {
         const State& was = static_cast<const State&>(before);
         HxFacetMesh* mesh = meshOf(owner);
-        if (mesh != was.mesh.data() || hxCountsOf(mesh) != was.counts) {
+        if (!was.fits(mesh)) {
             *renumbered = true;
             return nullptr;
         }
         auto delta = std::make_unique<State>();
-        delta->mesh = mesh;
-        delta->counts = was.counts;
+        delta->take(mesh);
         bool any = false;
         for (int i = 0; i < N; ++i) {
             const QVector<T>& now = array(*mesh, i);
@@ -316,9 +326,7 @@ public:
     }
     bool fits(const QObject* owner, const HxRecordState& delta) const override
     {
-        const State& d = static_cast<const State&>(delta);
-        HxFacetMesh* mesh = meshOf(owner);
-        return mesh && mesh == d.mesh.data() && hxCountsOf(mesh) == d.counts;
+        return static_cast<const State&>(delta).fits(meshOf(owner));
     }
     bool swap(QObject* owner, HxRecordState& delta) const override
     {
@@ -328,7 +336,6 @@ public:
         HxFacetMesh& mesh = *meshOf(owner);
         for (int i = 0; i < N; ++i)
             hxSwapRuns(d.runs[i], array(mesh, i));
-        swapped(mesh);
         return true;
     }
     // The arrays travel with the mesh's own topology edits.
@@ -340,8 +347,6 @@ protected:
     // Names what changed in array `i` at the positions `changed`.
     virtual void describe(int i, const QVector<T>& before, const QVector<T>& after, const QVector<int>& changed,
                           HxUndoNames& names) const = 0;
-    // After a swap, for records derived from the arrays.
-    virtual void swapped(HxFacetMesh&) const {}
 };
 
 // Calls `f(i)` for every position the runs cover.
