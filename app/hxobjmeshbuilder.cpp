@@ -103,7 +103,13 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const QString& name)
     HxCornerAttributes corners;
     const bool hasTexCoords = !c.cornerTexCoords.empty();
     const bool hasNormals = !c.cornerNormals.empty();
-    const bool hasSmoothing = std::any_of(c.smoothing.begin(), c.smoothing.end(), [](const auto& s) { return s.second != 0; });
+    // Only a group some face is in makes smoothing groups: an `s` line with
+    // no face before the next one (or the end) leaves nothing behind.
+    bool hasSmoothing = false;
+    for (size_t i = 0; i < c.smoothing.size() && !hasSmoothing; ++i) {
+        const size_t until = i + 1 < c.smoothing.size() ? size_t(c.smoothing[i + 1].first) : c.faces.size();
+        hasSmoothing = c.smoothing[i].second != 0 && size_t(c.smoothing[i].first) < until;
+    }
     const auto cornerValues = [&](const std::vector<int>& perCorner, QVector<qint32>& out, int first, const int (&k)[4]) {
         for (int i = 0; i < 4; ++i) {
             const size_t at = size_t(first + k[i]);

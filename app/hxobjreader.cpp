@@ -25,11 +25,15 @@ struct Reading
     // found them before the parser runs: how many there are, and the first
     // (counted from 0) holding a number the parser cannot read, with the
     // refusal that names it, reported when the parser reaches that value.
+    // That pass reads their numbers too, correctly rounded, where the
+    // parser's own reading may miss the nearest float by one unit; the
+    // parser's calls only say how many values came before a face.
     struct ValueLines
     {
         int count = 0;
         int bad = -1;
         QString badProblem;
+        int reported = 0; // by the parser so far
     };
 
     Reading(const QByteArray& bytes, HxObjRecords& records) : text(bytes), r(records)
@@ -196,29 +200,36 @@ void checkValue(Reading& c, const Reading::ValueLines& lines, const char* keywor
     }
 }
 
-void onVertex(void* data, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z, tinyobj::real_t)
+// Whether the `n` numbers from `values` on are finite.
+bool allFinite(const float* values, int n)
 {
-    Reading& c = readingOf(data);
-    checkValue(c, c.vertexLines, "v", int(c.r.vertices.size()),
-               std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "vertex %1 is not a finite position");
-    c.r.vertices.emplace_back(x, y, z);
+    return std::all_of(values, values + n, [](float x) { return std::isfinite(x); });
 }
 
-void onTexCoord(void* data, tinyobj::real_t u, tinyobj::real_t v, tinyobj::real_t)
+// The parser's values are left aside: the pass before it read them (see Reading::ValueLines).
+void onVertex(void* data, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t)
 {
     Reading& c = readingOf(data);
-    checkValue(c, c.texCoordLines, "vt", int(c.r.texCoords.size() / 2), std::isfinite(u) && std::isfinite(v),
-               "texture coordinate %1 is not finite");
-    c.r.texCoords.push_back(u);
-    c.r.texCoords.push_back(v);
+    const int index = c.vertexLines.reported++;
+    const QVector3D* v = size_t(index) < c.r.vertices.size() ? &c.r.vertices[size_t(index)] : nullptr;
+    const bool finite = !v || (std::isfinite(v->x()) && std::isfinite(v->y()) && std::isfinite(v->z()));
+    checkValue(c, c.vertexLines, "v", index, finite, "vertex %1 is not a finite position");
 }
 
-void onNormal(void* data, tinyobj::real_t x, tinyobj::real_t y, tinyobj::real_t z)
+void onTexCoord(void* data, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t)
 {
     Reading& c = readingOf(data);
-    checkValue(c, c.normalLines, "vn", int(c.r.normals.size() / 3),
-               std::isfinite(x) && std::isfinite(y) && std::isfinite(z), "normal %1 is not finite");
-    c.r.normals.insert(c.r.normals.end(), {x, y, z});
+    const int index = c.texCoordLines.reported++;
+    const bool finite = 2 * size_t(index) >= c.r.texCoords.size() || allFinite(&c.r.texCoords[2 * size_t(index)], 2);
+    checkValue(c, c.texCoordLines, "vt", index, finite, "texture coordinate %1 is not finite");
+}
+
+void onNormal(void* data, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t)
+{
+    Reading& c = readingOf(data);
+    const int index = c.normalLines.reported++;
+    const bool finite = 3 * size_t(index) >= c.r.normals.size() || allFinite(&c.r.normals[3 * size_t(index)], 3);
+    checkValue(c, c.normalLines, "vn", index, finite, "normal %1 is not finite");
 }
 
 // A corner's texture coordinate or normal index as the file gives it (0:
@@ -254,11 +265,11 @@ void onFace(void* data, tinyobj::index_t* indices, int count)
     for (int k = 0; k < count; ++k) {
         const int raw = indices[k].vertex_index;
         // Negative indices count back from the last vertex read so far.
-        const int vertex = raw > 0 ? raw - 1 : int(c.r.vertices.size()) + raw;
+        const int vertex = raw > 0 ? raw - 1 : c.vertexLines.reported + raw;
         if (raw == 0 || vertex < 0)
             c.problem(QStringLiteral("face %1 has a corner without a valid vertex index").arg(number));
-        const int texCoord = cornerValue(indices[k].texcoord_index, int(c.r.texCoords.size() / 2));
-        const int normal = cornerValue(indices[k].normal_index, int(c.r.normals.size() / 3));
+        const int texCoord = cornerValue(indices[k].texcoord_index, c.texCoordLines.reported);
+        const int normal = cornerValue(indices[k].normal_index, c.normalLines.reported);
         if (texCoord == -2 || normal == -2)
             c.problem(QStringLiteral("face %1 has a corner with a %2 index before the first")
                           .arg(number)
@@ -365,6 +376,23 @@ void readTagLine(Reading& c, int number, const char* p, const char* end)
     c.r.tags.push_back(std::move(tag));
 }
 
+// The first `n` numbers of a value line from `p` on (after its keyword),
+// split as the parser splits them: at blanks, a NUL ending the line. One
+// that is missing or cannot be read is 0, as the parser has it.
+void readValues(const char* p, const char* end, float* values, int n)
+{
+    if (const void* nul = std::memchr(p, '\0', size_t(end - p)))
+        end = static_cast<const char*>(nul);
+    for (int i = 0; i < n; ++i) {
+        p = skipBlanks(p, end);
+        const char* const word = p;
+        while (p < end && !hxObjIsBlank(*p))
+            ++p;
+        values[i] = 0.0f;
+        hxObjReadFloat(word, p, &values[i]);
+    }
+}
+
 // Notes in `c` what the parser needs known before it runs (see Reading),
 // and returns the file as the parser is to be given it: the bytes as read,
 // unless a line is a bare `g`. The parser takes a `g` line only when a blank
@@ -376,12 +404,20 @@ QByteArray readiedForParser(Reading& c)
     hxObjForEachLine(c.text, [&](int number, const char* p, const char* end) {
         const char* const first = skipBlanks(p, end);
         Reading::ValueLines* values = nullptr;
-        if (end - first >= 2 && first[0] == 'v' && hxObjIsBlank(first[1]))
+        float read[3];
+        if (end - first >= 2 && first[0] == 'v' && hxObjIsBlank(first[1])) {
             values = &c.vertexLines;
-        else if (end - first >= 3 && first[0] == 'v' && first[1] == 't' && hxObjIsBlank(first[2]))
+            readValues(first + 2, end, read, 3);
+            c.r.vertices.emplace_back(read[0], read[1], read[2]);
+        } else if (end - first >= 3 && first[0] == 'v' && first[1] == 't' && hxObjIsBlank(first[2])) {
             values = &c.texCoordLines;
-        else if (end - first >= 3 && first[0] == 'v' && first[1] == 'n' && hxObjIsBlank(first[2]))
+            readValues(first + 3, end, read, 2);
+            c.r.texCoords.insert(c.r.texCoords.end(), read, read + 2);
+        } else if (end - first >= 3 && first[0] == 'v' && first[1] == 'n' && hxObjIsBlank(first[2])) {
             values = &c.normalLines;
+            readValues(first + 3, end, read, 3);
+            c.r.normals.insert(c.r.normals.end(), read, read + 3);
+        }
         if (values) {
             // Only a number with an exponent can be out of range.
             const int index = values->count++;
@@ -453,9 +489,6 @@ bool HxObjReader::read(const QByteArray& text, HxObjRecords* records, QString* p
     callbacks.group_cb = onGroup;
     callbacks.object_cb = onObject;
     callbacks.usemtl_cb = onMaterial;
-    records->vertices.reserve(size_t(reading.vertexLines.count));
-    records->texCoords.reserve(2 * size_t(reading.texCoordLines.count));
-    records->normals.reserve(3 * size_t(reading.normalLines.count));
     records->faces.reserve(size_t(reading.faceLineCount));
     // Mostly quads; a corner takes at least two bytes of the file.
     records->corners.reserve(std::min(4 * size_t(reading.faceLineCount), size_t(text.size()) / 2));

@@ -37,8 +37,19 @@ void hxObjForEachLine(const QByteArray& bytes, Visit visit)
     }
 }
 
-// The shortest text (at most nine digits) that reads back as `f`.
+// The shortest text that hxObjReadFloat reads back as `f`, bit for bit
+// (finite `f`; -0 stays -0).
 QByteArray hxObjFloatText(float f);
+
+// The number that [p, end) starts with, read as the OBJ parser reads its
+// numbers: [sign] digits [. [digits]] or [sign] . [digits], then an optional
+// exponent (e or E, [sign], digits); whatever follows is ignored, and no
+// digits before the exponent read as 0. False, leaving `value` as it was,
+// when [p, end) starts with no such number or its exponent has no digits or
+// is too long for an int. The value is the float nearest the number (ties
+// to even): beyond the float range it is infinite, below it zero, either
+// with the number's sign.
+bool hxObjReadFloat(const char* p, const char* end, float* value);
 
 // A name as it goes on a line of its own: line breaks and runs of blanks
 // become one space, and an empty name is the default group's.

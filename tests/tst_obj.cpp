@@ -14,6 +14,8 @@
 #include <QColor>
 #include <QtTest>
 
+#include <cstring>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -55,6 +57,8 @@ private slots:
     void cleanupTestCase();
 
     void readerKeepsFacesAndTheNamesTheyUse();
+    void readerNumbers_data();
+    void readerNumbers();
     void readerTags_data();
     void readerTags();
     void builderLimitsGroupsAndSurfaces_data();
@@ -107,6 +111,55 @@ void TestObj::readerKeepsFacesAndTheNamesTheyUse()
     QCOMPARE(records.corners, (std::vector<int>{0, 1, 2, 0, 1, 2, 2, 1, 0}));
     QVERIFY(records.cornerTexCoords.empty());
     QCOMPARE(records.cornerNormals, (std::vector<int>{-1, -1, -1, -1, -1, -1, -1, -1, 0}));
+}
+
+void TestObj::readerNumbers_data()
+{
+    // `word` is a coordinate as a file has it; `value` what it reads as, bit for bit.
+    QTest::addColumn<QByteArray>("word");
+    QTest::addColumn<float>("value");
+    QTest::addRow("point last") << QByteArray("1.") << 1.0f;
+    QTest::addRow("point first") << QByteArray(".5") << 0.5f;
+    QTest::addRow("exponent") << QByteArray("1e5") << 1e5f;
+    QTest::addRow("point before the exponent") << QByteArray("-1.E-2") << -0.01f;
+    QTest::addRow("plus") << QByteArray("+1") << 1.0f;
+    QTest::addRow("negative zero") << QByteArray("-0") << -0.0f;
+    QTest::addRow("a point alone") << QByteArray("-.") << -0.0f;
+    QTest::addRow("text after the number") << QByteArray("1.5e2.5x") << 150.0f;
+    QTest::addRow("an exponent without digits") << QByteArray("1e+") << 0.0f;
+    QTest::addRow("a sign alone") << QByteArray("+") << 0.0f;
+    QTest::addRow("nan") << QByteArray("nan") << 0.0f;
+    QTest::addRow("inf") << QByteArray("-inf") << 0.0f;
+    QTest::addRow("hexadecimal") << QByteArray("0x1p3") << 0.0f;
+    QTest::addRow("below the float range") << QByteArray("-2e-50") << -0.0f;
+    QTest::addRow("zero with a large exponent") << QByteArray("0e500") << 0.0f;
+    QTest::addRow("smallest subnormal") << QByteArray("1e-45") << std::numeric_limits<float>::denorm_min();
+    // Half way between two floats: the even one, as a correctly rounded reading has it.
+    QTest::addRow("tie, a short mantissa") << QByteArray("-8.14319e+07") << -81431904.0f;
+    QTest::addRow("tie, an integer") << QByteArray("16777217") << 16777216.0f;
+    QTest::addRow("just past the tie") << QByteArray("16777217.000000001") << 16777218.0f;
+}
+
+// Numbers as other programs write them read as they always did, and each
+// as the float nearest it.
+void TestObj::readerNumbers()
+{
+    QFETCH(QByteArray, word);
+    QFETCH(float, value);
+    HxObjRecords records;
+    QString problem;
+    QVERIFY2(HxObjReader::read("v " + word + " 2\nvt 3 " + word + "\nvn\t" + word + "\t" + word + "  " + word + "\n", &records, &problem),
+             qPrintable(problem));
+    QCOMPARE(records.vertices.size(), size_t(1));
+    QCOMPARE(records.texCoords.size(), size_t(2));
+    QCOMPARE(records.normals.size(), size_t(3));
+    const float read[] = {records.vertices[0].x(), records.texCoords[1], records.normals[0], records.normals[1], records.normals[2]};
+    for (float f : read)
+        QVERIFY2(std::memcmp(&f, &value, sizeof f) == 0, qPrintable(QStringLiteral("read %1").arg(double(f), 0, 'g', 9)));
+    // What follows it is read apart from it; a value the line lacks is 0.
+    QCOMPARE(records.vertices[0].y(), 2.0f);
+    QCOMPARE(records.vertices[0].z(), 0.0f);
+    QCOMPARE(records.texCoords[0], 3.0f);
 }
 
 void TestObj::readerTags_data()

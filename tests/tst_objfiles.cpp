@@ -6,6 +6,7 @@
 #include <app/hxobjfile.h>
 #include <app/hxscenefile.h>
 
+#include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfitting.h>
 #include <hx/hxgeometryregion.h>
@@ -30,6 +31,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
+#include <random>
 
 #include <unistd.h>
 
@@ -58,6 +61,10 @@ private slots:
     void objRefusesBadCornerData_data();
     void objRefusesBadCornerData();
     void objExportThenImportKeepsGroups();
+    void objNumbersComeBackExactly_data();
+    void objNumbersComeBackExactly();
+    void objSmoothingLineWithoutFaces_data();
+    void objSmoothingLineWithoutFaces();
     void objExportRefused();
 
 private:
@@ -449,6 +456,138 @@ void TestObjFiles::objExportThenImportKeepsGroups()
     for (int v = 0; v < mesh->getNumVertices(); ++v)
         QVERIFY2(qFuzzyCompare(mesh->getVertex(v) + QVector3D(10, 10, 10), s.mesh->getVertex(v) + QVector3D(10, 10, 10)),
                  qPrintable(QString::number(v)));
+}
+
+namespace {
+// The first value of `got` whose bits differ from `want`'s, with its bits in hex; empty when all match.
+QString firstDifference(const char* what, const float* want, const float* got, int n)
+{
+    const auto shown = [](float f) {
+        quint32 bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        return QStringLiteral("%1 (0x%2)").arg(double(f), 0, 'g', 9).arg(bits, 8, 16, QLatin1Char('0'));
+    };
+    for (int i = 0; i < n; ++i) {
+        if (std::memcmp(&want[i], &got[i], sizeof(float)) != 0)
+            return QStringLiteral("%1 %2 of %3: wrote %4, read %5").arg(QLatin1String(what)).arg(i).arg(n).arg(shown(want[i]), shown(got[i]));
+    }
+    return QString();
+}
+
+float floatOfBits(quint32 bits)
+{
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+} // namespace
+
+void TestObjFiles::objNumbersComeBackExactly_data()
+{
+    // Positions, texture coordinates and normals all take `values` in turn.
+    QTest::addColumn<QVector<float>>("values");
+    std::mt19937 random(29);
+    const auto some = [&](int n, const std::function<float()>& next) {
+        QVector<float> out;
+        while (out.size() < n) {
+            const float f = next();
+            if (std::isfinite(f))
+                out << f;
+        }
+        return out;
+    };
+    QTest::addRow("any finite float") << some(30000, [&] { return floatOfBits(quint32(random())); });
+    // Where one float in a thousand came back one unit off.
+    std::uniform_real_distribution<float> large(1e7f, 1e9f);
+    QTest::addRow("1e7 to 1e9") << some(30000, [&] { return (random() & 1 ? -1 : 1) * large(random); });
+    QTest::addRow("subnormals") << some(3000, [&] { return floatOfBits(quint32(random()) & 0x807fffffu); });
+    using limits = std::numeric_limits<float>;
+    QTest::addRow("edges") << QVector<float>{0.0f, -0.0f, limits::max(), -limits::max(), limits::min(), -limits::min(),
+                                             limits::denorm_min(), -limits::denorm_min(), limits::epsilon(), 1.0f, -1.0f,
+                                             0.1f, 16777216.0f, 16777218.0f, 1e7f, 1e9f, 123456792.0f, 3.0e-39f};
+}
+
+// Export then import gives every position, texture coordinate and normal
+// back bit for bit.
+void TestObjFiles::objNumbersComeBackExactly()
+{
+    QFETCH(QVector<float>, values);
+    const int n = values.size() / 3;
+    auto* mesh = new HxFacetMesh(QStringLiteral("Numbers"));
+    mesh->beginEdit(true);
+    mesh->reserve(n, n / 3);
+    for (int v = 0; v < n; ++v)
+        mesh->addVertex(QVector3D(values[3 * v], values[3 * v + 1], values[3 * v + 2]));
+    HxCornerAttributes corners;
+    corners.texCoords = values.mid(0, values.size() / 2 * 2);
+    corners.normals = values.mid(0, 3 * n);
+    for (int f = 0; 3 * f + 2 < n; ++f) {
+        QVERIFY(mesh->addFacet(3 * f, 3 * f + 1, 3 * f + 2) == f);
+        for (int k = 0; k < 4; ++k) {
+            corners.texCoordIndices << (k < 3 ? (3 * f + k) % corners.getNumTexCoords() : -1);
+            corners.normalIndices << (k < 3 ? 3 * f + k : -1);
+        }
+    }
+    QString why;
+    QVERIFY2(mesh->setCornerAttributes(corners, &why), qPrintable(why));
+    mesh->finishEdit();
+    const HxFacetShape shape(QStringLiteral("Numbers"), mesh);
+
+    const QString file = path(QStringLiteral("numbers.obj"));
+    QString error;
+    QVERIFY2(HxObjFile::exportFile(shape, file, &error), qPrintable(error));
+    std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error));
+    QVERIFY2(node, qPrintable(error));
+    const HxFacetMesh* read = meshOf(node.get());
+    QCOMPARE(read->getNumVertices(), n);
+    const HxCornerAttributes* readCorners = read->getCornerAttributes();
+    QVERIFY(readCorners);
+    QCOMPARE(readCorners->texCoords.size(), corners.texCoords.size());
+    QCOMPARE(readCorners->normals.size(), corners.normals.size());
+    QString difference = firstDifference("coordinate", mesh->getVerticesPtr(), read->getVerticesPtr(), 3 * n);
+    if (difference.isEmpty())
+        difference = firstDifference("texture coordinate", corners.texCoords.constData(), readCorners->texCoords.constData(), corners.texCoords.size());
+    if (difference.isEmpty())
+        difference = firstDifference("normal coordinate", corners.normals.constData(), readCorners->normals.constData(), corners.normals.size());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestObjFiles::objSmoothingLineWithoutFaces_data()
+{
+    // `smoothed` is whether the import keeps smoothing groups at all.
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<bool>("smoothed");
+    const QByteArray quad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\n";
+    QTest::addRow("after the last face") << quad + "f 1/1 2/1 3/1\ns 2\n" << false;
+    QTest::addRow("before another s line") << quad + "s 2\ns off\nf 1/1 2/1 3/1\n" << false;
+    QTest::addRow("before a face line without corners") << quad + "s 5\nf \t\ns 0\nf 1 2 3\ns 3\n" << false;
+    QTest::addRow("on a face, then after the last") << quad + "s 2\nf 1 2 3\ns 0\nf 1 3 4\ns 4\n" << true;
+}
+
+// Import, export and import give the same corner data: an `s` line that no
+// face follows leaves nothing the export would drop.
+void TestObjFiles::objSmoothingLineWithoutFaces()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(bool, smoothed);
+    const QString file = path(QStringLiteral("smooth.obj"));
+    QVERIFY(writeAll(file, lines));
+    QString error;
+    std::unique_ptr<HxNode> first(HxObjFile::importFile(file, &error));
+    QVERIFY2(first, qPrintable(error));
+    const HxCornerAttributes* corners = meshOf(first.get())->getCornerAttributes();
+    QCOMPARE(corners && !corners->smoothingGroups.isEmpty(), smoothed);
+
+    const QString exported = path(QStringLiteral("exported.obj"));
+    QVERIFY2(HxObjFile::exportFile(*shapeOf(first.get()), exported, &error), qPrintable(error));
+    std::unique_ptr<HxNode> again(HxObjFile::importFile(exported, &error));
+    QVERIFY2(again, qPrintable(error));
+    const HxCornerAttributes* cornersAgain = meshOf(again.get())->getCornerAttributes();
+    QCOMPARE(bool(cornersAgain), bool(corners));
+    if (corners) {
+        QCOMPARE(cornersAgain->smoothingGroups, corners->smoothingGroups);
+        QVERIFY(*cornersAgain == *corners);
+    }
 }
 
 void TestObjFiles::objExportRefused()
