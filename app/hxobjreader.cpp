@@ -15,25 +15,20 @@
 #include <cstring>
 #include <istream>
 #include <streambuf>
+#include <utility>
 
 namespace {
 
 // The records being read, and what the reader needs to know on the way.
 struct Reading
 {
-    // Lines of one kind of value (v, vt or vn) as one pass over the lines
-    // found them before the parser runs: how many there are, and the first
-    // (counted from 0) holding a number the parser cannot read, with the
-    // refusal that names it, reported when the parser reaches that value.
-    // That pass reads their numbers too, correctly rounded, where the
-    // parser's own reading may miss the nearest float by one unit; the
-    // parser's calls only say how many values came before a face.
-    struct ValueLines
+    // The counts of values read before a face (see onFace), from face `face` on.
+    struct ValuesBefore
     {
-        int count = 0;
-        int bad = -1;
-        QString badProblem;
-        int reported = 0; // by the parser so far
+        int face;
+        int vertices;
+        int texCoords;
+        int normals;
     };
 
     Reading(const QByteArray& bytes, HxObjRecords& records) : text(bytes), r(records)
@@ -67,7 +62,19 @@ struct Reading
 
     const QByteArray& text; // the file as read
     HxObjRecords& r;
-    ValueLines vertexLines, texCoordLines, normalLines;
+    // The value lines (v, vt, vn) are read by the pass before the parser,
+    // correctly rounded, where the parser's own reading may miss the nearest
+    // float by one unit, and the parser is not given them. That pass notes
+    // how many values came before each face, wherever the count changed, for
+    // indices counted back...
+    std::vector<ValuesBefore> valuesBefore;
+    size_t nextValuesBefore = 0;
+    ValuesBefore valuesSoFar{0, 0, 0, 0};
+    // ... and the first value line to refuse, with the number of faces
+    // before it: refused when the parser reaches the next face (or the
+    // end), so that refusals come in the order of their lines.
+    QString valueProblem;
+    int valueProblemFace = -1;
     int faceLineCount = 0;
     // Face lines the parser reports (those with a corner), by which `s`
     // lines are placed: the parser does not report `s` lines.
@@ -148,32 +155,6 @@ const char* skipBlanks(const char* p, const char* end)
     return p;
 }
 
-// Whether the line starts with the keyword ("v", "vt", "vn"; blanks before
-// it skipped) and a blank after it, as the parser tells its value lines.
-bool isValueLine(const char* p, const char* end, const char* keyword)
-{
-    p = skipBlanks(p, end);
-    const int n = int(std::strlen(keyword));
-    return end - p > n && std::memcmp(p, keyword, size_t(n)) == 0 && hxObjIsBlank(p[n]);
-}
-
-// "line N: " for value `index` (counted from 0) of the keyword's lines, whose
-// line the parser read; empty when the lines do not hold that many.
-QString valueLinePlace(const QByteArray& text, const char* keyword, int index)
-{
-    QString place;
-    int seen = 0;
-    hxObjForEachLine(text, [&](int number, const char* p, const char* end) {
-        if (!isValueLine(p, end, keyword))
-            return true;
-        if (seen++ < index)
-            return true;
-        place = QStringLiteral("line %1: ").arg(number);
-        return false;
-    });
-    return place;
-}
-
 // Whether a line, blanks (as QByteArray::trimmed() takes them) set aside, is "g" alone.
 bool isBareGroupLine(const char* p, const char* end)
 {
@@ -185,51 +166,10 @@ bool isBareGroupLine(const char* p, const char* end)
     return end - p == 1 && *p == 'g';
 }
 
-// Refuses value `index` of the keyword's lines when its line holds a number
-// out of range or its values are not finite (`refusal` says so, %1 its number from 1).
-void checkValue(Reading& c, const Reading::ValueLines& lines, const char* keyword, int index, bool finite,
-                const char* refusal)
-{
-    if (index == lines.bad)
-        c.problem(lines.badProblem);
-    // The place is looked for only when the value is refused.
-    if (!finite && c.error.isEmpty()) {
-        // Always there, unless the parser split the lines otherwise.
-        const QString where = index < lines.count ? valueLinePlace(c.text, keyword, index) : QString();
-        c.problem(where + QString::fromLatin1(refusal).arg(index + 1));
-    }
-}
-
 // Whether the `n` numbers from `values` on are finite.
 bool allFinite(const float* values, int n)
 {
     return std::all_of(values, values + n, [](float x) { return std::isfinite(x); });
-}
-
-// The parser's values are left aside: the pass before it read them (see Reading::ValueLines).
-void onVertex(void* data, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t)
-{
-    Reading& c = readingOf(data);
-    const int index = c.vertexLines.reported++;
-    const QVector3D* v = size_t(index) < c.r.vertices.size() ? &c.r.vertices[size_t(index)] : nullptr;
-    const bool finite = !v || (std::isfinite(v->x()) && std::isfinite(v->y()) && std::isfinite(v->z()));
-    checkValue(c, c.vertexLines, "v", index, finite, "vertex %1 is not a finite position");
-}
-
-void onTexCoord(void* data, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t)
-{
-    Reading& c = readingOf(data);
-    const int index = c.texCoordLines.reported++;
-    const bool finite = 2 * size_t(index) >= c.r.texCoords.size() || allFinite(&c.r.texCoords[2 * size_t(index)], 2);
-    checkValue(c, c.texCoordLines, "vt", index, finite, "texture coordinate %1 is not finite");
-}
-
-void onNormal(void* data, tinyobj::real_t, tinyobj::real_t, tinyobj::real_t)
-{
-    Reading& c = readingOf(data);
-    const int index = c.normalLines.reported++;
-    const bool finite = 3 * size_t(index) >= c.r.normals.size() || allFinite(&c.r.normals[3 * size_t(index)], 3);
-    checkValue(c, c.normalLines, "vn", index, finite, "normal %1 is not finite");
 }
 
 // A corner's texture coordinate or normal index as the file gives it (0:
@@ -257,6 +197,12 @@ void onFace(void* data, tinyobj::index_t* indices, int count)
 {
     Reading& c = readingOf(data);
     const int number = int(c.r.faces.size()) + 1;
+    if (c.valueProblemFace >= 0 && c.valueProblemFace < number) {
+        c.problem(c.valueProblem);
+        c.valueProblemFace = -1;
+    }
+    while (c.nextValuesBefore < c.valuesBefore.size() && c.valuesBefore[c.nextValuesBefore].face < number)
+        c.valuesSoFar = c.valuesBefore[c.nextValuesBefore++];
     if (c.currentFaceGroupIndex < 0)
         c.currentFaceGroupIndex = Reading::indexOf(c.currentFaceGroup, c.r.faceGroups, c.faceGroupIndex);
     if (c.currentMaterialIndex < 0)
@@ -265,11 +211,11 @@ void onFace(void* data, tinyobj::index_t* indices, int count)
     for (int k = 0; k < count; ++k) {
         const int raw = indices[k].vertex_index;
         // Negative indices count back from the last vertex read so far.
-        const int vertex = raw > 0 ? raw - 1 : c.vertexLines.reported + raw;
+        const int vertex = raw > 0 ? raw - 1 : c.valuesSoFar.vertices + raw;
         if (raw == 0 || vertex < 0)
             c.problem(QStringLiteral("face %1 has a corner without a valid vertex index").arg(number));
-        const int texCoord = cornerValue(indices[k].texcoord_index, c.texCoordLines.reported);
-        const int normal = cornerValue(indices[k].normal_index, c.normalLines.reported);
+        const int texCoord = cornerValue(indices[k].texcoord_index, c.valuesSoFar.texCoords);
+        const int normal = cornerValue(indices[k].normal_index, c.valuesSoFar.normals);
         if (texCoord == -2 || normal == -2)
             c.problem(QStringLiteral("face %1 has a corner with a %2 index before the first")
                           .arg(number)
@@ -393,85 +339,115 @@ void readValues(const char* p, const char* end, float* values, int n)
     }
 }
 
-// Notes in `c` what the parser needs known before it runs (see Reading),
-// and returns the file as the parser is to be given it: the bytes as read,
-// unless a line is a bare `g`. The parser takes a `g` line only when a blank
-// follows the letter, and a bare one puts the faces after it back in the
-// default group: such a line is given a blank, in a copy.
-QByteArray readiedForParser(Reading& c)
+// Parts of a text, one after another.
+using Pieces = std::vector<std::pair<const char*, const char*>>;
+
+// Reads the value lines into `c` and notes what the parser needs known
+// before it runs (see Reading), and returns the file as the parser is to be
+// given it, in pieces of the text as read: its lines without the value
+// lines, and a bare `g` line given a blank. The parser takes a `g` line only
+// when a blank follows the letter, and a bare one puts the faces after it
+// back in the default group.
+Pieces readiedForParser(Reading& c)
 {
-    bool bareGroup = false;
+    Pieces out;
+    const auto append = [&out](const char* from, const char* to) {
+        if (from != to)
+            out.emplace_back(from, to);
+    };
+    // The start of the bytes not yet in `out`; null while in value lines.
+    const char* copied = c.text.constData();
+    bool valuesSinceFace = false;
     hxObjForEachLine(c.text, [&](int number, const char* p, const char* end) {
+        if (!copied)
+            copied = p;
         const char* const first = skipBlanks(p, end);
-        Reading::ValueLines* values = nullptr;
+        // A value line: how many numbers it holds, its value's number (from 1) and the refusal of one not finite.
+        int count = 0;
+        size_t index = 0;
+        const char* notFinite = nullptr;
         float read[3];
         if (end - first >= 2 && first[0] == 'v' && hxObjIsBlank(first[1])) {
-            values = &c.vertexLines;
-            readValues(first + 2, end, read, 3);
+            count = 3;
+            readValues(first + 2, end, read, count);
             c.r.vertices.emplace_back(read[0], read[1], read[2]);
-        } else if (end - first >= 3 && first[0] == 'v' && first[1] == 't' && hxObjIsBlank(first[2])) {
-            values = &c.texCoordLines;
-            readValues(first + 3, end, read, 2);
-            c.r.texCoords.insert(c.r.texCoords.end(), read, read + 2);
-        } else if (end - first >= 3 && first[0] == 'v' && first[1] == 'n' && hxObjIsBlank(first[2])) {
-            values = &c.normalLines;
-            readValues(first + 3, end, read, 3);
-            c.r.normals.insert(c.r.normals.end(), read, read + 3);
+            index = c.r.vertices.size();
+            notFinite = "vertex %1 is not a finite position";
+        } else if (end - first >= 3 && first[0] == 'v' && (first[1] == 't' || first[1] == 'n') && hxObjIsBlank(first[2])) {
+            const bool texCoord = first[1] == 't';
+            count = texCoord ? 2 : 3;
+            readValues(first + 3, end, read, count);
+            std::vector<float>& values = texCoord ? c.r.texCoords : c.r.normals;
+            values.insert(values.end(), read, read + count);
+            index = values.size() / size_t(count);
+            notFinite = texCoord ? "texture coordinate %1 is not finite" : "normal %1 is not finite";
         }
-        if (values) {
+        if (count > 0) {
+            append(copied, p);
+            copied = nullptr;
+            valuesSinceFace = true;
+            if (!c.valueProblem.isEmpty())
+                return true;
             // Only a number with an exponent can be out of range.
-            const int index = values->count++;
-            if (values->bad < 0 && (std::memchr(first, 'e', size_t(end - first)) || std::memchr(first, 'E', size_t(end - first)))) {
-                const QByteArray text = coordinateOutOfRange(p, end);
-                if (!text.isEmpty()) {
-                    const QString shown = text.size() > 40 ? QString::fromUtf8(text.left(40)) + QStringLiteral("...")
-                                                           : QString::fromUtf8(text);
-                    values->bad = index;
-                    values->badProblem = QStringLiteral("line %1: the number \"%2\" has an exponent out of range").arg(number).arg(shown);
-                }
+            const QByteArray text = std::memchr(first, 'e', size_t(end - first)) || std::memchr(first, 'E', size_t(end - first))
+                                        ? coordinateOutOfRange(p, end)
+                                        : QByteArray();
+            if (!text.isEmpty()) {
+                const QString shown = text.size() > 40 ? QString::fromUtf8(text.left(40)) + QStringLiteral("...") : QString::fromUtf8(text);
+                c.valueProblem = QStringLiteral("line %1: the number \"%2\" has an exponent out of range").arg(number).arg(shown);
+            } else if (!allFinite(read, count)) {
+                c.valueProblem = QStringLiteral("line %1: ").arg(number) + QString::fromLatin1(notFinite).arg(index);
             }
+            if (!c.valueProblem.isEmpty())
+                c.valueProblemFace = c.reportedFaceLines;
         } else if (end - first >= 2 && first[0] == 'f' && hxObjIsBlank(first[1])) {
             ++c.faceLineCount;
             // The parser reports a face line with something after the blanks; a NUL ends its line.
             const char* const rest = skipBlanks(first + 2, end);
-            if (rest < end && *rest != '\0')
+            if (rest < end && *rest != '\0') {
+                if (valuesSinceFace)
+                    c.valuesBefore.push_back({c.reportedFaceLines, int(c.r.vertices.size()), int(c.r.texCoords.size() / 2),
+                                              int(c.r.normals.size() / 3)});
+                valuesSinceFace = false;
                 ++c.reportedFaceLines;
+            }
         } else if (first < end && first[0] == 's' && (end - first == 1 || hxObjIsBlank(first[1]))) {
             readSmoothingLine(c, number, first + 1, end);
         } else if (end - first >= 2 && first[0] == 't' && hxObjIsBlank(first[1])) {
             readTagLine(c, number, first + 2, end);
-        } else if (!bareGroup && first < end) {
-            bareGroup = isBareGroupLine(p, end);
-        }
-        return true;
-    });
-    if (!bareGroup)
-        return c.text;
-
-    QByteArray out;
-    out.reserve(c.text.size() + 16);
-    const char* copied = c.text.constData();
-    hxObjForEachLine(c.text, [&](int, const char* p, const char* end) {
-        if (isBareGroupLine(p, end)) {
-            out.append(copied, int(p - copied));
-            out.append("g ");
+        } else if (isBareGroupLine(p, end)) {
+            static const char blankGroup[] = "g ";
+            append(copied, p);
+            append(blankGroup, blankGroup + 2);
             copied = end;
         }
         return true;
     });
-    out.append(copied, int(c.text.constData() + c.text.size() - copied));
+    if (copied)
+        append(copied, c.text.constData() + c.text.size());
     return out;
 }
 
-// The parser reads from a stream: this one reads the bytes in place.
-class ByteStreamBuffer : public std::streambuf
+// The parser reads from a stream: this one reads the pieces in place, one after another.
+class PiecesStreamBuffer : public std::streambuf
 {
 public:
-    explicit ByteStreamBuffer(const QByteArray& bytes)
+    explicit PiecesStreamBuffer(const Pieces& pieces) : m_pieces(pieces) {}
+
+protected:
+    int_type underflow() override
     {
-        char* begin = const_cast<char*>(bytes.constData());
-        setg(begin, begin, begin + bytes.size());
+        if (m_next == m_pieces.size())
+            return traits_type::eof();
+        char* const begin = const_cast<char*>(m_pieces[m_next].first);
+        setg(begin, begin, const_cast<char*>(m_pieces[m_next].second));
+        ++m_next;
+        return traits_type::to_int_type(*begin);
     }
+
+private:
+    const Pieces& m_pieces;
+    size_t m_next = 0;
 };
 
 } // namespace
@@ -480,11 +456,8 @@ bool HxObjReader::read(const QByteArray& text, HxObjRecords* records, QString* p
 {
     *records = HxObjRecords();
     Reading reading(text, *records);
-    const QByteArray parsed = readiedForParser(reading);
+    const Pieces parsed = readiedForParser(reading);
     tinyobj::callback_t callbacks;
-    callbacks.vertex_cb = onVertex;
-    callbacks.texcoord_cb = onTexCoord;
-    callbacks.normal_cb = onNormal;
     callbacks.index_cb = onFace;
     callbacks.group_cb = onGroup;
     callbacks.object_cb = onObject;
@@ -492,7 +465,7 @@ bool HxObjReader::read(const QByteArray& text, HxObjRecords* records, QString* p
     records->faces.reserve(size_t(reading.faceLineCount));
     // Mostly quads; a corner takes at least two bytes of the file.
     records->corners.reserve(std::min(4 * size_t(reading.faceLineCount), size_t(text.size()) / 2));
-    ByteStreamBuffer buffer(parsed);
+    PiecesStreamBuffer buffer(parsed);
     std::istream stream(&buffer);
     std::string warnings, errors;
     // No material reader: a path named inside the file is never opened.
@@ -500,6 +473,9 @@ bool HxObjReader::read(const QByteArray& text, HxObjRecords* records, QString* p
         *problem = QString::fromStdString(errors).trimmed();
         return false;
     }
+    // A value line after the last face.
+    if (reading.valueProblemFace >= 0)
+        reading.problem(reading.valueProblem);
     if (!reading.error.isEmpty()) {
         *problem = reading.error;
         return false;

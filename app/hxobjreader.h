@@ -52,8 +52,10 @@ struct HxObjRecords
 
 // Reads OBJ text into records: `v`, `vt`, `vn`, `f`, `g`, `o`, `usemtl`, `s`
 // and the `crease` and `corner` tags. A pass over the lines before the
-// parser runs reads what the parser does not (`s` lines, tags), finds numbers
-// it would misread and counts what it will report.
+// parser runs reads what the parser does not (`s` lines, tags) and the value
+// lines (`v`, `vt`, `vn`, their numbers correctly rounded, where the
+// parser's reading can miss by one unit in the last place), and counts what
+// the parser will report.
 class HxObjReader
 {
 public:

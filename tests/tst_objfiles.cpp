@@ -235,6 +235,10 @@ void TestObjFiles::objImportRefused_data()
     QTest::newRow("vertex zero") << triangle + "f 1 2 3\nf 0 1 2\n" << "face 2 has a corner without a valid vertex index";
     QTest::newRow("not a number") << triangle + "f a b c\n" << "face 1 has a corner without a valid vertex index";
     QTest::newRow("relative too far") << triangle + "f -4 -2 -1\n" << "face 1 has a corner without a valid vertex index";
+    QTest::newRow("relative, counted where the face stands") << triangle + "f -3 -2 -1\nf -4 -2 -1\nv 1 1 0\n" << "face 2 has a corner without a valid vertex index";
+    // The first problem by its line, whether a face's or a value's.
+    QTest::newRow("a face before a value not finite") << triangle + "f 0 1 2\nv 1e39 0 0\n" << "face 1 has a corner without a valid vertex index";
+    QTest::newRow("a value not finite before a face") << triangle + "f 1 2 3\nvt 0 1e39\nf 0 1 2\n" << "line 5: texture coordinate 1 is not finite";
     QTest::newRow("corner twice") << triangle + "f 1 2 2\n" << "face 1 uses vertex 2 twice";
     QTest::newRow("two corners") << triangle + "f 1 2\n" << "face 1 has 2 corners";
 }
