@@ -1,5 +1,6 @@
 // The OBJ reader, fed arbitrary files. An imported mesh exports to a file
-// that imports again with as many vertices, facets, face groups and surfaces.
+// that imports again with as many vertices, facets, face groups and surfaces,
+// and every position, texture coordinate and normal the same bit for bit.
 #include "hxfuzzhost.h"
 
 #include <app/hxobjfile.h>
@@ -10,8 +11,11 @@
 
 #include <QFile>
 
+#include <hx/hxcornerattributes.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -55,6 +59,25 @@ Counts countsOf(const HxFacetShape& shape)
             shape.getNumMaterials()};
 }
 
+bool sameBits(const float* a, const float* b, int n)
+{
+    return n == 0 || std::memcmp(a, b, sizeof(float) * size_t(n)) == 0;
+}
+
+// Whether both meshes hold the same values, bit for bit; the counts are compared apart.
+bool sameValues(const HxFacetMesh& a, const HxFacetMesh& b)
+{
+    if (!sameBits(a.getVerticesPtr(), b.getVerticesPtr(), 3 * a.getNumVertices()))
+        return false;
+    const HxCornerAttributes* ca = a.getCornerAttributes();
+    const HxCornerAttributes* cb = b.getCornerAttributes();
+    if (!ca || !cb)
+        return !ca == !cb;
+    return ca->texCoords.size() == cb->texCoords.size() && ca->normals.size() == cb->normals.size()
+        && sameBits(ca->texCoords.constData(), cb->texCoords.constData(), ca->texCoords.size())
+        && sameBits(ca->normals.constData(), cb->normals.constData(), ca->normals.size());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char*** argv)
@@ -92,6 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!(after == before))
         hxFuzzFail("export and import keep the counts",
                    QStringLiteral("imported: %1\nexported and imported again: %2").arg(before.text(), after.text()));
+    if (!sameValues(*shape.getFacetMesh(), *shapeOf(*again)->getFacetMesh()))
+        hxFuzzFail("export and import keep every value bit for bit", before.text());
     hxFuzzReport(QStringLiteral("accepted: %1").arg(before.text()));
     return 0;
 }
