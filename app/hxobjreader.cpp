@@ -146,8 +146,7 @@ QByteArray coordinateOutOfRange(const char* p, const char* const end)
     return QByteArray();
 }
 
-// The file's lines as the parser ends them, at "\n", "\r\n" or "\r": `visit`
-// gets each line's number (from 1) and its bytes without the end; a false
+// The first byte from `p` on that is not a blank.
 const char* skipBlanks(const char* p, const char* end)
 {
     while (p < end && hxObjIsBlank(*p))
