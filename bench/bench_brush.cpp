@@ -1,7 +1,8 @@
 // Brush selection on a mesh of 1,000,000 facets in a real viewport: one brush
-// step (a drag event), with and without symmetry, and the first step after
-// the camera moved (projection and depth read included), against a baseline
-// that only reads every facet record once.
+// step (a drag event), with and without symmetry, against a read of the
+// records under the brush and a write of their flags (what a step must touch);
+// and the first step after the camera moved (projection and depth read
+// included), against a read of every facet record once.
 // Run under a display: xvfb-run -a -s "-screen 0 1600x1200x24" build-release/bin/bench_brush
 #include "bench/hxbenchgrid.h"
 
@@ -36,6 +37,8 @@ struct Fixture
     Hx3DBrushTool* tool = nullptr;
     Hx3DViewport* viewport = nullptr;
     bool shown = false;
+    // Per lap point, the facets under the brush there (without and with symmetry).
+    QVector<QVector<int>> underBrush[2];
 };
 
 Fixture& fixture()
@@ -80,7 +83,7 @@ bool ready(benchmark::State& state)
     return false;
 }
 
-// Baseline: one read of every facet record, as any per-facet pass must do.
+// Baseline of the first steps: one read of every facet record, as projecting every facet must do.
 void BM_ReadFacetRecords(benchmark::State& state)
 {
     const HxFacetMesh* mesh = fixture().mesh;
@@ -109,6 +112,63 @@ void drawFrame()
     QSignalSpy swapped(fixture().viewport, &Hx3DViewport::frameSwapped);
     fixture().viewport->update();
     swapped.wait(10000);
+}
+
+// The facets a step at each lap point selects on an empty selection: the
+// tool's own answer to what lies under the brush there. Found once, untimed.
+const QVector<QVector<int>>& facetsUnderBrush(bool symmetry)
+{
+    Fixture& fx = fixture();
+    QVector<QVector<int>>& sets = fx.underBrush[symmetry];
+    if (!sets.isEmpty())
+        return sets;
+    fx.tool->enableSymmetry(symmetry);
+    drawFrame();
+    for (int i = 0; i < 100; ++i) {
+        sendMouse(QEvent::MouseButtonPress, lapPoint(i), Qt::LeftButton, Qt::NoModifier);
+        sendMouse(QEvent::MouseButtonRelease, lapPoint(i), Qt::NoButton, Qt::NoModifier);
+        sets.append(fx.mesh->selectedElements(HxFacetMesh::FacetElements, false));
+        fx.mesh->clearSelection(0);
+    }
+    fx.tool->enableSymmetry(false);
+    return sets;
+}
+
+// Baseline of a step: a read of the records of the facets under the brush and
+// a write of their flags, lap point after lap point as the steps go.
+void readRecordsUnderBrush(benchmark::State& state, bool symmetry)
+{
+    if (!ready(state))
+        return;
+    const QVector<QVector<int>>& sets = facetsUnderBrush(symmetry);
+    HxFacetMesh* mesh = fixture().mesh;
+    const HxFacet* facets = mesh->getFacetsPtr();
+    quint8* flags = mesh->getFacetFlagsPtr();
+    int i = 0;
+    qint64 touched = 0;
+    for (auto _ : state) {
+        const QVector<int>& under = sets[++i % 100];
+        int sum = 0;
+        for (const int f : under) {
+            sum += facets[f].m_faceGroupIndex + facets[f].m_vertIndices[0];
+            flags[f] ^= HxFacetMesh::c_facetSelected;
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::ClobberMemory();
+        touched += under.size();
+    }
+    state.counters["facets_per_step"] = state.iterations() ? double(touched) / state.iterations() : 0;
+    mesh->clearSelection(0);
+}
+
+void BM_ReadRecordsUnderBrush(benchmark::State& state)
+{
+    readRecordsUnderBrush(state, false);
+}
+
+void BM_ReadRecordsUnderBrushWithSymmetry(benchmark::State& state)
+{
+    readRecordsUnderBrush(state, true);
 }
 
 void runStrokes(benchmark::State& state, bool symmetry)
@@ -178,9 +238,12 @@ void BM_FirstStepAfterPositionsChange(benchmark::State& state)
     runFirstSteps(state, [mesh](int i) { mesh->setVertex(0, mesh->getVertex(0) + QVector3D(0, 0, i % 2 ? 0.001f : -0.001f)); });
 }
 
-BENCHMARK(BM_ReadFacetRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRecordsUnderBrush)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Step)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRecordsUnderBrushWithSymmetry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepWithSymmetry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRecordsUnderBrush)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadFacetRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstStepAfterCameraMove)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_FirstStepAfterPositionsChange)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ReadFacetRecords)->Unit(benchmark::kMillisecond);

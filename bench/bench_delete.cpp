@@ -2,7 +2,10 @@
 // with 50 face groups, 20 surfaces, 30 regions, three selection sets of
 // 100,000 elements, a rigidity group and weights on 10% of the edges, all
 // renumbered, and the display mesh (the base mesh at level 0) rebuilt. Beside
-// it, a plain pass copying the same facet records.
+// it, a plain pass writing every array the deletion must write, at the sizes
+// it leaves them: the mesh's arrays (positions, vertex, facet and edge records,
+// flags and weights, edge lookup, group member lists), the regions' lists,
+// the selection sets and the rigidity group's lists.
 //   QT_QPA_PLATFORM=offscreen build-release/bin/bench_delete
 #include "actions/hxpgdeleteselectedfacetsaction.h"
 
@@ -38,6 +41,35 @@ struct Fixture
     QVector<QVector<int>> regionLists;
     QVector<int> sets[3];
     QVector<int> rigidVertices, referenceVertices, rigidFacets, referenceFacets;
+    // What one deletion leaves: the mesh's counts and the length of every
+    // list above, in the order of lists().
+    HxMeshCounts leftCounts;
+    QVector<int> leftLengths;
+
+    // Every list the deletion renumbers, as first set.
+    QVector<const QVector<int>*> lists() const
+    {
+        QVector<const QVector<int>*> out;
+        for (const QVector<int>& list : regionLists)
+            out << &list;
+        for (const QVector<int>& set : sets)
+            out << &set;
+        out << &rigidVertices << &referenceVertices << &rigidFacets << &referenceFacets;
+        return out;
+    }
+    // Their lengths on the shape as it is now, in the same order.
+    QVector<int> currentLengths() const
+    {
+        QVector<int> out;
+        HxGeometryRegion* root = shape->getGeometryRegion();
+        for (int i = 0; i < c_leafRegions; ++i)
+            out << root->getChildRegion(i)->getNumRegionFacetIndices();
+        for (int kind = 0; kind < 3; ++kind)
+            out << shape->getSelectionGroups(HxFacetShape::SelectionKind(kind)).first()->count();
+        out << rigid->getRigidVertexIndexes().size() << rigid->getReferenceVertexIndexes().size()
+            << rigid->getRigidFacetIndexes(shape).size() << rigid->getReferenceFacetIndexes(shape).size();
+        return out;
+    }
 
     void restore() const
     {
@@ -122,21 +154,28 @@ Fixture& fixture()
         for (int f = 0; f < facets; ++f)
             flags[f] = (quint32(f) * 2654435761u) % 10 < 3 ? HxFacetMesh::c_facetSelected : 0;
         fx.restore();
+        // One deletion, untimed, to learn the sizes it leaves.
+        HxPGDeleteSelectedFacetsAction().executeAction();
+        fx.leftCounts = hxMeshCounts(*fx.shape->getFacetMesh());
+        fx.leftLengths = fx.currentLengths();
+        fx.restore();
         return fx;
     }();
     return f;
 }
 
-void BM_PlainCopyOfFacetRecords(benchmark::State& state)
+void BM_PlainWriteOfEveryArray(benchmark::State& state)
 {
     const Fixture& fx = fixture();
-    const HxFacet* facets = fx.mesh->getFacetsPtr();
-    const int n = fx.mesh->getNumFacets();
+    const QVector<const QVector<int>*> lists = fx.lists();
+    HxBenchOutput output;
     for (auto _ : state) {
-        QVector<HxFacet> copy(facets, facets + n);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
+        output.start();
+        hxCopyMeshArrays(output, {fx.mesh.get()}, fx.leftCounts);
+        for (int i = 0; i < lists.size(); ++i)
+            hxCopyInto(output, 4 * qint64(fx.leftLengths[i]), {hxBenchBytes(lists[i]->constData(), lists[i]->size())});
     }
+    state.counters["facets left"] = fx.leftCounts.facets;
 }
 
 void BM_DeleteSelectedFacets(benchmark::State& state)
@@ -154,6 +193,7 @@ void BM_DeleteSelectedFacets(benchmark::State& state)
     fx.restore();
 }
 
-BENCHMARK(BM_PlainCopyOfFacetRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriteOfEveryArray)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteSelectedFacets)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PlainWriteOfEveryArray)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -1,5 +1,8 @@
 // Highlight drawing on a mesh of 1,000,000 facets: the cache rebuild and one
-// facet pass, against a baseline that only reads every facet record once;
+// facet pass, against a buffered draw of the same triangles (one upload of
+// their vertices into a buffer and one draw of it, in the same context), the
+// least a pass handing them to OpenGL must do; and against a read of every
+// facet record once;
 // and the cache rebuild on its own, without drawing, for a face-group
 // highlight and for a 500,000-facet selection set, each against a read of
 // the records that rebuild reads.
@@ -16,6 +19,7 @@
 #include <hx/hxshape.h>
 
 
+#include <QOpenGLBuffer>
 #include <QOpenGLContext>
 
 #include <benchmark/benchmark.h>
@@ -77,6 +81,60 @@ bool hasContext(benchmark::State& state)
         return true;
     state.SkipWithError("no OpenGL context: run under a display (xvfb-run)");
     return false;
+}
+
+// The triangles the facet pass of the "Half" highlight draws, corner for
+// corner as it emits them: three floats per vertex.
+QVector<float> highlightTriangles()
+{
+    const HxFacetMesh* mesh = fixture().mesh;
+    const int half = mesh->findFaceGroupIndex(QStringLiteral("Half"));
+    const float* positions = mesh->getVerticesPtr();
+    QVector<float> out;
+    out.reserve(mesh->getNumFacets() * 9);
+    for (int f = 0; f < mesh->getNumFacets(); ++f) {
+        const HxFacet& facet = mesh->getFacet(f);
+        if (facet.m_faceGroupIndex != half)
+            continue;
+        const int* v = facet.m_vertIndices;
+        const int corners[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
+        for (int k = 0; k < (facet.isTriangle() ? 3 : 6); ++k)
+            out << positions[3 * corners[k]] << positions[3 * corners[k] + 1] << positions[3 * corners[k] + 2];
+    }
+    return out;
+}
+
+// Baseline of the pass: the same vertices uploaded into one buffer and drawn
+// from it, in the pass's colour and polygon offset.
+void BM_BufferedDrawOfSameTriangles(benchmark::State& state)
+{
+    if (!hasContext(state))
+        return;
+    const QVector<float> triangles = highlightTriangles();
+    QOpenGLBuffer buffer(QOpenGLBuffer::VertexBuffer);
+    buffer.setUsagePattern(QOpenGLBuffer::StreamDraw);
+    if (!buffer.create()) {
+        state.SkipWithError("no vertex buffer");
+        return;
+    }
+    glPushAttrib(GL_LIGHTING_BIT | GL_POLYGON_BIT);
+    glDisable(GL_LIGHTING);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -1.0f);
+    glColor4f(1.0f, 0.5f, 0.0f, 0.1f);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    for (auto _ : state) {
+        buffer.bind();
+        buffer.allocate(triangles.constData(), int(triangles.size() * sizeof(float)));
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        glDrawArrays(GL_TRIANGLES, 0, triangles.size() / 3);
+        buffer.release();
+        glFinish();
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glPopAttrib();
+    state.counters["vertices"] = triangles.size() / 3;
 }
 
 void BM_FacetPass(benchmark::State& state)
@@ -166,8 +224,10 @@ void BM_RebuildSelectionSetHighlight(benchmark::State& state)
 }
 
 BENCHMARK(BM_ReadFacetRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BufferedDrawOfSameTriangles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FacetPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildAndFacetPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BufferedDrawOfSameTriangles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadGroupNames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RebuildFaceGroupHighlight)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadSetIndices)->Unit(benchmark::kMicrosecond);

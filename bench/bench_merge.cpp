@@ -1,6 +1,8 @@
 // HxFigure::mergeFollowers: two fitted figures of 250,000 quads each, with 20
-// face groups and 10 surfaces each, merged into a figure of 499,849 quads.
-// Beside it, a plain pass copying the same facet records (all three meshes).
+// face groups and 10 surfaces each, merged with a figure of 499,849 quads
+// into one of 999,849. Beside it, a plain pass writing every array of the
+// merged mesh (positions, vertex, facet and edge records, flags, weights, edge
+// lookup, group member lists) from the same arrays of the three meshes.
 // Each run merges freshly built figure nodes over the same meshes: the merge
 // copies the figure's mesh and deletes the followers.
 //   QT_QPA_PLATFORM=offscreen build-release/bin/bench_merge
@@ -57,18 +59,33 @@ HxFigure* figureOver(HxFacetMesh* mesh, const QString& name)
     return figure;
 }
 
-void BM_PlainCopyOfFacetRecords(benchmark::State& state)
+// The counts of the merged mesh, from one merge made untimed.
+HxMeshCounts mergedCounts()
+{
+    static const HxMeshCounts counts = [] {
+        const Meshes& m = meshes();
+        HxFigure* figure = figureOver(m.figure.get(), QStringLiteral("Body"));
+        for (int i = 0; i < 2; ++i)
+            figureOver(m.followers[i].get(), QStringLiteral("Follower%1").arg(i))->setFollowTarget(figure);
+        figure->mergeFollowers();
+        const HxMeshCounts out =
+            hxMeshCounts(*qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(figure))->getFacetMesh());
+        delete figure;
+        return out;
+    }();
+    return counts;
+}
+
+void BM_PlainWriteOfEveryArray(benchmark::State& state)
 {
     const Meshes& m = meshes();
-    const HxFacetMesh* all[] = {m.figure.get(), m.followers[0].get(), m.followers[1].get()};
+    const HxMeshCounts out = mergedCounts();
+    HxBenchOutput output;
     for (auto _ : state) {
-        QVector<HxFacet> copy;
-        copy.reserve(all[0]->getNumFacets() + all[1]->getNumFacets() + all[2]->getNumFacets());
-        for (const HxFacetMesh* mesh : all)
-            copy.append(QVector<HxFacet>(mesh->getFacetsPtr(), mesh->getFacetsPtr() + mesh->getNumFacets()));
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
+        output.start();
+        hxCopyMeshArrays(output, {m.figure.get(), m.followers[0].get(), m.followers[1].get()}, out);
     }
+    state.counters["facets"] = out.facets;
 }
 
 void BM_MergeFollowers(benchmark::State& state)
@@ -91,6 +108,7 @@ void BM_MergeFollowers(benchmark::State& state)
     state.counters["facets"] = facets;
 }
 
-BENCHMARK(BM_PlainCopyOfFacetRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriteOfEveryArray)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MergeFollowers)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainWriteOfEveryArray)->Unit(benchmark::kMillisecond);
 } // namespace
