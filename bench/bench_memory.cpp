@@ -2,7 +2,8 @@
 // the 1000 x 1000 quad grid (four face groups, two surfaces) in a node, its
 // display mesh, the undo history's starting state and the tool on the node.
 // Built two ways: in code, and by importing the grid's OBJ file; and once
-// more in code, shown at subdivision level 1. Each build
+// more in code, shown at subdivision level 1; and the step to level 1 alone,
+// timed, from the scene held at level 0. Each build
 // runs in a child process of its own, so that one's peak does not hide the
 // next. The counters give, per facet, the heap the scene keeps and the peak
 // resident memory the build added (both per base facet), and the whole
@@ -23,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -57,6 +59,8 @@ struct Figures
     qint64 heap = 0;      // kept by the scene after the build
     qint64 peakAdded = 0; // resident peak during the build, above the start
     qint64 peak = 0;      // the process's resident peak
+    qint64 held = 0;      // resident after the build, above the start
+    double seconds = 0;   // the build's time
     int facets = 0;
     char error[200] = {};
 };
@@ -71,6 +75,28 @@ void holdAsHost(HxNode* node, HxPolygonGroupEditorTool& tool)
     hxApp->getUndoStack()->reset();
 }
 
+// Where a build's measurement starts: at its beginning, or where the build
+// calls restart() (to leave out what it set up first).
+struct Baseline
+{
+    qint64 heap = 0;
+    qint64 rss = 0;
+    std::chrono::steady_clock::time_point start;
+
+    void restart()
+    {
+        malloc_trim(0);
+        heap = heapInUse();
+        rss = statusBytes("VmRSS");
+        // Resets the resident peak to what is resident now.
+        if (FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", clear);
+            std::fclose(clear);
+        }
+        start = std::chrono::steady_clock::now();
+    }
+};
+
 // Runs `build` in a child process and returns its figures.
 template <class Build>
 Figures measureInChild(Build build)
@@ -82,20 +108,16 @@ Figures measureInChild(Build build)
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        malloc_trim(0);
         Figures f;
-        const qint64 heapBefore = heapInUse();
-        const qint64 rssBefore = statusBytes("VmRSS");
-        // Resets the resident peak to what is resident now.
-        if (FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
-            std::fputs("5", clear);
-            std::fclose(clear);
-        }
+        Baseline baseline;
+        baseline.restart();
         HxPolygonGroupEditorTool tool;
-        f.facets = build(tool, f.error);
-        f.heap = heapInUse() - heapBefore;
+        f.facets = build(tool, f.error, baseline);
+        f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - baseline.start).count();
+        f.heap = heapInUse() - baseline.heap;
         f.peak = statusBytes("VmHWM");
-        f.peakAdded = f.peak - rssBefore;
+        f.peakAdded = f.peak - baseline.rss;
+        f.held = statusBytes("VmRSS") - baseline.rss;
         if (write(fds[1], &f, sizeof f) != ssize_t(sizeof f))
             _exit(1);
         _exit(0);
@@ -124,7 +146,7 @@ void BM_GridBuiltInCode(benchmark::State& state)
 {
     Figures f;
     for (auto _ : state) {
-        f = measureInChild([](HxPolygonGroupEditorTool& tool, char*) {
+        f = measureInChild([](HxPolygonGroupEditorTool& tool, char*, Baseline&) {
             HxNode* node = hxNewBenchSceneNode();
             hxScene->addNode(node);
             holdAsHost(node, tool);
@@ -139,7 +161,7 @@ void BM_GridImportedFromObj(benchmark::State& state)
     const QString& file = hxBenchSceneObjFile();
     Figures f;
     for (auto _ : state) {
-        f = measureInChild([&file](HxPolygonGroupEditorTool& tool, char* error) {
+        f = measureInChild([&file](HxPolygonGroupEditorTool& tool, char* error, Baseline&) {
             QString why;
             HxNode* node = HxObjFile::importFile(*hxScene, file, &why);
             if (!node) {
@@ -159,7 +181,7 @@ void BM_GridSubdividedOnce(benchmark::State& state)
 {
     Figures f;
     for (auto _ : state) {
-        f = measureInChild([](HxPolygonGroupEditorTool& tool, char*) {
+        f = measureInChild([](HxPolygonGroupEditorTool& tool, char*, Baseline&) {
             HxNode* node = hxNewBenchSceneNode();
             node->getObject()->setSubDivisionLevel(1);
             hxScene->addNode(node);
@@ -170,7 +192,34 @@ void BM_GridSubdividedOnce(benchmark::State& state)
     report(state, f);
 }
 
+// Subdivision level 1 alone: the scene held at level 0 first, then the level
+// set and the display mesh made. Reports the time and the resident memory
+// the refinement added at its peak and held afterwards, in MiB.
+void BM_SubdivisionLevelOne(benchmark::State& state)
+{
+    Figures f;
+    for (auto _ : state) {
+        f = measureInChild([](HxPolygonGroupEditorTool& tool, char*, Baseline& baseline) {
+            HxNode* node = hxNewBenchSceneNode();
+            hxScene->addNode(node);
+            holdAsHost(node, tool);
+            baseline.restart();
+            node->getObject()->setSubDivisionLevel(1);
+            return qobject_cast<HxFacetMesh*>(node->getObject()->getCurrentGeometry())->getNumFacets();
+        });
+    }
+    if (f.error[0] || f.facets == 0) {
+        state.SkipWithError(f.error[0] ? f.error : "no facets were built");
+        return;
+    }
+    state.counters["seconds"] = f.seconds;
+    state.counters["peak_added_MiB"] = double(f.peakAdded) / (1024.0 * 1024.0);
+    state.counters["held_MiB"] = double(f.held) / (1024.0 * 1024.0);
+    state.counters["refined_facets"] = f.facets;
+}
+
 BENCHMARK(BM_GridBuiltInCode)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridImportedFromObj)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridSubdividedOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubdivisionLevelOne)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

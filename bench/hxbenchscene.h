@@ -10,6 +10,7 @@
 #include <hx/hxobject.h>
 #include <hx/hxshape.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 constexpr int c_benchSceneSide = 1000;
@@ -33,12 +34,17 @@ inline HxNode* hxNewBenchSceneNode()
 }
 
 // The grid written as an OBJ file (about 40 MB), once per run, in a folder
-// that goes when the run ends.
+// that goes when the run ends; or at the path HX_BENCH_GRID_OBJ names, kept
+// (and written only when missing), so that another program can read the same
+// file (bench/peer).
 inline const QString& hxBenchSceneObjFile()
 {
     static QTemporaryDir dir;
     static const QString file = [] {
-        const QString path = dir.filePath(QStringLiteral("grid.obj"));
+        const QString named = qEnvironmentVariable("HX_BENCH_GRID_OBJ");
+        const QString path = named.isEmpty() ? dir.filePath(QStringLiteral("grid.obj")) : named;
+        if (!named.isEmpty() && QFileInfo::exists(path))
+            return path;
         HxNode* node = hxNewBenchSceneNode();
         QString error;
         const auto* shape = static_cast<const HxFacetShape*>(node->getObject()->getCurrentShape());
