@@ -13,6 +13,7 @@
 #include <hx/hxpolygonselectiontool.h>
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
+#include <hx/hxshapedata.h>
 #include <hx/hxundostacklock.h>
 
 #include <QMessageBox>
@@ -216,7 +217,7 @@ bool HxSelectionRunner::confirmAndInstall(const QString& title, const QString& q
 
 bool HxSelectionRunner::installMesh(const HxIndexChangeSet& changes, HxFacetMesh* newMesh) const
 {
-    if (changes.setMeshAndRemap(d->node, d->object, d->shape, newMesh) != 0)
+    if (HxShapeData::setMeshAndRemap(changes, d->node, d->object, d->shape, newMesh) != 0)
         return false;
     hxMarkAssetModified(d->node);
     return true;

@@ -329,7 +329,7 @@ void TestShapeData::topologyEditsRenumberEveryRecord()
         const HxIndexChangeMap* map = changes.getChangeMap(type);
         QCOMPARE(map ? map->getOldToNew() : maps[size_t(type)], maps[size_t(type)]);
     }
-    QCOMPARE(changes.setMeshAndRemap(m_s.figure, m_s.object, m_s.shape, edited.get()), 0);
+    QCOMPARE(HxShapeData::setMeshAndRemap(changes, m_s.figure, m_s.object, m_s.shape, edited.get()), 0);
     const std::array<int, 3> newCounts{edited->getNumVertices(), edited->getNumFacets(), edited->getNumEdges()};
 
     compareRecords(sceneRecords(m_env->scene()), expectedAfter(before, maps, oldCounts, newCounts));

@@ -16,6 +16,7 @@
 #include <hx/hxscene.h>
 #include <hx/hxsceneassetdata.h>
 #include <hx/hxshape.h>
+#include <hx/hxshapedata.h>
 #include <hx/hxundostacklock.h>
 
 #include <QtTest>
@@ -486,7 +487,7 @@ void TestTopology::setMeshAndRemapRenumbersEveryRecord()
     QCOMPARE(copy->removeFacetList(2, facets, &changes, true), 0);
     QSignalSpy geometry(m_scene.shape, &HxFacetShape::geometryChanged);
 
-    QCOMPARE(changes.setMeshAndRemap(m_scene.figure, m_scene.object, m_scene.shape, copy.get()), 0);
+    QCOMPARE(HxShapeData::setMeshAndRemap(changes, m_scene.figure, m_scene.object, m_scene.shape, copy.get()), 0);
     QCOMPARE(m_scene.shape->getFacetMesh(), copy.get());
     QCOMPARE(geometry.count(), 1);
     // Worked out on the fixture's drawing: facets 0 and 6 go, and with them
@@ -545,16 +546,16 @@ void TestTopology::setMeshAndRemapRefusesAnotherEdit()
     copy->removeFacetList(1, one, &changes, true);
 
     // Maps of the prop's edit, an unedited copy, the installed mesh itself, and missing pieces.
-    QVERIFY(propChanges.setMeshAndRemap(m_scene.figure, m_scene.object, m_scene.shape, copy.get()) != 0);
+    QVERIFY(HxShapeData::setMeshAndRemap(propChanges, m_scene.figure, m_scene.object, m_scene.shape, copy.get()) != 0);
     HxIndexChangeSet none;
-    QVERIFY(none.setMeshAndRemap(m_scene.figure, m_scene.object, m_scene.shape, copy.get()) != 0);
-    QVERIFY(changes.setMeshAndRemap(m_scene.figure, m_scene.object, m_scene.shape, mesh) != 0);
-    QVERIFY(changes.setMeshAndRemap(m_scene.figure, m_scene.object, nullptr, copy.get()) != 0);
-    QVERIFY(changes.setMeshAndRemap(m_scene.figure, m_scene.object, m_scene.shape, nullptr) != 0);
+    QVERIFY(HxShapeData::setMeshAndRemap(none, m_scene.figure, m_scene.object, m_scene.shape, copy.get()) != 0);
+    QVERIFY(HxShapeData::setMeshAndRemap(changes, m_scene.figure, m_scene.object, m_scene.shape, mesh) != 0);
+    QVERIFY(HxShapeData::setMeshAndRemap(changes, m_scene.figure, m_scene.object, nullptr, copy.get()) != 0);
+    QVERIFY(HxShapeData::setMeshAndRemap(changes, m_scene.figure, m_scene.object, m_scene.shape, nullptr) != 0);
     QCOMPARE(m_scene.shape->getFacetMesh(), mesh);
     QCOMPARE(m_scene.describeRecords(), before);
     // Without object the node's is used.
-    QCOMPARE(changes.setMeshAndRemap(m_scene.figure, nullptr, m_scene.shape, copy.get()), 0);
+    QCOMPARE(HxShapeData::setMeshAndRemap(changes, m_scene.figure, nullptr, m_scene.shape, copy.get()), 0);
     QCOMPARE(m_scene.shape->getFacetMesh(), copy.get());
 }
 
@@ -569,7 +570,7 @@ void TestTopology::toolsHearTheRemapFirst()
     HxIndexChangeSet changes;
     const int facets[] = {0, 6};
     copy->removeFacetList(2, facets, &changes, true);
-    QVERIFY(changes.setMeshAndRemap(m_scene.figure, m_scene.object, m_scene.shape, copy.get()) == 0);
+    QVERIFY(HxShapeData::setMeshAndRemap(changes, m_scene.figure, m_scene.object, m_scene.shape, copy.get()) == 0);
     QCOMPARE(tool.heard, (QStringList{QStringLiteral("remap"), QStringLiteral("topology")}));
     QCOMPARE(tool.vertexMapSeen, mapOf(changes, HxIndexChangeMap::VertexMap));
     // The mirror pairs are found again on the new numbers: old 3 (now 2) lost its partner 0.

@@ -1,17 +1,6 @@
 #include <hx/hxindexchangeset.h>
 
 #include <hx/hxfacetmesh.h>
-#include <hx/hxgeometryregion.h>
-#include <hx/hxmodifier.h>
-#include <hx/hxmorph.h>
-#include <hx/hxnode.h>
-#include <hx/hxobject.h>
-#include <hx/hxrigiditygroup.h>
-#include <hx/hxscene.h>
-#include <hx/hxshape.h>
-#include <hx/hxshapedata.h>
-
-#include <QSet>
 
 HxIndexChangeMap::HxIndexChangeMap(int type, QVector<int> oldToNew, int newCount)
     : m_type(type), m_map(std::move(oldToNew)), m_newCount(newCount)
@@ -103,56 +92,4 @@ bool HxIndexChangeSet::fits(const HxFacetMesh& before, const HxFacetMesh& after)
             return false;
     }
     return true;
-}
-
-int HxIndexChangeSet::setMeshAndRemap(HxNode* node, HxObject* object, HxFacetShape* shape, HxFacetMesh* newMesh) const
-{
-    if (!object && node)
-        object = node->getObject();
-    // Held so that neither mesh can go while listeners run.
-    const HxSharedPtr<HxFacetMesh> installed(newMesh);
-    const HxSharedPtr<HxFacetMesh> old(shape ? shape->getFacetMesh() : nullptr);
-    if (!shape || !newMesh || !old || old == installed || !fits(*old, *newMesh))
-        return 1;
-
-    // Every record of every owner that may number this shape's mesh, while
-    // the old mesh is still in place: the scene's, and the shape's own
-    // object and node when they are not (yet) in a scene.
-#ifdef HX_ASSERTIONS
-    // Records of this shape that fit before the edit fit after it.
-    auto misfitsOf = [shape] {
-        QSet<QString> out;
-        for (const HxRecordRef& ref : HxShapeData::misfits(hxScene)) {
-            if (ref.shape == shape)
-                out.insert(QLatin1String(ref.kind->key()) + QLatin1Char(' ') + ref.record);
-        }
-        return out;
-    };
-    const QSet<QString> misfitBefore = misfitsOf();
-#endif
-    QSet<const QObject*> seen;
-    HxShapeData::forEachOwner(hxScene, [&](const HxShapeDataKind& kind, QObject* owner) {
-        kind.remap(owner, *shape, *this, *newMesh);
-        seen.insert(owner);
-    });
-    const std::pair<QObject*, HxShapeDataKind::Owner> own[] = {
-        {shape, HxShapeDataKind::ShapeOwner}, {object, HxShapeDataKind::ObjectOwner}, {node, HxShapeDataKind::NodeOwner}};
-    for (const auto& [owner, type] : own) {
-        if (!owner || seen.contains(owner))
-            continue;
-        for (const HxShapeDataKind* kind : HxShapeData::kinds()) {
-            if (kind->owner() == type && kind->holds(owner))
-                kind->remap(owner, *shape, *this, *newMesh);
-        }
-    }
-
-    // The tools renumber what they keep before the new mesh tells them the topology changed.
-    emit shape->topologyRemapped(*this);
-    shape->setFacetMesh(newMesh);
-    if (object && object->getCurrentShape() == shape)
-        object->getCurrentGeometry();
-#ifdef HX_ASSERTIONS
-    HX_ASSERT(misfitBefore.contains(misfitsOf()));
-#endif
-    return 0;
 }

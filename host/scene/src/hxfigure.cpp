@@ -16,6 +16,7 @@
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
+#include <hx/hxshapedata.h>
 #include <hx/hxviewportmgr.h>
 
 #include <algorithm>
@@ -292,7 +293,7 @@ unsigned HxFigure::mergeFollowers()
     keep.resize(own->getNumEdges());
     std::iota(keep.begin(), keep.end(), 0);
     changes.addChangeMap(HxIndexChangeMap::EdgeMap, keep, merged->getNumEdges());
-    if (changes.setMeshAndRemap(this, getObject(), shape, merged.get()) != 0) {
+    if (HxShapeData::setMeshAndRemap(changes, this, getObject(), shape, merged.get()) != 0) {
         logLine(tr("Merge into \"%1\": the merged mesh does not fit; nothing was merged.").arg(getLabel()));
         return 5;
     }

@@ -8,9 +8,6 @@
 #include <memory>
 
 class HxFacetMesh;
-class HxFacetShape;
-class HxNode;
-class HxObject;
 
 // How the numbers of one kind of mesh element change in a topology edit:
 // for every old index, its new index or c_removed. Surviving elements keep
@@ -87,26 +84,10 @@ public:
     bool isEmpty() const;
     void clear();
 
-    // Puts `newMesh` in place of the shape's mesh and renumbers everything
-    // that refers to the old mesh's elements: every entry of the table of a
-    // shape's data (HxShapeData) renumbers its records about that mesh, on
-    // every owner in the scene (the shape's selection sets, regions and
-    // rigidity groups, facet lists other shapes' rigidity groups keep of it,
-    // morph deltas, fitting data, self-cull facets and rigid follow
-    // references, with the counts they were taken with), and then the tools
-    // editing the shape renumber what they keep
-    // (HxPolygonSelectionTool::remapTopology). Entries of removed elements
-    // are dropped, the order of the rest is kept. Face groups, surfaces,
-    // flags, weights and corner attributes travel with the mesh's own
-    // records. The object's display mesh is rebuilt when the shape is its
-    // current one. `node` is the node showing `object` (may be null).
-    // Returns 0 on success; non-zero, with nothing changed, when the shape or
-    // mesh is missing, or the maps' sizes do not fit the shape's mesh before
-    // and `newMesh` after (the set describes another edit).
-    int setMeshAndRemap(HxNode* node, HxObject* object, HxFacetShape* shape, HxFacetMesh* newMesh) const;
-
-private:
+    // Whether the maps' sizes fit `before` and `after`: the element counts
+    // of each kind before and after the edit the set describes.
     bool fits(const HxFacetMesh& before, const HxFacetMesh& after) const;
 
+private:
     std::unique_ptr<HxIndexChangeMap> m_maps[3];
 };

@@ -223,7 +223,7 @@ public:
 
 signals:
     void geometryChanged();
-    // A topology edit is about to put a new mesh in place (HxIndexChangeSet::setMeshAndRemap):
+    // A topology edit is about to put a new mesh in place (HxShapeData::setMeshAndRemap):
     // element numbers change as `changes` says. geometryChanged() follows.
     void topologyRemapped(const HxIndexChangeSet& changes);
 

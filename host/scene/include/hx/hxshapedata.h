@@ -13,7 +13,7 @@
 // An entry says once, for its kind:
 //   - undo: how it is captured, compared and swapped back (HxUndoStack);
 //   - remap: how it is renumbered when a shape's mesh is replaced with an
-//     index change set (HxIndexChangeSet::setMeshAndRemap);
+//     index change set (HxShapeData::setMeshAndRemap);
 //   - merge: how a fitted figure's records are appended to the figure it
 //     follows (HxFigure::mergeFollowers);
 //   - transfer: which groups it copies between meshes of one topology (HxGroupTransfer);
@@ -202,4 +202,22 @@ public:
     static QVector<HxRecordRef> misfits(const HxScene* scene);
     // Whether one reference fits its shape's current mesh.
     static bool fits(const HxRecordRef& ref);
+
+    // Puts `newMesh` in place of the shape's mesh and renumbers everything
+    // that refers to the old mesh's elements through `changes`: every entry
+    // of the table renumbers its records about that mesh, on every owner in
+    // the scene (the shape's selection sets, regions and rigidity groups,
+    // facet lists other shapes' rigidity groups keep of it, morph deltas,
+    // fitting data, self-cull facets and rigid follow references, with the
+    // counts they were taken with), and then the tools editing the shape
+    // renumber what they keep (HxShape::topologyRemapped). Entries of removed
+    // elements are dropped, the order of the rest is kept. Face groups,
+    // surfaces, flags, weights and corner attributes travel with the mesh's
+    // own records. The object's display mesh is rebuilt when the shape is its
+    // current one. `node` is the node showing `object` (may be null).
+    // Returns 0 on success; non-zero, with nothing changed, when the shape or
+    // mesh is missing, or the maps' sizes do not fit the shape's mesh before
+    // and `newMesh` after (the set describes another edit).
+    static int setMeshAndRemap(const HxIndexChangeSet& changes, HxNode* node, HxObject* object, HxFacetShape* shape,
+                               HxFacetMesh* newMesh);
 };

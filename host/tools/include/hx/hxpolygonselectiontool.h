@@ -129,7 +129,7 @@ signals:
 
 protected:
     // Called when a topology edit is about to put a new mesh on the current
-    // shape (HxIndexChangeSet::setMeshAndRemap), before currentTopologyChanged():
+    // shape (HxShapeData::setMeshAndRemap), before currentTopologyChanged():
     // a tool that keeps element numbers renumbers them here. The base keeps none.
     virtual void remapTopology(const HxIndexChangeSet& changes);
 
