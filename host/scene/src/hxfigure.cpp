@@ -5,19 +5,17 @@
 #include <hx/hxindexchangeset.h>
 #include <hx/hxsceneassetdata.h>
 
-#include <hx/hxapp.h>
 #include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxgeometryshellshape.h>
-#include <hx/hxmainwindow.h>
 #include <hx/hxobject.h>
 #include <hx/hxproperty.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
+#include <hx/hxscenehost.h>
 #include <hx/hxshape.h>
 #include <hx/hxshapedata.h>
-#include <hx/hxviewportmgr.h>
 
 #include <algorithm>
 #include <functional>
@@ -30,9 +28,8 @@ void HxFigure::fittingChanged()
 {
     m_fitting.setMismatchSaid(false);
     emit fittingDataChanged();
-    HxMainWindow* window = HxApp::getInterface();
-    if (HxViewportMgr* viewports = window ? window->getViewportMgr() : nullptr)
-        viewports->requestRedraw();
+    if (HxSceneHost* host = HxSceneHost::instance())
+        host->requestViewportRedraw();
 }
 
 void HxFigure::setFollowTargetFaceCount(int count)
@@ -89,8 +86,8 @@ QVector<int> HxFigure::getAutoHiddenFacets(const HxSkeleton* target)
     if (!mesh)
         return {};
     auto say = [](const QString& text) {
-        if (HxApp* app = hxApp)
-            app->statusLine(text);
+        if (HxSceneHost* host = HxSceneHost::instance())
+            host->statusLine(text);
     };
     QVector<int> hidden;
     // Hidden faces count only while they number the facets they were taken from.
@@ -183,8 +180,8 @@ protected:
 
 void logLine(const QString& text)
 {
-    if (hxApp)
-        hxApp->log(text);
+    if (HxSceneHost* host = HxSceneHost::instance())
+        host->log(text);
 }
 } // namespace
 
@@ -310,15 +307,14 @@ unsigned HxFigure::mergeFollowers()
         QPointer<HxSkeleton> follower(f.figure);
         if (HxNode* parent = follower->getNodeParent())
             parent->takeNodeChild(follower);
-        else if (hxApp)
-            hxApp->getScene()->takeNode(follower);
+        else if (HxSceneHost* host = HxSceneHost::instance())
+            host->getScene()->takeNode(follower);
         delete follower.data();
     }
     logLine(tr("Merged %n figure(s) into \"%1\".", nullptr, layout.followers.size()).arg(getLabel()));
     // No step can undo it; the scene differs from its file.
     getSceneAsset()->modifyAsset();
-    HxMainWindow* window = HxApp::getInterface();
-    if (HxViewportMgr* viewports = window ? window->getViewportMgr() : nullptr)
-        viewports->requestRedraw();
+    if (HxSceneHost* host = HxSceneHost::instance())
+        host->requestViewportRedraw();
     return 0;
 }

@@ -4,25 +4,22 @@
 
 #include <hx/hxindexchangeset.h>
 
-#include <hx/hxapp.h>
 #include <hx/hxbox3.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
-#include <hx/hxmainwindow.h>
 #include <hx/hxobject.h>
 #include <hx/hxproperty.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
 #include <hx/hxsceneassetdata.h>
+#include <hx/hxscenehost.h>
 #include <hx/hxshape.h>
-#include <hx/hxviewportmgr.h>
 
 namespace {
 void requestRedraw()
 {
-    HxMainWindow* window = HxApp::getInterface();
-    if (HxViewportMgr* viewports = window ? window->getViewportMgr() : nullptr)
-        viewports->requestRedraw();
+    if (HxSceneHost* host = HxSceneHost::instance())
+        host->requestViewportRedraw();
 }
 } // namespace
 
@@ -352,9 +349,10 @@ bool HxRigidFollowNode::referenceCentre(QVector3D* centre, bool report) const
     if (facets.isEmpty())
         return false;
     if (base->getNumVertices() != m_vertexCount || base->getNumFacets() != m_facetCount) {
-        if (report && !m_mismatchSaid && hxApp) {
+        HxSceneHost* host = HxSceneHost::instance();
+        if (report && !m_mismatchSaid && host) {
             m_mismatchSaid = true;
-            hxApp->statusLine(tr("\"%1\" no longer follows \"%2\": its reference was taken when \"%2\" had %3 facets "
+            host->statusLine(tr("\"%1\" no longer follows \"%2\": its reference was taken when \"%2\" had %3 facets "
                                  "and %4 vertices; it now has %5 and %6.")
                                   .arg(getLabel(), target->getLabel())
                                   .arg(m_facetCount)

@@ -2,11 +2,9 @@
 
 #include "hxundostate.h"
 
-#include <hx/hxapp.h>
-#include <hx/hxmainwindow.h>
+#include <hx/hxscenehost.h>
 #include <hx/hxshape.h>
 #include <hx/hxsubdivision.h>
-#include <hx/hxviewportmgr.h>
 
 #include <algorithm>
 
@@ -130,9 +128,8 @@ void HxObject::modifiersChanged()
 {
     ++m_modifierRevision;
     emit evaluatedGeometryChanged();
-    HxMainWindow* window = HxApp::getInterface();
-    if (HxViewportMgr* viewports = window ? window->getViewportMgr() : nullptr)
-        viewports->requestRedraw();
+    if (HxSceneHost* host = HxSceneHost::instance())
+        host->requestViewportRedraw();
 }
 
 void HxObject::setSubDivisionLevel(int level)

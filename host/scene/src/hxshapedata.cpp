@@ -1,6 +1,5 @@
 #include <hx/hxshapedata.h>
 
-#include <hx/hxapp.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
 #include <hx/hxindexchangeset.h>
@@ -9,6 +8,7 @@
 #include <hx/hxobject.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
+#include <hx/hxscenehost.h>
 #include <hx/hxselectionmap.h>
 #include <hx/hxshape.h>
 
@@ -52,8 +52,8 @@ void HxShapeDataKind::transfer(const HxFacetShape&, HxFacetShape&, const HxGroup
 
 void HxMergeLayout::log(const QString& text) const
 {
-    if (hxApp)
-        hxApp->log(QCoreApplication::translate("HxFigure", "Merge into \"%1\": %2").arg(figure->getLabel(), text));
+    if (HxSceneHost* host = HxSceneHost::instance())
+        host->log(QCoreApplication::translate("HxFigure", "Merge into \"%1\": %2").arg(figure->getLabel(), text));
 }
 
 QString HxMergeLayout::uniqueName(const QString& name, const std::function<bool(const QString&)>& taken,

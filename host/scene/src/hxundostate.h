@@ -98,21 +98,6 @@ void hxSwapRuns(HxUndoRuns<T>& runs, QVector<T>& array)
 // named so; the facet records keep their indices.
 void hxSetGroupList(HxFacetMesh& mesh, bool faceGroups, const QVector<QPair<HxSelectionGroupPtr, QString>>& groups);
 
-// Texts that describe a change, the most telling first.
-class HxUndoNames
-{
-public:
-    // Lower priorities tell more: 0 groups made, removed or renamed; 1 nodes
-    // added; 2 membership; 3 weights, positions, morphs, maps, fitting; 4 visibility; 5 selection.
-    void add(int priority, const QString& text);
-    bool isEmpty() const { return m_entries.isEmpty(); }
-    // The most telling texts, joined.
-    QString text() const;
-
-private:
-    QVector<QPair<int, QString>> m_entries;
-};
-
 // Undo texts are the undo stack's.
 inline QString hxUndoTr(const char* text)
 {

@@ -3,12 +3,14 @@
 #include <hx/hxmainwindow.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
+#include <hx/hxpolygonselectiontool.h>
 #include <hx/hxshape.h>
 #include <hx/hxtypes.h>
 #include <hx/hxviewtool.h>
 #include <hx/hxscene.h>
 #include <hx/hxstyle.h>
 #include <hx/hxundostack.h>
+#include <hx/hxviewportmgr.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -20,6 +22,28 @@ HxApp::HxApp(QObject* parent)
     : QObject(parent), m_scene(new HxScene(this)), m_undoStack(new HxUndoStack(m_scene, this))
 {
     s_app = this;
+    install(this);
+    HxUndoStack::setCurrent(m_undoStack);
+    // The tools editing a shape that changed hear of it as they would from the operation itself.
+    connect(m_undoStack, &HxUndoStack::shapesRestored, this,
+            [](const QSet<HxShape*>& touched, const QSet<HxShape*>& regrouped) {
+                HxMainWindow* window = HxApp::getInterface();
+                HxViewportMgr* mgr = window ? window->getViewportMgr() : nullptr;
+                if (!mgr)
+                    return;
+                for (HxViewTool* tool : mgr->getTools()) {
+                    auto* selection = qobject_cast<HxPolygonSelectionTool*>(tool);
+                    HxShape* shape = selection ? selection->getCurrentShape() : nullptr;
+                    if (!shape || !touched.contains(shape))
+                        continue;
+                    if (regrouped.contains(shape))
+                        emit selection->currentShapeChanged(shape);
+                    emit selection->visiblityChanged();
+                    emit selection->selectionChanged();
+                    selection->drawnDataChanged();
+                }
+                mgr->requestRedraw();
+            });
     // Types that cross signals, queued events and scripts.
     qRegisterMetaType<HxNode*>();
     qRegisterMetaType<HxObject*>();
@@ -38,6 +62,8 @@ HxApp::~HxApp()
     delete m_scene;
     if (s_app == this)
         s_app = nullptr;
+    if (HxSceneHost::instance() == this)
+        install(nullptr);
 }
 
 HxApp* HxApp::instance()
@@ -78,14 +104,17 @@ void HxApp::clearBusyCursor()
 
 void HxApp::lockUndoStack()
 {
-    if (m_undoLocks++ == 0)
-        m_undoStack->locked();
+    m_undoStack->lock();
 }
 
 void HxApp::unlockUndoStack()
 {
-    if (m_undoLocks > 0 && --m_undoLocks == 0)
-        m_undoStack->unlocked();
+    m_undoStack->unlock();
+}
+
+bool HxApp::isUndoLocked() const
+{
+    return m_undoStack->isLocked();
 }
 
 HxStyle* HxApp::getStyle() const
@@ -111,4 +140,11 @@ void HxApp::statusLine(const QString& text, bool immediate)
         return;
     if (auto* bar = m_interface->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
         bar->repaint();
+}
+
+void HxApp::requestViewportRedraw()
+{
+    HxMainWindow* window = getInterface();
+    if (HxViewportMgr* viewports = window ? window->getViewportMgr() : nullptr)
+        viewports->requestRedraw();
 }

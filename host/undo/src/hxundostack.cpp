@@ -1,21 +1,16 @@
 #include <hx/hxundostack.h>
 
-#include "hxundostate.h"
-
 #include <hx/hxshapedata.h>
 
-#include <hx/hxapp.h>
-#include <hx/hxmainwindow.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
-#include <hx/hxpolygonselectiontool.h>
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
-#include <hx/hxviewportmgr.h>
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSet>
+#include <QWidget>
 
 #include <algorithm>
 #include <functional>
@@ -484,6 +479,30 @@ void HxUndoStack::endGesture(const QString& name, bool nameIfUnclear)
     record(name, true, true, nameIfUnclear);
 }
 
+static QPointer<HxUndoStack> s_current;
+
+HxUndoStack* HxUndoStack::current()
+{
+    return s_current.data();
+}
+
+void HxUndoStack::setCurrent(HxUndoStack* stack)
+{
+    s_current = stack;
+}
+
+void HxUndoStack::lock()
+{
+    if (m_locks++ == 0)
+        locked();
+}
+
+void HxUndoStack::unlock()
+{
+    if (m_locks > 0 && --m_locks == 0)
+        unlocked();
+}
+
 void HxUndoStack::locked()
 {
     // What was done before the lock is recorded on its own.
@@ -657,27 +676,11 @@ void HxUndoStack::applyStep(StepData& step, bool undo)
     d->rebase();
     d->applying = false;
 
-    // The tools editing a shape that changed hear of it as they would from the operation itself.
-    HxMainWindow* window = HxApp::getInterface();
-    HxViewportMgr* mgr = window ? window->getViewportMgr() : nullptr;
-    if (mgr) {
-        for (HxViewTool* tool : mgr->getTools()) {
-            auto* selection = qobject_cast<HxPolygonSelectionTool*>(tool);
-            HxShape* shape = selection ? selection->getCurrentShape() : nullptr;
-            if (!shape || !touched.contains(shape))
-                continue;
-            if (regrouped.contains(shape))
-                emit selection->currentShapeChanged(shape);
-            emit selection->visiblityChanged();
-            emit selection->selectionChanged();
-            selection->drawnDataChanged();
-        }
-        mgr->requestRedraw();
-    }
+    emit shapesRestored(touched, regrouped);
 }
 
 HxUndoGesture::HxUndoGesture(const QString& name, bool nameIfUnclear)
-    : m_stack(hxApp ? hxApp->getUndoStack() : nullptr), m_name(name), m_nameIfUnclear(nameIfUnclear)
+    : m_stack(HxUndoStack::current()), m_name(name), m_nameIfUnclear(nameIfUnclear)
 {
     if (m_stack)
         m_stack->beginGesture();

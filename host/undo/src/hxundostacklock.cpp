@@ -1,15 +1,15 @@
 #include <hx/hxundostacklock.h>
 
-#include <hx/hxapp.h>
+#include <hx/hxundostack.h>
 
-HxUndoStackLock::HxUndoStackLock() : m_app(hxApp)
+HxUndoStackLock::HxUndoStackLock() : m_stack(HxUndoStack::current())
 {
-    if (m_app)
-        m_app->lockUndoStack();
+    if (m_stack)
+        m_stack->lock();
 }
 
 HxUndoStackLock::~HxUndoStackLock()
 {
-    if (m_app)
-        m_app->unlockUndoStack();
+    if (m_stack)
+        m_stack->unlock();
 }

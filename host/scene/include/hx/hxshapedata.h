@@ -46,7 +46,6 @@ class HxObject;
 class HxScene;
 class HxShape;
 class HxSkeleton;
-class HxUndoNames;
 class QObject;
 
 // Element numbers one record holds: which mesh they index (the current mesh
@@ -66,6 +65,22 @@ struct HxRecordRef
     // numbers lie below (it is ignored while the mesh has other counts); -1:
     // the current mesh's count.
     int limit = -1;
+};
+
+// Texts that describe a change, the most telling first (the undo history
+// names a step with them).
+class HxUndoNames
+{
+public:
+    // Lower priorities tell more: 0 groups made, removed or renamed; 1 nodes
+    // added; 2 membership; 3 weights, positions, morphs, maps, fitting; 4 visibility; 5 selection.
+    void add(int priority, const QString& text);
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    // The most telling texts, joined.
+    QString text() const;
+
+private:
+    QVector<QPair<int, QString>> m_entries;
 };
 
 // What an entry keeps of one owner for undo; each entry knows its own kind.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <hx/hxglobal.h>
+#include <hx/hxscenehost.h>
 
 #include <QObject>
 #include <QPointer>
@@ -14,8 +15,9 @@ class HxUndoStack;
 class QWidget;
 
 // The host application's services. Construct one after the QApplication; it
-// owns the scene. The main window is optional (none when run from a script).
-class HX_CORE_EXPORT HxApp : public QObject
+// owns the scene and is the scene's host (HxSceneHost). The main window is
+// optional (none when run from a script).
+class HX_CORE_EXPORT HxApp : public QObject, public HxSceneHost
 {
     Q_OBJECT
 public:
@@ -31,7 +33,7 @@ public:
     // The widget prompts are parented to: the active modal dialog, else the main window.
     QWidget* getDialogParent() const;
 
-    HxScene* getScene() const { return m_scene; }
+    HxScene* getScene() const override { return m_scene; }
 
     // Shows the busy cursor; calls are counted and balanced by clearBusyCursor().
     void setBusyCursor();
@@ -49,7 +51,7 @@ public:
     // Locks are counted.
     void lockUndoStack();
     void unlockUndoStack();
-    bool isUndoLocked() const { return m_undoLocks > 0; }
+    bool isUndoLocked() const;
 
     // The host's style, or null when none was installed.
     HxStyle* getStyle() const;
@@ -65,10 +67,12 @@ public:
 
 public slots:
     // Appends a line to the log and emits logged().
-    void log(const QString& text);
+    void log(const QString& text) override;
     // Shows a message in the status line; `immediate` repaints it at once, for
     // work that holds the event loop until it is done.
-    void statusLine(const QString& text, bool immediate = false);
+    void statusLine(const QString& text, bool immediate = false) override;
+    // Asks the main window's viewport manager, if any, to redraw.
+    void requestViewportRedraw() override;
 
 signals:
     void statusLineChanged(const QString& text);
@@ -83,7 +87,6 @@ private:
     QPointer<HxStyle> m_style;
     QStringList m_log;
     int m_busyDepth = 0;
-    int m_undoLocks = 0;
     bool m_showPrompts = true;
     bool m_closing = false;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 class HxScene;
+class HxShape;
 
 // The host's undo history. The host records it around each user gesture, so
 // that nothing that changes the scene opens a step of its own: at each commit
@@ -43,7 +44,7 @@ class HxScene;
 // since the steps' element numbers would no longer mean the same elements: a
 // change of topology (a new mesh, elements added or removed, facet corners
 // changed), with every change found with it (records renumbered after it),
-// and any change made while hxApp's undo stack is locked (HxUndoStackLock;
+// and any change made while the stack is locked (HxUndoStackLock;
 // scripts run locked). Such a change marks the scene modified. A dropped step takes with it the
 // steps that write what it wrote, so that the rest still undo in order. The scene's modified mark follows
 // the stack's clean state: undoing back to the saved state clears it. Once
@@ -74,7 +75,17 @@ public:
     void endGesture(const QString& name = QString(), bool nameIfUnclear = false);
     bool isGestureOpen() const { return m_gestureDepth > 0; }
 
-    // Called by HxApp when the lock count leaves and returns to 0.
+    // The application's history, which gestures and locks act on (HxApp
+    // sets it); null when there is none.
+    static HxUndoStack* current();
+    static void setCurrent(HxUndoStack* stack);
+
+    // Locks are counted (HxUndoStackLock); while locked, changes are taken
+    // in without a step.
+    void lock();
+    void unlock();
+    bool isLocked() const { return m_locks > 0; }
+    // Called by lock() and unlock() when the count leaves and returns to 0.
     void locked();
     void unlocked();
 
@@ -101,6 +112,10 @@ signals:
     void stepRecorded(const QString& text);
     // A step was undone (`undone` true) or redone.
     void stepApplied(const QString& text, bool undone);
+    // A step undone or redone rewrote the records of `touched` (of
+    // `regrouped` among them, their groups): the tools editing those shapes
+    // hear of it as they would from the operation itself.
+    void shapesRestored(const QSet<HxShape*>& touched, const QSet<HxShape*>& regrouped);
 
 protected:
     bool event(QEvent* event) override;
@@ -131,10 +146,11 @@ private:
     void applyStep(StepData& step, bool undo);
     void syncSceneModified();
     int m_gestureDepth = 0;
+    int m_locks = 0;
 };
 
-// Opens a gesture of hxApp's undo stack for its lifetime (nothing without
-// an application object): what happens meanwhile becomes one step, named
+// Opens a gesture of the current undo stack for its lifetime (nothing without
+// one): what happens meanwhile becomes one step, named
 // `name` or, with `nameIfUnclear` (a menu command's text), after what changed
 // when that tells.
 class HX_CORE_EXPORT HxUndoGesture

@@ -4,10 +4,10 @@
 
 #include <QPointer>
 
-class HxApp;
+class HxUndoStack;
 
-// Locks hxApp's undo stack while it exists: edits made meanwhile record no
-// undo step. Does nothing without an application object.
+// Locks the current undo stack (HxUndoStack::current) while it exists: edits
+// made meanwhile record no undo step. Does nothing without one.
 class HX_CORE_EXPORT HxUndoStackLock
 {
 public:
@@ -17,5 +17,5 @@ public:
     HxUndoStackLock& operator=(const HxUndoStackLock&) = delete;
 
 private:
-    QPointer<HxApp> m_app;
+    QPointer<HxUndoStack> m_stack;
 };
