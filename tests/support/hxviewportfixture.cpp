@@ -3,6 +3,7 @@
 #include <hx/hx3dviewport.h>
 #include <hx/hxcamera.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxviewportmgr.h>
 
 #include <QtTest>
 

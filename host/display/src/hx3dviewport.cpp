@@ -1,18 +1,15 @@
 #include <hx/hx3dviewport.h>
 
-#include <hx/hxapp.h>
 #include <hx/hxcamera.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
-#include <hx/hxmainwindow.h>
 #include <hx/hxmeshbuffers.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxscene.h>
 #include <hx/hxselectionmap.h>
 #include <hx/hxshape.h>
-#include <hx/hxviewportmgr.h>
-#include <hx/hxviewtool.h>
+#include <hx/hxviewporttool.h>
 #include <hx/hxweightcolortable.h>
 
 #include <QLineF>
@@ -216,8 +213,8 @@ struct Hx3DViewport::BufferCache
     }
 };
 
-Hx3DViewport::Hx3DViewport(HxViewportMgr* mgr, QWidget* parent)
-    : QOpenGLWidget(parent), m_camera(std::make_unique<HxCamera>()), m_mgr(mgr),
+Hx3DViewport::Hx3DViewport(HxViewportToolSource* tools, QWidget* parent)
+    : QOpenGLWidget(parent), m_camera(std::make_unique<HxCamera>()), m_tools(tools),
       m_buffers(std::make_unique<BufferCache>())
 {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
@@ -226,8 +223,8 @@ Hx3DViewport::Hx3DViewport(HxViewportMgr* mgr, QWidget* parent)
     setFormat(format);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    if (HxViewportMgr* m = getViewportMgr())
-        connect(m, &HxViewportMgr::redraw, this, QOverload<>::of(&QWidget::update));
+    if (HxViewportToolSource* t = getToolSource())
+        connect(t, &HxViewportToolSource::redraw, this, QOverload<>::of(&QWidget::update));
 }
 
 Hx3DViewport::~Hx3DViewport()
@@ -262,12 +259,11 @@ HxCamera* Hx3DViewport::getCamera() const
     return m_camera.get();
 }
 
-HxViewportMgr* Hx3DViewport::getViewportMgr() const
+HxViewportToolSource* Hx3DViewport::getToolSource() const
 {
-    if (m_mgr)
-        return m_mgr;
-    HxMainWindow* window = HxApp::getInterface();
-    return window ? window->getViewportMgr() : nullptr;
+    if (m_tools)
+        return m_tools;
+    return HxViewportToolSource::getDefault();
 }
 
 void Hx3DViewport::setDrawStyle(const HxDrawStyle& style)
@@ -391,8 +387,7 @@ void Hx3DViewport::paintGL()
     glDepthFunc(GL_LEQUAL);
     drawScene();
 
-    HxViewportMgr* mgr = getViewportMgr();
-    HxViewTool* tool = mgr ? mgr->getActiveTool() : nullptr;
+    HxViewportTool* tool = activeTool();
     if (tool && m_style.shadeStyle() != HxDrawStyle::RENDER_PREVIEW) {
         if (const HxColorGradient* gradient = tool->getWeightColorGradient())
             drawWeights(*gradient);
@@ -513,21 +508,21 @@ void Hx3DViewport::drawWeights(const HxColorGradient& gradient)
 namespace {
 int modifiersOf(const QMouseEvent* e)
 {
-    int m = HxViewportMgr::NoModifier;
+    int m = HxViewportToolSource::NoModifier;
     if (e->modifiers() & Qt::ShiftModifier)
-        m |= HxViewportMgr::ShiftModifier;
+        m |= HxViewportToolSource::ShiftModifier;
     if (e->modifiers() & Qt::ControlModifier)
-        m |= HxViewportMgr::CtrlModifier;
+        m |= HxViewportToolSource::CtrlModifier;
     if (e->modifiers() & Qt::AltModifier)
-        m |= HxViewportMgr::AltModifier;
+        m |= HxViewportToolSource::AltModifier;
     return m;
 }
 } // namespace
 
-HxViewTool* Hx3DViewport::activeTool() const
+HxViewportTool* Hx3DViewport::activeTool() const
 {
-    HxViewportMgr* mgr = getViewportMgr();
-    return mgr ? mgr->getActiveTool() : nullptr;
+    HxViewportToolSource* tools = getToolSource();
+    return tools ? tools->getViewportTool() : nullptr;
 }
 
 // Alt + left orbits (with Shift: pans), the middle button pans, the wheel
@@ -544,7 +539,7 @@ void Hx3DViewport::mousePressEvent(QMouseEvent* e)
         emit contextMenuRequested(e->pos());
         return;
     }
-    if (HxViewTool* tool = activeTool())
+    if (HxViewportTool* tool = activeTool())
         tool->mousePress(this, e, modifiersOf(e));
     update();
 }
@@ -559,7 +554,7 @@ void Hx3DViewport::mouseMoveEvent(QMouseEvent* e)
             m_camera->pan(-delta.x() / float(std::max(width(), 1)), delta.y() / float(std::max(height(), 1)));
         else
             m_camera->orbit(-delta.x() * 0.4f, delta.y() * 0.4f);
-    } else if (HxViewTool* tool = activeTool()) {
+    } else if (HxViewportTool* tool = activeTool()) {
         tool->mouseMove(this, e, modifiersOf(e));
     }
     update();
@@ -571,7 +566,7 @@ void Hx3DViewport::mouseReleaseEvent(QMouseEvent* e)
         m_navigating = false;
         return;
     }
-    if (HxViewTool* tool = activeTool())
+    if (HxViewportTool* tool = activeTool())
         tool->mouseRelease(this, e, modifiersOf(e));
 }
 
@@ -581,7 +576,7 @@ void Hx3DViewport::mouseDoubleClickEvent(QMouseEvent* e)
         frameAll();
         return;
     }
-    if (HxViewTool* tool = activeTool())
+    if (HxViewportTool* tool = activeTool())
         tool->mouseDoubleClick(this, e, modifiersOf(e));
     update();
 }

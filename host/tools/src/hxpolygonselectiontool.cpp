@@ -1,8 +1,6 @@
 #include <hx/hxpolygonselectiontool.h>
 
-#include <hx/hxapp.h>
 #include <hx/hxgeometryregion.h>
-#include <hx/hxmainwindow.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxmenu.h>
@@ -98,8 +96,7 @@ void HxPolygonSelectionTool::remapTopology(const HxIndexChangeSet&) {}
 
 void HxPolygonSelectionTool::announceShapeEdit(HxShape* shape, bool regrouped)
 {
-    HxMainWindow* window = HxApp::getInterface();
-    HxViewportMgr* mgr = window ? window->getViewportMgr() : nullptr;
+    auto* mgr = qobject_cast<HxViewportMgr*>(HxViewportToolSource::getDefault());
     if (!shape || !mgr)
         return;
     for (HxViewTool* tool : mgr->getTools()) {

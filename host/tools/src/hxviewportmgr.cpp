@@ -3,7 +3,7 @@
 #include <hx/hxclassfactory.h>
 #include <hx/hxviewtool.h>
 
-HxViewportMgr::HxViewportMgr(QObject* parent) : QObject(parent) {}
+HxViewportMgr::HxViewportMgr(QObject* parent) : HxViewportToolSource(parent) {}
 
 HxViewportMgr::~HxViewportMgr()
 {
@@ -52,6 +52,11 @@ HxViewTool* HxViewportMgr::findTool(const QString& className) const
             return t;
     }
     return nullptr;
+}
+
+HxViewportTool* HxViewportMgr::getViewportTool() const
+{
+    return m_active.data();
 }
 
 void HxViewportMgr::setActiveTool(HxViewTool* tool)

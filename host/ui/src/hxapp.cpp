@@ -24,6 +24,10 @@ HxApp::HxApp(QObject* parent)
     s_app = this;
     install(this);
     HxUndoStack::setCurrent(m_undoStack);
+    HxViewportToolSource::setDefault([]() -> HxViewportToolSource* {
+        HxMainWindow* window = HxApp::getInterface();
+        return window ? window->getViewportMgr() : nullptr;
+    });
     // The tools editing a shape that changed hear of it as they would from the operation itself.
     connect(m_undoStack, &HxUndoStack::shapesRestored, this,
             [](const QSet<HxShape*>& touched, const QSet<HxShape*>& regrouped) {
@@ -62,8 +66,10 @@ HxApp::~HxApp()
     delete m_scene;
     if (s_app == this)
         s_app = nullptr;
-    if (HxSceneHost::instance() == this)
+    if (HxSceneHost::instance() == this) {
         install(nullptr);
+        HxViewportToolSource::setDefault(nullptr);
+    }
 }
 
 HxApp* HxApp::instance()

@@ -13,8 +13,8 @@ class HxColorGradient;
 class HxFacetMesh;
 class HxMeshBuffers;
 class HxNode;
-class HxViewTool;
-class HxViewportMgr;
+class HxViewportTool;
+class HxViewportToolSource;
 
 // A 3D view of the scene: shades the display mesh of every visible node
 // where the node stands (HxNode::getObjectWSPos), hidden facets left out, and
@@ -31,14 +31,14 @@ class HX_CORE_EXPORT Hx3DViewport : public QOpenGLWidget
 {
     Q_OBJECT
 public:
-    // `mgr` null: the main window's viewport manager, if any.
-    explicit Hx3DViewport(HxViewportMgr* mgr = nullptr, QWidget* parent = nullptr);
+    // `tools` null: the application's (HxViewportToolSource::getDefault), if any.
+    explicit Hx3DViewport(HxViewportToolSource* tools = nullptr, QWidget* parent = nullptr);
     ~Hx3DViewport() override;
 
     HxCamera* getCamera() const;
     HxDrawStyle getDrawStyle() const { return m_style; }
     void setDrawStyle(const HxDrawStyle& style);
-    HxViewportMgr* getViewportMgr() const;
+    HxViewportToolSource* getToolSource() const;
 
     // Window position (pixels, y down) of a world point; true when it lies in front of the camera.
     bool worldToScreen(const QVector3D& world, QPointF* screen) const;
@@ -71,7 +71,7 @@ protected:
     void leaveEvent(QEvent* e) override;
 
 private:
-    HxViewTool* activeTool() const;
+    HxViewportTool* activeTool() const;
     void drawScene();
     // Edges and vertices of non-zero subdivision weight, in the gradient's colour for their weight.
     void drawWeights(const HxColorGradient& gradient);
@@ -79,7 +79,7 @@ private:
     void releaseBuffers();
 
     std::unique_ptr<HxCamera> m_camera;
-    QPointer<HxViewportMgr> m_mgr;
+    QPointer<HxViewportToolSource> m_tools;
     HxDrawStyle m_style;
     QPoint m_cursor{-1, -1};
     QPoint m_lastDrag;

@@ -6,19 +6,16 @@
 #include <QObject>
 #include <QPointer>
 
+#include <hx/hxviewporttool.h>
 #include <hx/hxviewtool.h>
 
 class HxClassFactory;
 
 // Keeps the viewport tools, the active one, and redraw requests.
-class HX_CORE_EXPORT HxViewportMgr : public QObject
+class HX_CORE_EXPORT HxViewportMgr : public HxViewportToolSource
 {
     Q_OBJECT
 public:
-    // Keyboard modifiers of a viewport mouse event as the tools see them.
-    enum ViewMouseModifier { NoModifier = 0, ShiftModifier = 1, CtrlModifier = 2, AltModifier = 4 };
-    Q_ENUM(ViewMouseModifier)
-
     explicit HxViewportMgr(QObject* parent = nullptr);
     ~HxViewportMgr() override;
 
@@ -30,6 +27,8 @@ public:
     HxViewTool* findTool(const QString& className) const;
 
     HxViewTool* getActiveTool() const { return m_active; }
+    // The active tool, for the viewports.
+    HxViewportTool* getViewportTool() const override;
     // Deactivates the active tool, then activates `tool` (null: none).
     void setActiveTool(HxViewTool* tool);
     // Activates the tool of that class; false when there is none.
@@ -49,8 +48,6 @@ public slots:
 
 signals:
     void activeToolChanged(HxViewTool* tool);
-    // The viewports should redraw.
-    void redraw();
 
 private:
     QList<QPointer<HxViewTool>> m_tools;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <hx/hxbase.h>
+#include <hx/hxviewporttool.h>
 
 class Hx3DViewport;
 class HxActionMenu;
@@ -13,7 +14,7 @@ class QWidget;
 
 // Base of viewport tools. The viewport manager activates one at a time and
 // routes viewport input and drawing to it.
-class HX_CORE_EXPORT HxViewTool : public HxBase
+class HX_CORE_EXPORT HxViewTool : public HxBase, public HxViewportTool
 {
     Q_OBJECT
 public:
@@ -34,18 +35,18 @@ public:
     virtual int getOptionsMenuVersion() const;
 
     // Draws the tool's overlay into a viewport whose context is current; nothing by default.
-    virtual void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const;
+    void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const override;
     // The ramp the viewports colour subdivision weights with (0 to the
     // infinitely sharp weight) while the tool is active; null, the default, shows none.
-    virtual HxColorGradient* getWeightColorGradient();
+    HxColorGradient* getWeightColorGradient() override;
 
     // Viewport mouse input (left button; navigation and the context menu are
     // the viewport's). `modifier` is an HxViewportMgr::ViewMouseModifier
     // combination. True when the tool used the event; false by default.
-    virtual bool mousePress(Hx3DViewport* viewport, QMouseEvent* event, int modifier);
-    virtual bool mouseMove(Hx3DViewport* viewport, QMouseEvent* event, int modifier);
-    virtual bool mouseRelease(Hx3DViewport* viewport, QMouseEvent* event, int modifier);
-    virtual bool mouseDoubleClick(Hx3DViewport* viewport, QMouseEvent* event, int modifier);
+    bool mousePress(Hx3DViewport* viewport, QMouseEvent* event, int modifier) override;
+    bool mouseMove(Hx3DViewport* viewport, QMouseEvent* event, int modifier) override;
+    bool mouseRelease(Hx3DViewport* viewport, QMouseEvent* event, int modifier) override;
+    bool mouseDoubleClick(Hx3DViewport* viewport, QMouseEvent* event, int modifier) override;
 
     // Fills the viewport's context menu for a right click at `point`; nothing by default.
     virtual void contextMenu(Hx3DViewport* viewport, HxMenu* menu, const QPoint& point);
