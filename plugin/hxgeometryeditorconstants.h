@@ -1,5 +1,7 @@
 #pragma once
 
+#include <hx/hxactiongroups.h>
+
 // Every identifier the host, its menus, scripts and settings know the
 // Geometry Editor by, in one place.
 namespace HxGeometryEditor {
@@ -13,9 +15,10 @@ inline constexpr int c_pluginVersion[4] = {1, 15, 0, 15};
 inline constexpr int c_sdkVersion[4] = {4, 22, 0, 7};
 
 // Action groups: the host files each command under its group (by default
-// its menu), and the tool's menus name their sub-menus alike.
-inline constexpr char c_groupGeometryEditing[] = "Geometry Editing";
-inline constexpr char c_groupGeometryAssignment[] = "Geometry Assignment";
+// its menu), and the tool's menus name their sub-menus alike. The first two
+// are the host's own groups.
+inline constexpr const char* c_groupGeometryEditing = HxActionGroups::c_geometryEditing;
+inline constexpr const char* c_groupGeometryAssignment = HxActionGroups::c_geometryAssignment;
 inline constexpr char c_groupMorphEditing[] = "Morph Editing";
 
 // Name and label of the root region the tool creates.

@@ -1,5 +1,6 @@
 #include <hx/hxhostactions.h>
 
+#include <hx/hxactiongroups.h>
 #include <hx/hxapp.h>
 #include <hx/hxbasicdialog.h>
 #include <hx/hxfacetmesh.h>
@@ -32,7 +33,7 @@ HxSelectionTypeAction::~HxSelectionTypeAction() = default;
 
 QString HxSelectionTypeAction::getActionGroup() const
 {
-    return QStringLiteral("Selection Type");
+    return QLatin1String(HxActionGroups::c_selectionType);
 }
 
 void HxSelectionTypeAction::init()
@@ -151,7 +152,7 @@ HxFacetSelReverseWindingOrderAction::HxFacetSelReverseWindingOrderAction()
 
 QString HxFacetSelReverseWindingOrderAction::getActionGroup() const
 {
-    return QStringLiteral("Geometry Editing");
+    return QLatin1String(HxActionGroups::c_geometryEditing);
 }
 
 QString HxFacetSelReverseWindingOrderAction::getUnavailableReason() const
@@ -171,7 +172,7 @@ HxFacetSelRotateWindingOrderAction::HxFacetSelRotateWindingOrderAction()
 
 QString HxFacetSelRotateWindingOrderAction::getActionGroup() const
 {
-    return QStringLiteral("Geometry Editing");
+    return QLatin1String(HxActionGroups::c_geometryEditing);
 }
 
 QString HxFacetSelRotateWindingOrderAction::getUnavailableReason() const
@@ -202,7 +203,7 @@ HxFSRegionEditorAction::HxFSRegionEditorAction()
 
 QString HxFSRegionEditorAction::getActionGroup() const
 {
-    return QStringLiteral("Geometry Assignment");
+    return QLatin1String(HxActionGroups::c_geometryAssignment);
 }
 
 QString HxFSRegionEditorAction::getUnavailableReason() const
