@@ -1,5 +1,7 @@
 #include <hx/hxapp.h>
 
+#include <hx/hxaction.h>
+#include <hx/hxactionmgr.h>
 #include <hx/hxmainwindow.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
@@ -22,7 +24,8 @@ HxApp::HxApp(QObject* parent)
     : QObject(parent), m_scene(new HxScene(this)), m_undoStack(new HxUndoStack(m_scene, this))
 {
     s_app = this;
-    install(this);
+    HxSceneHost::install(this);
+    HxMenuHost::install(this);
     HxUndoStack::setCurrent(m_undoStack);
     HxViewportToolSource::setDefault([]() -> HxViewportToolSource* {
         HxMainWindow* window = HxApp::getInterface();
@@ -67,14 +70,41 @@ HxApp::~HxApp()
     if (s_app == this)
         s_app = nullptr;
     if (HxSceneHost::instance() == this) {
-        install(nullptr);
+        HxSceneHost::install(nullptr);
         HxViewportToolSource::setDefault(nullptr);
     }
+    if (HxMenuHost::instance() == this)
+        HxMenuHost::install(nullptr);
 }
 
 HxApp* HxApp::instance()
 {
     return s_app;
+}
+
+QAction* HxApp::findAction(const QString& className) const
+{
+    HxMainWindow* window = getInterface();
+    HxActionMgr* mgr = window ? window->getActionMgr() : nullptr;
+    return mgr ? mgr->findAction(className) : nullptr;
+}
+
+void HxApp::updateAvailability(QAction* action) const
+{
+    if (auto* hostAction = qobject_cast<HxAction*>(action))
+        hostAction->updateAvailability();
+}
+
+const QAction* HxApp::findWindowCommand(const QString& text) const
+{
+    const HxMainWindow* window = getInterface();
+    if (!window)
+        return nullptr;
+    for (const QAction* a : window->findChildren<QAction*>()) {
+        if (!a->shortcut().isEmpty() && a->text() == text && !a->menu())
+            return a;
+    }
+    return nullptr;
 }
 
 HxMainWindow* HxApp::getInterface()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <hx/hxglobal.h>
+#include <hx/hxmenu.h>
 #include <hx/hxscenehost.h>
 
 #include <QObject>
@@ -15,9 +16,9 @@ class HxUndoStack;
 class QWidget;
 
 // The host application's services. Construct one after the QApplication; it
-// owns the scene and is the scene's host (HxSceneHost). The main window is
+// owns the scene and is the scene's host (HxSceneHost) and the menus' (HxMenuHost). The main window is
 // optional (none when run from a script).
-class HX_CORE_EXPORT HxApp : public QObject, public HxSceneHost
+class HX_CORE_EXPORT HxApp : public QObject, public HxSceneHost, public HxMenuHost
 {
     Q_OBJECT
 public:
@@ -34,6 +35,11 @@ public:
     QWidget* getDialogParent() const;
 
     HxScene* getScene() const override { return m_scene; }
+
+    // The main window's actions, for the menus tools fill.
+    QAction* findAction(const QString& className) const override;
+    void updateAvailability(QAction* action) const override;
+    const QAction* findWindowCommand(const QString& text) const override;
 
     // Shows the busy cursor; calls are counted and balanced by clearBusyCursor().
     void setBusyCursor();

@@ -1,19 +1,35 @@
 #include <hx/hxmenu.h>
 
-#include <hx/hxaction.h>
-#include <hx/hxactionmgr.h>
-#include <hx/hxapp.h>
-#include <hx/hxmainwindow.h>
 #include <hx/hxundostack.h>
 
+#include <QAction>
 #include <QMenu>
 
-namespace {
-HxAction* findHostAction(const QString& className)
+static HxMenuHost* s_host = nullptr;
+
+HxMenuHost* HxMenuHost::instance()
 {
-    HxMainWindow* window = HxApp::getInterface();
-    HxActionMgr* mgr = window ? window->getActionMgr() : nullptr;
-    return mgr ? mgr->findAction(className) : nullptr;
+    return s_host;
+}
+
+HxMenuHost::~HxMenuHost() = default;
+
+void HxMenuHost::install(HxMenuHost* host)
+{
+    s_host = host;
+}
+
+namespace {
+QAction* findHostAction(const QString& className)
+{
+    HxMenuHost* host = HxMenuHost::instance();
+    return host ? host->findAction(className) : nullptr;
+}
+
+void updateAvailability(QAction* action)
+{
+    if (HxMenuHost* host = HxMenuHost::instance())
+        host->updateAvailability(action);
 }
 } // namespace
 
@@ -59,7 +75,7 @@ int HxMenu::findSubMenu(const QString& title, int parent) const
 
 int HxMenu::addAction(const QString& actionClassName, int parent)
 {
-    HxAction* action = findHostAction(actionClassName);
+    QAction* action = findHostAction(actionClassName);
     if (!action)
         return -1;
     MenuItem item;
@@ -121,17 +137,10 @@ void HxMenu::activateItem(int id)
 }
 
 namespace {
-// A command of the main window's menu bar with that text and keys.
 const QAction* windowCommand(const QString& text)
 {
-    const HxMainWindow* window = HxApp::getInterface();
-    if (!window)
-        return nullptr;
-    for (const QAction* a : window->findChildren<QAction*>()) {
-        if (!a->shortcut().isEmpty() && a->text() == text && !a->menu())
-            return a;
-    }
-    return nullptr;
+    HxMenuHost* host = HxMenuHost::instance();
+    return host ? host->findWindowCommand(text) : nullptr;
 }
 } // namespace
 
@@ -156,7 +165,7 @@ void HxMenu::fill(QMenu* menu, int parent) const
             QAction* a = menu->addAction(item.kind == Action && item.action ? item.action->text() : item.text);
             a->setData(item.id);
             if (item.kind == Action && item.action) {
-                item.action->updateAvailability();
+                updateAvailability(item.action);
                 a->setCheckable(item.action->isCheckable());
                 a->setChecked(item.action->isChecked());
                 a->setEnabled(item.action->isEnabled());
@@ -219,8 +228,8 @@ QMenu* HxActionMenu::createQMenu(QWidget* parent) const
             menu->addMenu(e.subMenu->createQMenu(menu));
         else if (e.actionClassName.isEmpty())
             menu->addSeparator();
-        else if (HxAction* action = findHostAction(e.actionClassName)) {
-            action->updateAvailability();
+        else if (QAction* action = findHostAction(e.actionClassName)) {
+            updateAvailability(action);
             menu->addAction(action);
         }
     }

@@ -7,9 +7,32 @@
 #include <QPointer>
 #include <QString>
 
-class HxAction;
+class QAction;
 class QMenu;
 class QPoint;
+
+// What menus ask of the application: the host's actions by class name and
+// the window's commands. The application installs itself; without one menus
+// hold no actions.
+class HX_CORE_EXPORT HxMenuHost
+{
+public:
+    // The installed host, or null.
+    static HxMenuHost* instance();
+
+    // The action the host holds under that class name, or null.
+    virtual QAction* findAction(const QString& className) const = 0;
+    // Brings an action's enabled state and status tip up to date before it is shown.
+    virtual void updateAvailability(QAction* action) const = 0;
+    // The main window's menu-bar command of that text with keys, or null.
+    virtual const QAction* findWindowCommand(const QString& text) const = 0;
+
+protected:
+    HxMenuHost() = default;
+    virtual ~HxMenuHost();
+    // Makes `host` the installed one (null: none).
+    static void install(HxMenuHost* host);
+};
 
 // A context menu the host hands to a tool to fill. Every item and submenu
 // gets an id (1 and up); parent 0 is the top level. Choosing an item calls
@@ -28,7 +51,7 @@ public:
         QString actionClassName; // actions only
         QPointer<QObject> receiver;
         QByteArray member;       // in the form SLOT() produces, e.g. "1activatePickNode()"
-        QPointer<HxAction> action;
+        QPointer<QAction> action;
     };
 
     explicit HxMenu(QObject* parent = nullptr);
