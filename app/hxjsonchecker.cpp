@@ -1,5 +1,7 @@
 #include "hxjsonchecker.h"
 
+#include "hxscenekeys.h"
+
 #include <QVector3D>
 
 #include <algorithm>
@@ -7,6 +9,11 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+
+using HxSceneKeys::c_components;
+using HxSceneKeys::c_count;
+using HxSceneKeys::c_offset;
+using HxSceneKeys::c_type;
 
 HxJsonChecker::At::At(HxJsonChecker& checker, const char* key, int index) : m_checker(checker), m_saved(checker.m_path.size())
 {
@@ -212,21 +219,21 @@ HxJsonChecker::Block HxJsonChecker::block(const QJsonValue& v, BlockType type, i
     const int t = int(type);
     if (!v.isObject())
         fail(QStringLiteral("expected a block of %1 values").arg(QLatin1String(c_blockTypeNames[t])));
-    const QJsonObject o = object(v, {"type", "components", "count", "offset"});
+    const QJsonObject o = object(v, {c_type, c_components, c_count, c_offset});
     {
-        At at(*this, "type");
-        const QString name = text(o.value(QLatin1String("type")));
+        At at(*this, c_type);
+        const QString name = text(o.value(QLatin1String(c_type)));
         if (name != QLatin1String(c_blockTypeNames[t]))
             fail(QStringLiteral("expected \"%1\" values here, not \"%2\"").arg(QLatin1String(c_blockTypeNames[t]), name));
     }
     {
-        At at(*this, "components");
-        const int n = integer(o.value(QLatin1String("components")), 1, INT_MAX);
+        At at(*this, c_components);
+        const int n = integer(o.value(QLatin1String(c_components)), 1, INT_MAX);
         if (n != components)
             fail(QStringLiteral("expected %1 values per element here, not %2").arg(components).arg(n));
     }
-    const int count = integerOf(o, "count", 0, INT_MAX);
-    const int offset = integerOf(o, "offset", 0, INT_MAX);
+    const int count = integerOf(o, c_count, 0, INT_MAX);
+    const int offset = integerOf(o, c_offset, 0, INT_MAX);
     // 64 bits: a count from the file times the element size cannot wrap.
     const qint64 bytes = qint64(count) * components * c_blockTypeSizes[t];
     if (offset > m_blockSize || bytes > m_blockSize - offset)

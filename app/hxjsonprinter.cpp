@@ -1,5 +1,7 @@
 #include "hxjsonprinter.h"
 
+#include "hxscenekeys.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStringList>
@@ -35,8 +37,9 @@ int depthOf(const QJsonValue& v, int cap)
 // what names a thing first, its children last.
 QStringList orderedKeys(const QJsonObject& o)
 {
-    static const QStringList first = {QStringLiteral("format"), QStringLiteral("version"), QStringLiteral("id"),
-                                      QStringLiteral("type"),   QStringLiteral("name"),    QStringLiteral("label")};
+    using namespace HxSceneKeys;
+    static const QStringList first = {QLatin1String(c_format), QLatin1String(c_version), QLatin1String(c_id),
+                                      QLatin1String(c_type),   QLatin1String(c_name),    QLatin1String(c_label)};
     QStringList keys = o.keys();
     std::sort(keys.begin(), keys.end());
     QStringList ordered;
@@ -44,7 +47,7 @@ QStringList orderedKeys(const QJsonObject& o)
         if (o.contains(k))
             ordered << k;
     }
-    const QString last = QStringLiteral("children");
+    static const QString last = QLatin1String(HxSceneKeys::c_children);
     for (const QString& k : keys) {
         if (!first.contains(k) && k != last)
             ordered << k;

@@ -80,12 +80,12 @@ QJsonObject writeFitting(HxSceneWriter& w, const HxShapeDataKind& kind, const QO
     const bool hiddenFits = w.fits(kind, owner, target, 1, hidden, data.getFollowTargetFaceCount());
     const bool weldFits = w.fits(kind, owner, target, 0, weld, data.getWeldPointsVertexCount());
     QJsonObject o;
-    o.insert(QStringLiteral("targetFacets"), data.getFollowTargetFaceCount());
-    o.insert(QStringLiteral("targetVertices"), data.getFollowTargetVertexCount());
-    o.insert(QStringLiteral("hiddenFacets"), w.indices(hiddenFits ? hidden : QVector<int>()));
-    o.insert(QStringLiteral("weldTargetFacets"), data.getWeldPointsFaceCount());
-    o.insert(QStringLiteral("weldTargetVertices"), data.getWeldPointsVertexCount());
-    o.insert(QStringLiteral("weldPoints"), w.indices(weldFits ? weld : QVector<int>()));
+    o.insert(QLatin1String(c_targetFacets), data.getFollowTargetFaceCount());
+    o.insert(QLatin1String(c_targetVertices), data.getFollowTargetVertexCount());
+    o.insert(QLatin1String(c_hiddenFacets), w.indices(hiddenFits ? hidden : QVector<int>()));
+    o.insert(QLatin1String(c_weldTargetFacets), data.getWeldPointsFaceCount());
+    o.insert(QLatin1String(c_weldTargetVertices), data.getWeldPointsVertexCount());
+    o.insert(QLatin1String(c_weldPoints), w.indices(weldFits ? weld : QVector<int>()));
     return o;
 }
 
@@ -94,16 +94,16 @@ QJsonObject writeFitting(HxSceneWriter& w, const HxShapeDataKind& kind, const QO
 void readFitting(HxSceneReader& r, const QJsonObject& o, const char* key, HxFittingData* data)
 {
     At at(r, key);
-    const QJsonObject f = r.object(o.value(QLatin1String(key)), {"targetFacets", "targetVertices", "hiddenFacets",
-                                                                 "weldTargetFacets", "weldTargetVertices", "weldPoints"});
-    const int facets = r.integerOf(f, "targetFacets", 0, INT_MAX);
-    const int vertices = r.integerOf(f, "targetVertices", 0, INT_MAX);
+    const QJsonObject f = r.object(o.value(QLatin1String(key)), {c_targetFacets, c_targetVertices, c_hiddenFacets,
+                                                                 c_weldTargetFacets, c_weldTargetVertices, c_weldPoints});
+    const int facets = r.integerOf(f, c_targetFacets, 0, INT_MAX);
+    const int vertices = r.integerOf(f, c_targetVertices, 0, INT_MAX);
     data->setFollowTargetFaceCount(facets);
     data->setFollowTargetVertexCount(vertices);
-    data->setFollowTargetHiddenFaces(r.ascendingIndicesOf(f, "hiddenFacets", facets, QStringLiteral("facets in the target then")));
-    const int weldFacets = r.integerOf(f, "weldTargetFacets", 0, INT_MAX);
-    const int weldVertices = r.integerOf(f, "weldTargetVertices", 0, INT_MAX);
-    data->setWeldPoints(r.ascendingIndicesOf(f, "weldPoints", weldVertices, QStringLiteral("vertices in the target then")),
+    data->setFollowTargetHiddenFaces(r.ascendingIndicesOf(f, c_hiddenFacets, facets, QStringLiteral("facets in the target then")));
+    const int weldFacets = r.integerOf(f, c_weldTargetFacets, 0, INT_MAX);
+    const int weldVertices = r.integerOf(f, c_weldTargetVertices, 0, INT_MAX);
+    data->setWeldPoints(r.ascendingIndicesOf(f, c_weldPoints, weldVertices, QStringLiteral("vertices in the target then")),
                         weldFacets, weldVertices);
 }
 
@@ -118,9 +118,9 @@ public:
                  QVector<const char*>&) const override
     {
         if (part == ShapePart)
-            required << "surfaces";
+            required << c_surfaces;
         else if (part == MeshPart)
-            required << "materialGroups";
+            required << c_materialGroups;
     }
     // Before the mesh: setting the mesh adds a surface for every group the shape lacks.
     bool readsBeforeMesh() const override { return true; }
@@ -131,41 +131,41 @@ public:
         QJsonArray surfaces;
         for (int i = 0; i < sh->getNumMaterials(); ++i) {
             const HxMaterial* material = sh->getMaterial(i);
-            QJsonObject surface{{QStringLiteral("name"), material->getName()},
-                                {QStringLiteral("label"), material->getLabel()}};
+            QJsonObject surface{{QLatin1String(c_name), material->getName()},
+                                {QLatin1String(c_label), material->getLabel()}};
             if (material->getColor().isValid())
-                surface.insert(QStringLiteral("color"), material->getColor().name());
+                surface.insert(QLatin1String(c_color), material->getColor().name());
             if (!material->getLibraryEntry().isEmpty())
-                surface.insert(QStringLiteral("libraryEntry"), material->getLibraryEntry());
+                surface.insert(QLatin1String(c_libraryEntry), material->getLibraryEntry());
             surfaces.append(surface);
         }
-        o.insert(QStringLiteral("surfaces"), surfaces);
+        o.insert(QLatin1String(c_surfaces), surfaces);
     }
     void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
     {
         auto* shape = qobject_cast<HxFacetShape*>(owner);
-        const QJsonArray surfaces = r.arrayOf(o, "surfaces");
+        const QJsonArray surfaces = r.arrayOf(o, c_surfaces);
         for (int i = 0; i < surfaces.size(); ++i) {
-            At at(r, "surfaces", i);
-            const QJsonObject surface = r.object(surfaces.at(i), {"name", "label"},
-                                                 r.hasBlockData() ? QVector<const char*>{"color", "libraryEntry"}
-                                                                  : QVector<const char*>{"color"});
-            const QString name = r.textOf(surface, "name");
+            At at(r, c_surfaces, i);
+            const QJsonObject surface = r.object(surfaces.at(i), {c_name, c_label},
+                                                 r.hasBlockData() ? QVector<const char*>{c_color, c_libraryEntry}
+                                                                  : QVector<const char*>{c_color});
+            const QString name = r.textOf(surface, c_name);
             if (shape->createMaterial(name) != 0) {
-                At at(r, "name");
+                At at(r, c_name);
                 r.fail(QStringLiteral("surface names are unique and not empty"));
             }
             r.readLabel(surface, shape->getMaterial(i));
-            if (surface.contains(QLatin1String("color"))) {
-                At at(r, "color");
-                const QString name = r.text(surface.value(QLatin1String("color")));
+            if (surface.contains(QLatin1String(c_color))) {
+                At at(r, c_color);
+                const QString name = r.text(surface.value(QLatin1String(c_color)));
                 static const QRegularExpression rgb(QStringLiteral("^#[0-9a-fA-F]{6}$"));
                 if (!rgb.match(name).hasMatch())
                     r.fail(QStringLiteral("a colour is written #rrggbb"));
                 shape->getMaterial(i)->setColor(QColor(name));
             }
-            if (surface.contains(QLatin1String("libraryEntry")))
-                shape->getMaterial(i)->setLibraryEntry(r.textOf(surface, "libraryEntry"));
+            if (surface.contains(QLatin1String(c_libraryEntry)))
+                shape->getMaterial(i)->setLibraryEntry(r.textOf(surface, c_libraryEntry));
         }
     }
 
@@ -175,9 +175,9 @@ public:
         QStringList names;
         for (int g = 0; g < m->getNumMaterialGroups(); ++g)
             names << m->getMaterialGroup(g)->getName();
-        o.insert(QStringLiteral("materialGroups"), QJsonArray::fromStringList(names));
+        o.insert(QLatin1String(c_materialGroups), QJsonArray::fromStringList(names));
     }
-    void checkMesh(HxSceneMeshRead& m) const override { m.reader.readGroupNames(m.o, "materialGroups", m.mesh, false); }
+    void checkMesh(HxSceneMeshRead& m) const override { m.reader.readGroupNames(m.o, c_materialGroups, m.mesh, false); }
 };
 
 class MaterialTypes : public HxSceneCodec
@@ -188,7 +188,7 @@ public:
                  QVector<const char*>&) const override
     {
         if (part == ShapePart)
-            required << "materialTypes";
+            required << c_materialTypes;
     }
     void write(HxSceneWriter&, const HxShapeDataKind&, const QObject* owner, QJsonObject& o) const override
     {
@@ -196,13 +196,13 @@ public:
         const QHash<QString, QString>& materialTypes = asShape(owner)->getMaterialTypes();
         for (auto it = materialTypes.begin(); it != materialTypes.end(); ++it)
             types.insert(it.key(), it.value());
-        o.insert(QStringLiteral("materialTypes"), types);
+        o.insert(QLatin1String(c_materialTypes), types);
     }
     void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
     {
         auto* shape = qobject_cast<HxFacetShape*>(owner);
-        At at(r, "materialTypes");
-        const QJsonObject types = r.map(o.value(QLatin1String("materialTypes")));
+        At at(r, c_materialTypes);
+        const QJsonObject types = r.map(o.value(QLatin1String(c_materialTypes)));
         for (auto it = types.begin(); it != types.end(); ++it) {
             At at(r, it.key());
             shape->setMaterialType(it.key(), r.text(it.value()));
@@ -218,7 +218,7 @@ public:
                  QVector<const char*>& optional) const override
     {
         if (part == ShapePart)
-            optional << "materialSelectionSets";
+            optional << c_materialSelectionSets;
     }
     void write(HxSceneWriter&, const HxShapeDataKind&, const QObject* owner, QJsonObject& o) const override
     {
@@ -228,16 +228,16 @@ public:
             QJsonObject s;
             for (const QString& name : sets->getSetNames())
                 s.insert(name, QJsonArray::fromStringList(sets->getSet(name)));
-            o.insert(QStringLiteral("materialSelectionSets"), s);
+            o.insert(QLatin1String(c_materialSelectionSets), s);
         }
     }
     void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
     {
-        if (!o.contains(QLatin1String("materialSelectionSets")))
+        if (!o.contains(QLatin1String(c_materialSelectionSets)))
             return;
         auto* shape = qobject_cast<HxFacetShape*>(owner);
-        At at(r, "materialSelectionSets");
-        const QJsonObject sets = r.map(o.value(QLatin1String("materialSelectionSets")));
+        At at(r, c_materialSelectionSets);
+        const QJsonObject sets = r.map(o.value(QLatin1String(c_materialSelectionSets)));
         HxMaterialSelectionSets* target = shape->getMaterialSelectionSets(true);
         for (auto it = sets.begin(); it != sets.end(); ++it) {
             At at(r, it.key());
@@ -254,31 +254,31 @@ public:
                  QVector<const char*>&) const override
     {
         if (part == ShapePart)
-            required << "simulationSettings";
+            required << c_simulationSettings;
     }
     void write(HxSceneWriter&, const HxShapeDataKind&, const QObject* owner, QJsonObject& o) const override
     {
         const HxFacetShape* sh = asShape(owner);
         QJsonArray providers;
         for (const QString& name : sh->getSimulationSettingsProviderNames()) {
-            providers.append(QJsonObject{{QStringLiteral("name"), name},
-                                         {QStringLiteral("provider"), sh->findSimulationSettingsProvider(name)->getName()}});
+            providers.append(QJsonObject{{QLatin1String(c_name), name},
+                                         {QLatin1String(c_provider), sh->findSimulationSettingsProvider(name)->getName()}});
         }
-        o.insert(QStringLiteral("simulationSettings"), providers);
+        o.insert(QLatin1String(c_simulationSettings), providers);
     }
     void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
     {
         auto* shape = qobject_cast<HxFacetShape*>(owner);
-        const QJsonArray providers = r.arrayOf(o, "simulationSettings");
+        const QJsonArray providers = r.arrayOf(o, c_simulationSettings);
         for (int i = 0; i < providers.size(); ++i) {
-            At at(r, "simulationSettings", i);
-            const QJsonObject p = r.object(providers.at(i), {"name", "provider"});
-            const QString name = r.textOf(p, "name");
+            At at(r, c_simulationSettings, i);
+            const QJsonObject p = r.object(providers.at(i), {c_name, c_provider});
+            const QString name = r.textOf(p, c_name);
             if (shape->findSimulationSettingsProvider(name)) {
-                At at(r, "name");
+                At at(r, c_name);
                 r.fail(QStringLiteral("\"%1\" is listed twice").arg(name));
             }
-            shape->insertSimulationSettingsProvider(name, new HxSimulationSettingsProvider(r.textOf(p, "provider")), nullptr);
+            shape->insertSimulationSettingsProvider(name, new HxSimulationSettingsProvider(r.textOf(p, c_provider)), nullptr);
         }
     }
 };
@@ -293,20 +293,20 @@ public:
                  QVector<const char*>& optional) const override
     {
         if (part == ShapePart)
-            optional << "regions";
+            optional << c_regions;
     }
     void write(HxSceneWriter& w, const HxShapeDataKind& kind, const QObject* owner, QJsonObject& o) const override
     {
         if (const HxGeometryRegion* root = asShape(owner)->getGeometryRegion())
-            o.insert(QStringLiteral("regions"), region(w, kind, asShape(owner), root));
+            o.insert(QLatin1String(c_regions), region(w, kind, asShape(owner), root));
     }
     void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
     {
-        if (!o.contains(QLatin1String("regions")))
+        if (!o.contains(QLatin1String(c_regions)))
             return;
         auto* shape = qobject_cast<HxFacetShape*>(owner);
-        At at(r, "regions");
-        shape->setGeometryRegion(readRegion(r, o.value(QLatin1String("regions")), r.countsOf(shape->getFacetMesh())[1]).release());
+        At at(r, c_regions);
+        shape->setGeometryRegion(readRegion(r, o.value(QLatin1String(c_regions)), r.countsOf(shape->getFacetMesh())[1]).release());
     }
 
 private:
@@ -318,23 +318,23 @@ private:
         for (int i = 0; i < r->getNumChildRegions(); ++i)
             children.append(region(w, kind, shape, r->getChildRegion(i)));
         const QVector<int> facets = r->getRegionFacetList();
-        return QJsonObject{{QStringLiteral("name"), r->getName()},
-                           {QStringLiteral("label"), r->getLabel()},
-                           {QStringLiteral("facets"), w.indices(w.fits(kind, shape, shape, 1, facets) ? facets : QVector<int>())},
-                           {QStringLiteral("children"), children}};
+        return QJsonObject{{QLatin1String(c_name), r->getName()},
+                           {QLatin1String(c_label), r->getLabel()},
+                           {QLatin1String(c_facets), w.indices(w.fits(kind, shape, shape, 1, facets) ? facets : QVector<int>())},
+                           {QLatin1String(c_children), children}};
     }
     static std::unique_ptr<HxGeometryRegion> readRegion(HxSceneReader& r, const QJsonValue& v, int numFacets)
     {
-        const QJsonObject o = r.object(v, {"name", "label", "facets", "children"});
+        const QJsonObject o = r.object(v, {c_name, c_label, c_facets, c_children});
         // A region's name follows its label; a name set apart from it is put back afterwards.
-        auto region = std::make_unique<HxGeometryRegion>(r.textOf(o, "label"));
-        const QString name = r.textOf(o, "name");
+        auto region = std::make_unique<HxGeometryRegion>(r.textOf(o, c_label));
+        const QString name = r.textOf(o, c_name);
         if (name != region->getName())
             region->setName(name);
-        region->setRegionFacetIndices(r.indicesOf(o, "facets", numFacets, QStringLiteral("facets in the mesh")));
-        const QJsonArray children = r.arrayOf(o, "children");
+        region->setRegionFacetIndices(r.indicesOf(o, c_facets, numFacets, QStringLiteral("facets in the mesh")));
+        const QJsonArray children = r.arrayOf(o, c_children);
         for (int i = 0; i < children.size(); ++i) {
-            At at(r, "children", i);
+            At at(r, c_children, i);
             region->addChildRegion(readRegion(r, children.at(i), numFacets).release());
         }
         return region;
@@ -350,7 +350,7 @@ public:
                  QVector<const char*>&) const override
     {
         if (part == ShapePart)
-            required << "selectionSets";
+            required << c_selectionSets;
     }
     void write(HxSceneWriter& w, const HxShapeDataKind& kind, const QObject* owner, QJsonObject& o) const override
     {
@@ -362,33 +362,33 @@ public:
             for (const HxSelectionGroupPtr& g : sh->getSelectionGroups(HxFacetShape::SelectionKind(k))) {
                 if (!w.fits(kind, sh, sh, elementTypes[k], g->getIndices()))
                     continue;
-                list.append(QJsonObject{{QStringLiteral("name"), g->getName()},
-                                        {QStringLiteral("indices"), w.indices(g->getIndices())}});
+                list.append(QJsonObject{{QLatin1String(c_name), g->getName()},
+                                        {QLatin1String(c_indices), w.indices(g->getIndices())}});
             }
             sets.insert(QLatin1String(c_selectionKinds[k]), list);
         }
-        o.insert(QStringLiteral("selectionSets"), sets);
+        o.insert(QLatin1String(c_selectionSets), sets);
     }
     void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
     {
         auto* shape = qobject_cast<HxFacetShape*>(owner);
         const auto [numVertices, numFacets, numEdges] = r.countsOf(shape->getFacetMesh());
         const int counts[3] = {numFacets, numEdges, numVertices};
-        At at(r, "selectionSets");
-        const QJsonObject sets = r.object(o.value(QLatin1String("selectionSets")), {"facets", "edges", "vertices"});
+        At at(r, c_selectionSets);
+        const QJsonObject sets = r.object(o.value(QLatin1String(c_selectionSets)), {c_facets, c_edges, c_vertices});
         for (int k = 0; k < 3; ++k) {
             const QString things = QStringLiteral("%1 in the mesh").arg(QLatin1String(c_selectionKinds[k]));
             const QJsonArray list = r.arrayOf(sets, c_selectionKinds[k]);
             for (int i = 0; i < list.size(); ++i) {
                 At at(r, c_selectionKinds[k], i);
-                const QJsonObject set = r.object(list.at(i), {"name", "indices"});
-                const QString name = r.textOf(set, "name");
+                const QJsonObject set = r.object(list.at(i), {c_name, c_indices});
+                const QString name = r.textOf(set, c_name);
                 const auto kind = HxFacetShape::SelectionKind(k);
                 if (name.isEmpty() || shape->findSelectionGroup(kind, name)) {
-                    At at(r, "name");
+                    At at(r, c_name);
                     r.fail(QStringLiteral("set names are unique and not empty"));
                 }
-                const QVector<int> members = r.indicesOf(set, "indices", counts[k], things);
+                const QVector<int> members = r.indicesOf(set, c_indices, counts[k], things);
                 shape->findSelectionGroup(kind, name, true)->setIndices(members);
             }
         }
@@ -406,7 +406,7 @@ public:
                  QVector<const char*>&) const override
     {
         if (part == ShapePart)
-            required << "rigidityGroups";
+            required << c_rigidityGroups;
     }
     void write(HxSceneWriter& w, const HxShapeDataKind& kind, const QObject* owner, QJsonObject& o) const override
     {
@@ -416,40 +416,40 @@ public:
             const QVector<int> rigid = g->getRigidVertexIndexes();
             const QVector<int> reference = g->getReferenceVertexIndexes();
             QJsonObject e;
-            e.insert(QStringLiteral("name"), g->getName());
-            e.insert(QStringLiteral("participantVertices"), w.indices(w.fits(kind, sh, sh, 0, rigid) ? rigid : QVector<int>()));
-            e.insert(QStringLiteral("referenceVertices"), w.indices(w.fits(kind, sh, sh, 0, reference) ? reference : QVector<int>()));
-            e.insert(QStringLiteral("shapeFacets"), w.shapeFacets(g, true, [&](const HxShape* shape, const QVector<int>& list, bool) {
+            e.insert(QLatin1String(c_name), g->getName());
+            e.insert(QLatin1String(c_participantVertices), w.indices(w.fits(kind, sh, sh, 0, rigid) ? rigid : QVector<int>()));
+            e.insert(QLatin1String(c_referenceVertices), w.indices(w.fits(kind, sh, sh, 0, reference) ? reference : QVector<int>()));
+            e.insert(QLatin1String(c_shapeFacets), w.shapeFacets(g, true, [&](const HxShape* shape, const QVector<int>& list, bool) {
                          return w.fits(kind, sh, shape, 1, list);
                      }));
             groups.append(e);
         }
-        o.insert(QStringLiteral("rigidityGroups"), groups);
+        o.insert(QLatin1String(c_rigidityGroups), groups);
     }
     void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
     {
         auto* shape = qobject_cast<HxFacetShape*>(owner);
         const int numVertices = r.countsOf(shape->getFacetMesh())[0];
-        const QJsonArray groups = r.arrayOf(o, "rigidityGroups");
+        const QJsonArray groups = r.arrayOf(o, c_rigidityGroups);
         for (int i = 0; i < groups.size(); ++i) {
-            At at(r, "rigidityGroups", i);
-            const QJsonObject g = r.object(groups.at(i), {"name", "participantVertices", "referenceVertices", "shapeFacets"});
-            auto group = std::make_unique<HxRigidityGroup>(r.textOf(g, "name"));
+            At at(r, c_rigidityGroups, i);
+            const QJsonObject g = r.object(groups.at(i), {c_name, c_participantVertices, c_referenceVertices, c_shapeFacets});
+            auto group = std::make_unique<HxRigidityGroup>(r.textOf(g, c_name));
             const QString things = QStringLiteral("vertices in the mesh");
-            group->setRigidVertexIndexes(r.indicesOf(g, "participantVertices", numVertices, things));
-            group->setReferenceVertexIndexes(r.indicesOf(g, "referenceVertices", numVertices, things));
+            group->setRigidVertexIndexes(r.indicesOf(g, c_participantVertices, numVertices, things));
+            group->setReferenceVertexIndexes(r.indicesOf(g, c_referenceVertices, numVertices, things));
             HxRigidityGroup* kept = group.get();
             if (!shape->addRigidityGroup(group.get())) {
-                At at(r, "name");
+                At at(r, c_name);
                 r.fail(QStringLiteral("rigidity group names are unique"));
             }
             group.release();
-            const QJsonArray entries = r.arrayOf(g, "shapeFacets");
+            const QJsonArray entries = r.arrayOf(g, c_shapeFacets);
             for (int e = 0; e < entries.size(); ++e) {
-                At at(r, "shapeFacets", e);
-                const QJsonObject entry = r.object(entries.at(e), {"node", "shape"}, {"participantFacets", "referenceFacets"});
-                const int node = r.integerOf(entry, "node", 1, INT_MAX);
-                const int index = r.integerOf(entry, "shape", 0, INT_MAX);
+                At at(r, c_shapeFacets, e);
+                const QJsonObject entry = r.object(entries.at(e), {c_nodeRef, c_shape}, {c_participantFacets, c_referenceFacets});
+                const int node = r.integerOf(entry, c_nodeRef, 1, INT_MAX);
+                const int index = r.integerOf(entry, c_shape, 0, INT_MAX);
                 r.addShapeFacets(kept, node, index, entry);
             }
         }
@@ -466,7 +466,7 @@ public:
                  QVector<const char*>&) const override
     {
         if (part == MeshPart)
-            required << "faceGroups";
+            required << c_faceGroups;
     }
     void writeMesh(HxSceneWriter&, const HxShapeDataKind&, const HxFacetShape& shape, QJsonObject& o) const override
     {
@@ -474,9 +474,9 @@ public:
         QStringList names;
         for (int g = 0; g < m->getNumFaceGroups(); ++g)
             names << m->getFaceGroup(g)->getName();
-        o.insert(QStringLiteral("faceGroups"), QJsonArray::fromStringList(names));
+        o.insert(QLatin1String(c_faceGroups), QJsonArray::fromStringList(names));
     }
-    void checkMesh(HxSceneMeshRead& m) const override { m.reader.readGroupNames(m.o, "faceGroups", m.mesh, true); }
+    void checkMesh(HxSceneMeshRead& m) const override { m.reader.readGroupNames(m.o, c_faceGroups, m.mesh, true); }
 };
 
 // Facet records: four corners (the last -1 for a triangle), face group, material group.
@@ -488,7 +488,7 @@ public:
                  QVector<const char*>&) const override
     {
         if (part == MeshPart)
-            required << "facets";
+            required << c_facets;
     }
     void writeMesh(HxSceneWriter& w, const HxShapeDataKind&, const HxFacetShape& shape, QJsonObject& o) const override
     {
@@ -505,7 +505,7 @@ public:
             r[4] = facets[f].m_faceGroupIndex;
             r[5] = facets[f].m_materialIndex;
         }
-        o.insert(QStringLiteral("facets"), w.block(BlockType::Int32, 6, std::move(bytes), numFacets));
+        o.insert(QLatin1String(c_facets), w.block(BlockType::Int32, 6, std::move(bytes), numFacets));
     }
     void checkMesh(HxSceneMeshRead& m) const override
     {
@@ -514,29 +514,29 @@ public:
         m.need("surfaces");
         HxSceneReader& r = m.reader;
         if (r.hasBlockData()) {
-            m.facets = r.blockOf(m.o, "facets", BlockType::Int32, 6);
+            m.facets = r.blockOf(m.o, c_facets, BlockType::Int32, 6);
             checkBlock(r, m.facets, m.numVertices, m.mesh);
             return;
         }
         const QString vertexThings = QStringLiteral("vertices in the mesh");
-        const QJsonArray facets = r.arrayOf(m.o, "facets");
+        const QJsonArray facets = r.arrayOf(m.o, c_facets);
         m.textFacets.reserve(size_t(facets.size()) * 6);
         for (int f = 0; f < facets.size(); ++f) {
-            At at(r, "facets", f);
-            const QJsonObject facet = r.object(facets.at(f), {"corners", "faceGroup", "material"});
-            const QVector<int> corners = r.indicesOf(facet, "corners", m.numVertices, vertexThings);
+            At at(r, c_facets, f);
+            const QJsonObject facet = r.object(facets.at(f), {c_corners, c_faceGroup, c_material});
+            const QVector<int> corners = r.indicesOf(facet, c_corners, m.numVertices, vertexThings);
             if (corners.size() != 3 && corners.size() != 4) {
-                At at(r, "corners");
+                At at(r, c_corners);
                 r.fail(QStringLiteral("a facet has 3 or 4 corners, not %1").arg(corners.size()));
             }
             for (int k = 1; k < corners.size(); ++k) {
                 if (corners.indexOf(corners[k]) < k) {
-                    At at(r, "corners");
+                    At at(r, c_corners);
                     r.fail(QStringLiteral("vertex %1 is used twice").arg(corners[k]));
                 }
             }
-            const int faceGroup = r.indexOf(facet, "faceGroup", m.mesh->getNumFaceGroups(), QStringLiteral("face groups"));
-            const int material = r.indexOf(facet, "material", m.mesh->getNumMaterialGroups(), QStringLiteral("material groups"));
+            const int faceGroup = r.indexOf(facet, c_faceGroup, m.mesh->getNumFaceGroups(), QStringLiteral("face groups"));
+            const int material = r.indexOf(facet, c_material, m.mesh->getNumMaterialGroups(), QStringLiteral("material groups"));
             m.textFacets.insert(m.textFacets.end(), {corners[0], corners[1], corners[2], corners.value(3, -1), faceGroup, material});
         }
         m.facets = {reinterpret_cast<const char*>(m.textFacets.data()), facets.size()};
@@ -545,7 +545,7 @@ public:
 private:
     static void checkBlock(HxSceneReader& r, const Block& facets, int numVertices, const HxFacetMesh* mesh)
     {
-        At at(r, "facets");
+        At at(r, c_facets);
         const int numFaceGroups = mesh->getNumFaceGroups();
         const int numMaterials = mesh->getNumMaterialGroups();
         for (int f = 0; f < facets.count; ++f) {
@@ -584,14 +584,14 @@ public:
                  QVector<const char*>&) const override
     {
         if (part == MeshPart)
-            required << "vertexFlags" << "facetFlags" << "edgeFlags";
+            required << c_vertexFlags << c_facetFlags << c_edgeFlags;
     }
     void writeMesh(HxSceneWriter& w, const HxShapeDataKind&, const HxFacetShape& shape, QJsonObject& o) const override
     {
         const HxFacetMesh* m = shape.getFacetMesh();
-        o.insert(QStringLiteral("vertexFlags"), w.block(BlockType::UInt8, 1, m->getVertexFlagsPtr(), m->getNumVertices()));
-        o.insert(QStringLiteral("facetFlags"), w.block(BlockType::UInt8, 1, m->getFacetFlagsPtr(), m->getNumFacets()));
-        o.insert(QStringLiteral("edgeFlags"), w.block(BlockType::UInt8, 1, m->getEdgeFlagsPtr(), m->getNumEdges()));
+        o.insert(QLatin1String(c_vertexFlags), w.block(BlockType::UInt8, 1, m->getVertexFlagsPtr(), m->getNumVertices()));
+        o.insert(QLatin1String(c_facetFlags), w.block(BlockType::UInt8, 1, m->getFacetFlagsPtr(), m->getNumFacets()));
+        o.insert(QLatin1String(c_edgeFlags), w.block(BlockType::UInt8, 1, m->getEdgeFlagsPtr(), m->getNumEdges()));
     }
     void checkMesh(HxSceneMeshRead& m) const override
     {
@@ -599,26 +599,26 @@ public:
             return;
         m.need("positions");
         m.need("facets");
-        flags(m, "vertexFlags", m.numVertices, "vertices");
-        flags(m, "facetFlags", m.facets.count, "facets");
+        flags(m, c_vertexFlags, m.numVertices, "vertices");
+        flags(m, c_facetFlags, m.facets.count, "facets");
     }
     void applyMesh(HxSceneMeshRead& m) const override
     {
         HxFacetMesh* mesh = m.mesh;
         if (!m.reader.hasBlockData()) {
-            text(m, "vertexFlags", mesh->getVertexFlagsPtr(), mesh->getNumVertices(), QStringLiteral("vertices"));
-            text(m, "facetFlags", mesh->getFacetFlagsPtr(), mesh->getNumFacets(), QStringLiteral("facets"));
-            text(m, "edgeFlags", mesh->getEdgeFlagsPtr(), mesh->getNumEdges(), QStringLiteral("edges"));
+            text(m, c_vertexFlags, mesh->getVertexFlagsPtr(), mesh->getNumVertices(), QStringLiteral("vertices"));
+            text(m, c_facetFlags, mesh->getFacetFlagsPtr(), mesh->getNumFacets(), QStringLiteral("facets"));
+            text(m, c_edgeFlags, mesh->getEdgeFlagsPtr(), mesh->getNumEdges(), QStringLiteral("edges"));
             return;
         }
         if (!m.built) {
             // The writer wrote a flag byte for each edge.
-            m.numEdges = flags(m, "edgeFlags", -1, "edges").count;
+            m.numEdges = flags(m, c_edgeFlags, -1, "edges").count;
             return;
         }
-        const Block edgeFlags = flags(m, "edgeFlags", mesh->getNumEdges(), "edges");
-        std::memcpy(mesh->getVertexFlagsPtr(), flags(m, "vertexFlags", -1, "vertices").data, size_t(m.numVertices));
-        std::memcpy(mesh->getFacetFlagsPtr(), flags(m, "facetFlags", -1, "facets").data, size_t(m.facets.count));
+        const Block edgeFlags = flags(m, c_edgeFlags, mesh->getNumEdges(), "edges");
+        std::memcpy(mesh->getVertexFlagsPtr(), flags(m, c_vertexFlags, -1, "vertices").data, size_t(m.numVertices));
+        std::memcpy(mesh->getFacetFlagsPtr(), flags(m, c_facetFlags, -1, "facets").data, size_t(m.facets.count));
         std::memcpy(mesh->getEdgeFlagsPtr(), edgeFlags.data, size_t(edgeFlags.count));
     }
 
@@ -654,27 +654,27 @@ public:
                  QVector<const char*>&) const override
     {
         if (part == MeshPart)
-            required << "vertices";
+            required << c_vertices;
     }
     void writeMesh(HxSceneWriter& w, const HxShapeDataKind&, const HxFacetShape& shape, QJsonObject& o) const override
     {
         const HxFacetMesh* m = shape.getFacetMesh();
-        o.insert(QStringLiteral("vertices"), w.block(BlockType::Float32, 3, m->getVerticesPtr(), m->getNumVertices()));
+        o.insert(QLatin1String(c_vertices), w.block(BlockType::Float32, 3, m->getVerticesPtr(), m->getNumVertices()));
     }
     void checkMesh(HxSceneMeshRead& m) const override
     {
         HxSceneReader& r = m.reader;
         if (r.hasBlockData()) {
-            m.vertices = r.blockOf(m.o, "vertices", BlockType::Float32, 3);
-            At at(r, "vertices");
+            m.vertices = r.blockOf(m.o, c_vertices, BlockType::Float32, 3);
+            At at(r, c_vertices);
             r.checkFinite(m.vertices, 3);
             m.numVertices = m.vertices.count;
             return;
         }
-        const QJsonArray vertices = r.arrayOf(m.o, "vertices");
+        const QJsonArray vertices = r.arrayOf(m.o, c_vertices);
         m.textVertices.reserve(3 * vertices.size());
         for (int i = 0; i < vertices.size(); ++i) {
-            At at(r, "vertices", i);
+            At at(r, c_vertices, i);
             const QVector3D p = r.vector(vertices.at(i));
             m.textVertices << p.x() << p.y() << p.z();
         }
@@ -691,7 +691,7 @@ public:
                  QVector<const char*>&) const override
     {
         if (part == MeshPart)
-            required << "vertexWeights" << "edgeWeights";
+            required << c_vertexWeights << c_edgeWeights;
     }
     void writeMesh(HxSceneWriter& w, const HxShapeDataKind&, const HxFacetShape& shape, QJsonObject& o) const override
     {
@@ -704,9 +704,9 @@ public:
                 weights << weight;
             }
         }
-        o.insert(QStringLiteral("vertexWeights"),
-                 QJsonObject{{QStringLiteral("vertices"), w.indices(weighted)},
-                             {QStringLiteral("weights"), w.block(BlockType::Float32, 1, bytesOf(weights.constData(), 4 * weights.size()), weights.size())}});
+        o.insert(QLatin1String(c_vertexWeights),
+                 QJsonObject{{QLatin1String(c_vertices), w.indices(weighted)},
+                             {QLatin1String(c_weights), w.block(BlockType::Float32, 1, bytesOf(weights.constData(), 4 * weights.size()), weights.size())}});
         QVector<int> ends;
         weights.clear();
         const HxEdge* edges = m->getEdgesPtr();
@@ -716,9 +716,9 @@ public:
                 weights << weight;
             }
         }
-        o.insert(QStringLiteral("edgeWeights"),
-                 QJsonObject{{QStringLiteral("edges"), w.block(BlockType::Int32, 2, bytesOf(ends.constData(), 4 * ends.size()), weights.size())},
-                             {QStringLiteral("weights"), w.block(BlockType::Float32, 1, bytesOf(weights.constData(), 4 * weights.size()), weights.size())}});
+        o.insert(QLatin1String(c_edgeWeights),
+                 QJsonObject{{QLatin1String(c_edges), w.block(BlockType::Int32, 2, bytesOf(ends.constData(), 4 * ends.size()), weights.size())},
+                             {QLatin1String(c_weights), w.block(BlockType::Float32, 1, bytesOf(weights.constData(), 4 * weights.size()), weights.size())}});
     }
     void checkMesh(HxSceneMeshRead& m) const override
     {
@@ -727,15 +727,15 @@ public:
             return;
         m.need("positions");
         const QString vertexThings = QStringLiteral("vertices in the mesh");
-        const Block weighted = r.pairedBlocks(m.o, "vertexWeights", "vertices", 1, "weights", 1).first;
+        const Block weighted = r.pairedBlocks(m.o, c_vertexWeights, c_vertices, 1, c_weights, 1).first;
         {
-            At at(r, "vertexWeights");
-            At atVertices(r, "vertices");
+            At at(r, c_vertexWeights);
+            At atVertices(r, c_vertices);
             r.checkIndices(weighted, 1, m.numVertices, vertexThings);
         }
-        const Block edges = r.pairedBlocks(m.o, "edgeWeights", "edges", 2, "weights", 1).first;
-        At at(r, "edgeWeights");
-        At atEdges(r, "edges");
+        const Block edges = r.pairedBlocks(m.o, c_edgeWeights, c_edges, 2, c_weights, 1).first;
+        At at(r, c_edgeWeights);
+        At atEdges(r, c_edges);
         r.checkIndices(edges, 2, m.numVertices, vertexThings);
     }
     // One bracket: every weight set on its own would refresh the mesh each time.
@@ -749,8 +749,8 @@ public:
             text(m);
             return;
         }
-        const auto [weighted, vertexWeights] = r.pairedBlocks(m.o, "vertexWeights", "vertices", 1, "weights", 1);
-        const auto [edges, edgeWeights] = r.pairedBlocks(m.o, "edgeWeights", "edges", 2, "weights", 1);
+        const auto [weighted, vertexWeights] = r.pairedBlocks(m.o, c_vertexWeights, c_vertices, 1, c_weights, 1);
+        const auto [edges, edgeWeights] = r.pairedBlocks(m.o, c_edgeWeights, c_edges, 2, c_weights, 1);
         mesh->beginEdit(false);
         for (int i = 0; i < weighted.count; ++i) {
             qint32 v;
@@ -765,8 +765,8 @@ public:
             std::memcpy(ends, edges.data + 8 * qint64(i), sizeof ends);
             std::memcpy(&w, edgeWeights.data + 4 * qint64(i), sizeof w);
             if (!mesh->setEdgeWeight(ends[0], ends[1], w)) {
-                At at(r, "edgeWeights");
-                At atEdges(r, "edges", i);
+                At at(r, c_edgeWeights);
+                At atEdges(r, c_edges, i);
                 r.fail(QStringLiteral("vertices %1 and %2 share no edge").arg(ends[0]).arg(ends[1]));
             }
         }
@@ -781,16 +781,16 @@ private:
         const int numVertices = mesh->getNumVertices();
         const QString vertexThings = QStringLiteral("vertices in the mesh");
         mesh->beginEdit(false);
-        const QJsonArray vertexWeights = r.arrayOf(m.o, "vertexWeights");
+        const QJsonArray vertexWeights = r.arrayOf(m.o, c_vertexWeights);
         for (int i = 0; i < vertexWeights.size(); ++i) {
-            At at(r, "vertexWeights", i);
+            At at(r, c_vertexWeights, i);
             const QJsonArray entry = r.array(vertexWeights.at(i), 2);
             const int vertex = r.indexAt(entry, 0, numVertices, vertexThings);
             mesh->setVertexWeight(vertex, r.realAt(entry, 1));
         }
-        const QJsonArray edgeWeights = r.arrayOf(m.o, "edgeWeights");
+        const QJsonArray edgeWeights = r.arrayOf(m.o, c_edgeWeights);
         for (int i = 0; i < edgeWeights.size(); ++i) {
-            At at(r, "edgeWeights", i);
+            At at(r, c_edgeWeights, i);
             const QJsonArray entry = r.array(edgeWeights.at(i), 3);
             const int from = r.indexAt(entry, 0, numVertices, vertexThings);
             const int to = r.indexAt(entry, 1, numVertices, vertexThings);
@@ -812,7 +812,7 @@ public:
                  QVector<const char*>& optional) const override
     {
         if (part == MeshPart && r.hasBlockData())
-            optional << "texCoords" << "cornerTexCoords" << "normals" << "cornerNormals" << "smoothingGroups";
+            optional << c_texCoords << c_cornerTexCoords << c_normals << c_cornerNormals << c_smoothingGroups;
     }
     void writeMesh(HxSceneWriter& w, const HxShapeDataKind&, const HxFacetShape& shape, QJsonObject& o) const override
     {
@@ -822,15 +822,15 @@ public:
             return;
         const int numFacets = m->getNumFacets();
         if (!c->texCoordIndices.isEmpty()) {
-            o.insert(QStringLiteral("texCoords"), w.block(BlockType::Float32, 2, c->texCoords.constData(), c->getNumTexCoords()));
-            o.insert(QStringLiteral("cornerTexCoords"), w.block(BlockType::Int32, 4, c->texCoordIndices.constData(), numFacets));
+            o.insert(QLatin1String(c_texCoords), w.block(BlockType::Float32, 2, c->texCoords.constData(), c->getNumTexCoords()));
+            o.insert(QLatin1String(c_cornerTexCoords), w.block(BlockType::Int32, 4, c->texCoordIndices.constData(), numFacets));
         }
         if (!c->normalIndices.isEmpty()) {
-            o.insert(QStringLiteral("normals"), w.block(BlockType::Float32, 3, c->normals.constData(), c->getNumNormals()));
-            o.insert(QStringLiteral("cornerNormals"), w.block(BlockType::Int32, 4, c->normalIndices.constData(), numFacets));
+            o.insert(QLatin1String(c_normals), w.block(BlockType::Float32, 3, c->normals.constData(), c->getNumNormals()));
+            o.insert(QLatin1String(c_cornerNormals), w.block(BlockType::Int32, 4, c->normalIndices.constData(), numFacets));
         }
         if (!c->smoothingGroups.isEmpty())
-            o.insert(QStringLiteral("smoothingGroups"), w.block(BlockType::Int32, 1, c->smoothingGroups.constData(), numFacets));
+            o.insert(QLatin1String(c_smoothingGroups), w.block(BlockType::Int32, 1, c->smoothingGroups.constData(), numFacets));
     }
     void checkMesh(HxSceneMeshRead& m) const override
     {
@@ -892,12 +892,12 @@ private:
             indices.resize(4 * c.count);
             std::memcpy(indices.data(), c.data, size_t(indices.size()) * sizeof(qint32));
         };
-        values("texCoords", "cornerTexCoords", 2, QStringLiteral("texture coordinates"), corners->texCoords,
+        values(c_texCoords, c_cornerTexCoords, 2, QStringLiteral("texture coordinates"), corners->texCoords,
                corners->texCoordIndices);
-        values("normals", "cornerNormals", 3, QStringLiteral("normals"), corners->normals, corners->normalIndices);
-        if (o.contains(QLatin1String("smoothingGroups"))) {
-            const Block b = r.blockOf(o, "smoothingGroups", BlockType::Int32, 1);
-            At at(r, "smoothingGroups");
+        values(c_normals, c_cornerNormals, 3, QStringLiteral("normals"), corners->normals, corners->normalIndices);
+        if (o.contains(QLatin1String(c_smoothingGroups))) {
+            const Block b = r.blockOf(o, c_smoothingGroups, BlockType::Int32, 1);
+            At at(r, c_smoothingGroups);
             if (b.count != facets.count)
                 r.fail(QStringLiteral("%1 entries for %2 facets").arg(b.count).arg(facets.count));
             corners->smoothingGroups.resize(b.count);
@@ -926,15 +926,15 @@ public:
                  QVector<const char*>&) const override
     {
         if (part == ObjectPart)
-            required << "subdivisionLevel";
+            required << c_subdivisionLevel;
     }
     void write(HxSceneWriter&, const HxShapeDataKind&, const QObject* owner, QJsonObject& o) const override
     {
-        o.insert(QStringLiteral("subdivisionLevel"), qobject_cast<const HxObject*>(owner)->getSubDivisionLevel());
+        o.insert(QLatin1String(c_subdivisionLevel), qobject_cast<const HxObject*>(owner)->getSubDivisionLevel());
     }
     void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
     {
-        qobject_cast<HxObject*>(owner)->setSubDivisionLevel(r.integerOf(o, "subdivisionLevel", 0, c_maxSubdivisionLevel));
+        qobject_cast<HxObject*>(owner)->setSubDivisionLevel(r.integerOf(o, c_subdivisionLevel, 0, c_maxSubdivisionLevel));
     }
 };
 
@@ -946,7 +946,7 @@ class Morphs : public HxSceneCodec
 public:
     const char* key() const override { return "morphs"; }
     const char* modifierType() const override { return c_morph; }
-    QVector<const char*> modifierEntries() const override { return {"value", "favorite", "deltas"}; }
+    QVector<const char*> modifierEntries() const override { return {c_value, c_favorite, c_deltas}; }
     HxModifier* newModifier(const QString& name) const override { return new HxMorph(name); }
 
     bool writeModifier(HxSceneWriter& w, const HxShapeDataKind& kind, const HxObject& object, const HxModifier& m,
@@ -959,20 +959,20 @@ public:
         const QVector<int> vertices(morph->getDeltaVerticesPtr(), morph->getDeltaVerticesPtr() + n);
         const int kept = w.fits(kind, &object, object.getCurrentShape(), 0, vertices) ? n : 0;
         const QJsonObject deltas{
-            {QStringLiteral("vertices"), w.block(BlockType::Int32, 1, morph->getDeltaVerticesPtr(), kept)},
-            {QStringLiteral("offsets"), w.block(BlockType::Float32, 3, morph->getDeltaOffsetsPtr(), kept)}};
+            {QLatin1String(c_vertices), w.block(BlockType::Int32, 1, morph->getDeltaVerticesPtr(), kept)},
+            {QLatin1String(c_offsets), w.block(BlockType::Float32, 3, morph->getDeltaOffsetsPtr(), kept)}};
         const HxProperty* value = morph->getValueControl();
-        o.insert(QStringLiteral("value"), value->getValue());
-        o.insert(QStringLiteral("favorite"), value->isFavorite());
-        o.insert(QStringLiteral("deltas"), deltas);
+        o.insert(QLatin1String(c_value), value->getValue());
+        o.insert(QLatin1String(c_favorite), value->isFavorite());
+        o.insert(QLatin1String(c_deltas), deltas);
         return true;
     }
     void readModifier(HxSceneReader& r, const QJsonObject& m, HxObject& object, HxModifier& modifier) const override
     {
         auto& morph = static_cast<HxMorph&>(modifier);
         HxProperty* value = morph.getValueControl();
-        value->setValue(r.numberOf(m, "value", value->getMinValue(), value->getMaxValue()));
-        value->setFavorite(r.booleanOf(m, "favorite"));
+        value->setValue(r.numberOf(m, c_value, value->getMinValue(), value->getMaxValue()));
+        value->setFavorite(r.booleanOf(m, c_favorite));
 
         const HxShape* current = object.getCurrentShape();
         const int numVertices = r.countsOf(current ? current->getGeometry() : nullptr)[0];
@@ -980,13 +980,13 @@ public:
         QVector<int> vertices;
         QVector<float> offsets;
         if (r.hasBlockData()) {
-            const auto [indices, moves] = r.pairedBlocks(m, "deltas", "vertices", 1, "offsets", 3);
+            const auto [indices, moves] = r.pairedBlocks(m, c_deltas, c_vertices, 1, c_offsets, 3);
             vertices.resize(indices.count);
             offsets.resize(3 * moves.count);
             std::memcpy(vertices.data(), indices.data, 4 * size_t(indices.count));
             std::memcpy(offsets.data(), moves.data, 12 * size_t(moves.count));
-            At at(r, "deltas");
-            At atVertices(r, "vertices");
+            At at(r, c_deltas);
+            At atVertices(r, c_vertices);
             r.checkIndices(indices, 1, numVertices, things);
             for (int d = 1; d < vertices.size(); ++d) {
                 if (vertices[d] <= vertices[d - 1]) {
@@ -999,11 +999,11 @@ public:
             morph.setDeltas(std::move(vertices), std::move(offsets));
             return;
         }
-        const QJsonArray deltas = r.arrayOf(m, "deltas");
+        const QJsonArray deltas = r.arrayOf(m, c_deltas);
         vertices.reserve(deltas.size());
         offsets.reserve(3 * deltas.size());
         for (int d = 0; d < deltas.size(); ++d) {
-            At at(r, "deltas", d);
+            At at(r, c_deltas, d);
             const QJsonArray entry = r.array(deltas.at(d), 4);
             const int vertex = r.indexAt(entry, 0, numVertices, things);
             if (!vertices.isEmpty() && vertex <= vertices.last()) {
@@ -1026,7 +1026,7 @@ class Grafts : public HxSceneCodec
 public:
     const char* key() const override { return "grafts"; }
     const char* modifierType() const override { return c_conditionalGraft; }
-    QVector<const char*> modifierEntries() const override { return {"enable", "fitting", "selfCull"}; }
+    QVector<const char*> modifierEntries() const override { return {c_enable, c_fitting, c_selfCull}; }
     HxModifier* newModifier(const QString& name) const override { return new HxConditionalGraftModifier(name); }
 
     bool writeModifier(HxSceneWriter& w, const HxShapeDataKind& kind, const HxObject& object, const HxModifier& m,
@@ -1038,36 +1038,36 @@ public:
         const auto* figure = qobject_cast<const HxSkeleton*>(HxShapeData::nodeOf(&object));
         const HxShape* target = figure ? HxShapeData::currentShapeOf(figure->getFollowTarget()) : nullptr;
         const HxProperty* enable = graft->getEnableControl();
-        o.insert(QStringLiteral("enable"), QJsonObject{{QStringLiteral("name"), enable->getName()},
-                                                       {QStringLiteral("label"), enable->getLabel()},
-                                                       {QStringLiteral("value"), enable->getValue()}});
-        o.insert(QStringLiteral("fitting"), writeFitting(w, kind, &object, target, graft->getFittingData()));
+        o.insert(QLatin1String(c_enable), QJsonObject{{QLatin1String(c_name), enable->getName()},
+                                                       {QLatin1String(c_label), enable->getLabel()},
+                                                       {QLatin1String(c_value), enable->getValue()}});
+        o.insert(QLatin1String(c_fitting), writeFitting(w, kind, &object, target, graft->getFittingData()));
         const QVector<int>& cull = graft->getSelfCullFaces();
         const bool cullFits = w.fits(kind, &object, object.getCurrentShape(), 1, cull, graft->getSelfCullTargetFacetCount());
-        o.insert(QStringLiteral("selfCull"),
-                 QJsonObject{{QStringLiteral("targetFacets"), graft->getSelfCullTargetFacetCount()},
-                             {QStringLiteral("facets"), w.indices(cullFits ? cull : QVector<int>())}});
+        o.insert(QLatin1String(c_selfCull),
+                 QJsonObject{{QLatin1String(c_targetFacets), graft->getSelfCullTargetFacetCount()},
+                             {QLatin1String(c_facets), w.indices(cullFits ? cull : QVector<int>())}});
         return true;
     }
     void readModifier(HxSceneReader& r, const QJsonObject& m, HxObject&, HxModifier& modifier) const override
     {
         auto& graft = static_cast<HxConditionalGraftModifier&>(modifier);
         {
-            At at(r, "enable");
-            const QJsonObject e = r.object(m.value(QLatin1String("enable")), {"name", "label", "value"});
+            At at(r, c_enable);
+            const QJsonObject e = r.object(m.value(QLatin1String(c_enable)), {c_name, c_label, c_value});
             HxProperty* enable = graft.getEnableControl();
-            enable->setName(r.textOf(e, "name"));
+            enable->setName(r.textOf(e, c_name));
             r.readLabel(e, enable);
-            enable->setValue(r.numberOf(e, "value", enable->getMinValue(), enable->getMaxValue()));
+            enable->setValue(r.numberOf(e, c_value, enable->getMinValue(), enable->getMaxValue()));
         }
         HxFittingData data;
-        readFitting(r, m, "fitting", &data);
+        readFitting(r, m, c_fitting, &data);
         graft.setFittingData(data);
-        At at(r, "selfCull");
-        const QJsonObject cull = r.object(m.value(QLatin1String("selfCull")), {"targetFacets", "facets"});
-        const int facets = r.integerOf(cull, "targetFacets", 0, INT_MAX);
+        At at(r, c_selfCull);
+        const QJsonObject cull = r.object(m.value(QLatin1String(c_selfCull)), {c_targetFacets, c_facets});
+        const int facets = r.integerOf(cull, c_targetFacets, 0, INT_MAX);
         graft.setSelfCullTargetFacetCount(facets);
-        graft.setSelfCullFaces(r.ascendingIndicesOf(cull, "facets", facets, QStringLiteral("facets in the figure then")));
+        graft.setSelfCullFaces(r.ascendingIndicesOf(cull, c_facets, facets, QStringLiteral("facets in the figure then")));
     }
 };
 
@@ -1082,22 +1082,22 @@ public:
                  QVector<const char*>& optional) const override
     {
         if (part == NodePart && r.version() >= 3 && nodeType == QLatin1String(c_figure))
-            optional << "fitting";
+            optional << c_fitting;
     }
     void write(HxSceneWriter& w, const HxShapeDataKind& kind, const QObject* owner, QJsonObject& o) const override
     {
         const auto* figure = qobject_cast<const HxFigure*>(owner);
         if (figure && !figure->getFittingData().isEmpty())
-            o.insert(QStringLiteral("fitting"), writeFitting(w, kind, figure, HxShapeData::currentShapeOf(figure->getFollowTarget()),
+            o.insert(QLatin1String(c_fitting), writeFitting(w, kind, figure, HxShapeData::currentShapeOf(figure->getFollowTarget()),
                                                              figure->getFittingData()));
     }
     void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
     {
         auto* figure = qobject_cast<HxFigure*>(owner);
-        if (!figure || !o.contains(QLatin1String("fitting")))
+        if (!figure || !o.contains(QLatin1String(c_fitting)))
             return;
         HxFittingData data;
-        readFitting(r, o, "fitting", &data);
+        readFitting(r, o, c_fitting, &data);
         figure->setFittingData(data);
     }
 };
@@ -1113,14 +1113,14 @@ public:
                  QVector<const char*>&) const override
     {
         if (part == NodePart && r.version() >= 3 && nodeType == QLatin1String(c_rigidFollow))
-            required << "vertexCount" << "facetCount" << "reference";
+            required << c_vertexCount << c_facetCount << c_reference;
     }
     void write(HxSceneWriter& w, const HxShapeDataKind& kind, const QObject* owner, QJsonObject& o) const override
     {
         const auto* follower = qobject_cast<const HxRigidFollowNode*>(owner);
-        o.insert(QStringLiteral("vertexCount"), follower->getVertexCount());
-        o.insert(QStringLiteral("facetCount"), follower->getFacetCount());
-        o.insert(QStringLiteral("reference"), w.shapeFacets(follower->getGroup(), false, [&](const HxShape* shape, const QVector<int>& list, bool) {
+        o.insert(QLatin1String(c_vertexCount), follower->getVertexCount());
+        o.insert(QLatin1String(c_facetCount), follower->getFacetCount());
+        o.insert(QLatin1String(c_reference), w.shapeFacets(follower->getGroup(), false, [&](const HxShape* shape, const QVector<int>& list, bool) {
                      return w.fits(kind, follower, shape, 1, list, follower->getFacetCount(), true);
                  }));
     }
@@ -1129,19 +1129,19 @@ public:
         auto* follower = qobject_cast<HxRigidFollowNode*>(owner);
         if (!follower || r.version() < 3)
             return;
-        const int vertexCount = r.integerOf(o, "vertexCount", 0, INT_MAX);
-        const int facetCount = r.integerOf(o, "facetCount", 0, INT_MAX);
+        const int vertexCount = r.integerOf(o, c_vertexCount, 0, INT_MAX);
+        const int facetCount = r.integerOf(o, c_facetCount, 0, INT_MAX);
         // Set once the reference facets are in place: writing them records the mesh's facet count.
         r.whenResolved([follower, vertexCount, facetCount] {
             follower->setVertexCount(vertexCount);
             follower->setFacetCount(facetCount);
         });
-        const QJsonArray entries = r.arrayOf(o, "reference");
+        const QJsonArray entries = r.arrayOf(o, c_reference);
         for (int e = 0; e < entries.size(); ++e) {
-            At at(r, "reference", e);
-            const QJsonObject entry = r.object(entries.at(e), {"node", "shape", "referenceFacets"});
-            const int node = r.integerOf(entry, "node", 1, INT_MAX);
-            const int shape = r.integerOf(entry, "shape", 0, INT_MAX);
+            At at(r, c_reference, e);
+            const QJsonObject entry = r.object(entries.at(e), {c_nodeRef, c_shape, c_referenceFacets});
+            const int node = r.integerOf(entry, c_nodeRef, 1, INT_MAX);
+            const int shape = r.integerOf(entry, c_shape, 0, INT_MAX);
             r.addShapeFacets(follower->getGroup(), node, shape, entry);
         }
     }
@@ -1157,7 +1157,7 @@ public:
                  QVector<const char*>& optional) const override
     {
         if (part == NodePart)
-            optional << "selectionMap";
+            optional << c_selectionMap;
     }
     void write(HxSceneWriter& w, const HxShapeDataKind&, const QObject* owner, QJsonObject& o) const override
     {
@@ -1165,32 +1165,32 @@ public:
         QJsonArray pairs;
         for (int i = 0; i < map->getNumPairs(); ++i) {
             QJsonObject pair;
-            pair.insert(QStringLiteral("faceGroup"), map->getPairName(i));
-            pair.insert(QStringLiteral("node"), w.nodeRef(map->getPairNode(i)));
-            pair.insert(QStringLiteral("active"), map->isPairActive(i));
+            pair.insert(QLatin1String(c_faceGroup), map->getPairName(i));
+            pair.insert(QLatin1String(c_nodeRef), w.nodeRef(map->getPairNode(i)));
+            pair.insert(QLatin1String(c_active), map->isPairActive(i));
             pairs.append(pair);
         }
-        o.insert(QStringLiteral("selectionMap"), pairs);
+        o.insert(QLatin1String(c_selectionMap), pairs);
     }
     void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
     {
         HxSelectionMap* map = qobject_cast<HxNode*>(owner)->getSelectionMap();
-        At at(r, "selectionMap");
+        At at(r, c_selectionMap);
         if (!map) {
-            if (o.contains(QLatin1String("selectionMap")))
+            if (o.contains(QLatin1String(c_selectionMap)))
                 r.fail(QStringLiteral("a bone has no selection map; its figure's holds its pairs"));
             return;
         }
-        if (!o.contains(QLatin1String("selectionMap")))
+        if (!o.contains(QLatin1String(c_selectionMap)))
             r.fail(QStringLiteral("missing"));
-        const QJsonArray pairs = r.array(o.value(QLatin1String("selectionMap")));
+        const QJsonArray pairs = r.array(o.value(QLatin1String(c_selectionMap)));
         for (int i = 0; i < pairs.size(); ++i) {
             At at(r, i);
-            const QJsonObject pair = r.object(pairs.at(i), {"faceGroup", "node", "active"});
-            const QString name = r.textOf(pair, "faceGroup");
-            const bool active = r.booleanOf(pair, "active");
-            At atNode(r, "node");
-            const QJsonValue target = pair.value(QLatin1String("node"));
+            const QJsonObject pair = r.object(pairs.at(i), {c_faceGroup, c_nodeRef, c_active});
+            const QString name = r.textOf(pair, c_faceGroup);
+            const bool active = r.booleanOf(pair, c_active);
+            At atNode(r, c_nodeRef);
+            const QJsonValue target = pair.value(QLatin1String(c_nodeRef));
             const int id = target.isNull() ? 0 : r.integer(target, 1, INT_MAX);
             r.resolveNode(id, [map, name, active](HxNode* node) { map->addPair(name, node, active); });
         }

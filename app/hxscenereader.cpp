@@ -75,18 +75,18 @@ void HxSceneReader::read(const QJsonObject& document, const QByteArray* blockDat
     if (blockData)
         setBlockData(blockData->constData(), blockData->size());
     {
-        At at(*this, "format");
-        if (!document.contains(QLatin1String("format")))
+        At at(*this, c_format);
+        if (!document.contains(QLatin1String(c_format)))
             fail(QStringLiteral("missing: this is not a scene file"));
-        const QString format = text(document.value(QLatin1String("format")));
+        const QString format = text(document.value(QLatin1String(c_format)));
         if (format != QLatin1String(HxSceneFile::c_formatName))
             fail(QStringLiteral("\"%1\" is not \"%2\": this is not a scene file").arg(format, QLatin1String(HxSceneFile::c_formatName)));
     }
     {
-        At at(*this, "version");
-        if (!document.contains(QLatin1String("version")))
+        At at(*this, c_version);
+        if (!document.contains(QLatin1String(c_version)))
             fail(QStringLiteral("missing"));
-        m_version = integer(document.value(QLatin1String("version")), INT_MIN, INT_MAX);
+        m_version = integer(document.value(QLatin1String(c_version)), INT_MIN, INT_MAX);
         if (m_version < HxSceneFile::c_oldestVersion || m_version > HxSceneFile::c_version)
             fail(QStringLiteral("version %1 is not supported; this build reads versions %2 to %3")
                      .arg(m_version)
@@ -98,29 +98,29 @@ void HxSceneReader::read(const QJsonObject& document, const QByteArray* blockDat
         if (!blockData && m_version >= HxSceneFile::c_firstBinaryVersion)
             fail(QStringLiteral("a file of version %1 is a binary file, not JSON text").arg(m_version));
     }
-    const QJsonObject o = object(document, {"format", "version", "meshes", "nodes"}, {"primarySelection"});
+    const QJsonObject o = object(document, {c_format, c_version, c_meshes, c_nodes}, {c_primarySelection});
 
-    const QJsonArray meshes = arrayOf(o, "meshes");
+    const QJsonArray meshes = arrayOf(o, c_meshes);
     for (int i = 0; i < meshes.size(); ++i) {
-        At at(*this, "meshes", i);
+        At at(*this, c_meshes, i);
         readMesh(meshes.at(i));
     }
     m_meshUsed.fill(false, int(m_meshes.size()));
 
-    const QJsonArray nodes = arrayOf(o, "nodes");
+    const QJsonArray nodes = arrayOf(o, c_nodes);
     for (int i = 0; i < nodes.size(); ++i) {
-        At at(*this, "nodes", i);
+        At at(*this, c_nodes, i);
         readNode(nodes.at(i), nullptr);
     }
     for (int i = 0; i < m_meshUsed.size(); ++i) {
-        At at(*this, "meshes", i);
+        At at(*this, c_meshes, i);
         if (!m_meshUsed[i])
             fail(QStringLiteral("no shape uses this mesh"));
     }
     resolveReferences();
-    if (o.contains(QLatin1String("primarySelection"))) {
-        At at(*this, "primarySelection");
-        primary = nodeById(integer(o.value(QLatin1String("primarySelection")), 1, INT_MAX));
+    if (o.contains(QLatin1String(c_primarySelection))) {
+        At at(*this, c_primarySelection);
+        primary = nodeById(integer(o.value(QLatin1String(c_primarySelection)), 1, INT_MAX));
     }
 }
 
@@ -133,7 +133,7 @@ void HxSceneReader::codecEntries(HxSceneCodec::Part part, const QString& nodeTyp
 
 void HxSceneReader::readLabel(const QJsonObject& o, HxElement* element)
 {
-    const QString label = textOf(o, "label");
+    const QString label = textOf(o, c_label);
     if (label != element->getLabel())
         element->setLabel(label);
 }
@@ -145,13 +145,13 @@ void HxSceneReader::readLabel(const QJsonObject& o, HxElement* element)
 // which would shift every facet after it.
 void HxSceneReader::readMesh(const QJsonValue& v)
 {
-    QVector<const char*> required{"name"}, optional;
+    QVector<const char*> required{c_name}, optional;
     codecEntries(HxSceneCodec::MeshPart, QString(), required, optional);
     // The first missing field named is the first in the format's order.
     std::stable_sort(required.begin(), required.end(),
                      [](const char* a, const char* b) { return fieldRank(a) < fieldRank(b); });
     const QJsonObject o = object(v, required, optional);
-    auto* mesh = new HxFacetMesh(textOf(o, "name"));
+    auto* mesh = new HxFacetMesh(textOf(o, c_name));
     m_meshes.emplace_back(mesh);
 
     HxSceneMeshRead m(*this, o, mesh);
@@ -239,15 +239,15 @@ void HxSceneReader::readGroupNames(const QJsonObject& o, const char* key, HxFace
 void HxSceneReader::readNode(const QJsonValue& v, HxNode* parent)
 {
     // The entries a node may have depend on its type and the version.
-    const QString peeked = v.toObject().value(QLatin1String("type")).toString();
-    QVector<const char*> required{"id", "type", "name", "label", "position", "selected", "children"};
-    QVector<const char*> optional{"followTarget", "followBone", "object"};
+    const QString peeked = v.toObject().value(QLatin1String(c_type)).toString();
+    QVector<const char*> required{c_id, c_type, c_name, c_label, c_position, c_selected, c_children};
+    QVector<const char*> optional{c_followTarget, c_followBone, c_object};
     if (m_version >= 3)
-        optional << "visible";
+        optional << c_visible;
     codecEntries(HxSceneCodec::NodePart, peeked, required, optional);
     const QJsonObject o = object(v, required, optional);
-    const QString type = textOf(o, "type");
-    const QString name = textOf(o, "name");
+    const QString type = textOf(o, c_type);
+    const QString name = textOf(o, c_name);
     HxNode* node;
     if (type == QLatin1String(c_node)) {
         node = new HxNode(name);
@@ -258,7 +258,7 @@ void HxSceneReader::readNode(const QJsonValue& v, HxNode* parent)
     } else if (type == QLatin1String(c_rigidFollow)) {
         node = new HxRigidFollowNode(name);
     } else {
-        At at(*this, "type");
+        At at(*this, c_type);
         fail(QStringLiteral("\"%1\" is not a node type (node, figure, bone, rigidFollow)").arg(type));
     }
     // Owned from here on, so that a failure further down frees it.
@@ -267,46 +267,46 @@ void HxSceneReader::readNode(const QJsonValue& v, HxNode* parent)
     else
         roots.emplace_back(node);
 
-    const int id = integerOf(o, "id", 1, INT_MAX);
+    const int id = integerOf(o, c_id, 1, INT_MAX);
     if (m_nodes.contains(id)) {
-        At at(*this, "id");
+        At at(*this, c_id);
         fail(QStringLiteral("id %1 is used twice").arg(id));
     }
     m_nodes.insert(id, node);
     readLabel(o, node);
     {
-        At at(*this, "position");
-        node->setWSPos(vector(o.value(QLatin1String("position"))));
+        At at(*this, c_position);
+        node->setWSPos(vector(o.value(QLatin1String(c_position))));
     }
-    if (booleanOf(o, "selected"))
+    if (booleanOf(o, c_selected))
         selected << node;
-    if (o.contains(QLatin1String("visible")))
-        node->setVisible(booleanOf(o, "visible"));
+    if (o.contains(QLatin1String(c_visible)))
+        node->setVisible(booleanOf(o, c_visible));
 
     const bool figure = qobject_cast<HxSkeleton*>(node);
     const bool follower = qobject_cast<HxRigidFollowNode*>(node);
-    if (o.contains(QLatin1String("followTarget"))) {
-        At at(*this, "followTarget");
+    if (o.contains(QLatin1String(c_followTarget))) {
+        At at(*this, c_followTarget);
         if (!figure && !(follower && m_version >= 3))
             fail(m_version >= 3 ? QStringLiteral("only figures and rigid follow nodes have a follow target")
                                 : QStringLiteral("only figures have a follow target"));
-        m_references.push_back({path(), node, integer(o.value(QLatin1String("followTarget")), 1, INT_MAX)});
+        m_references.push_back({path(), node, integer(o.value(QLatin1String(c_followTarget)), 1, INT_MAX)});
     }
-    if (o.contains(QLatin1String("followBone"))) {
-        At at(*this, "followBone");
+    if (o.contains(QLatin1String(c_followBone))) {
+        At at(*this, c_followBone);
         if (!qobject_cast<HxBone*>(node))
             fail(QStringLiteral("only bones have a follow bone"));
-        m_references.push_back({path(), node, integer(o.value(QLatin1String("followBone")), 1, INT_MAX)});
+        m_references.push_back({path(), node, integer(o.value(QLatin1String(c_followBone)), 1, INT_MAX)});
     }
     for (const HxSceneCodec* codec : codecsOf(HxSceneCodec::NodePart))
         codec->read(*this, o, node);
-    if (o.contains(QLatin1String("object"))) {
-        At at(*this, "object");
-        readObject(o.value(QLatin1String("object")), node, id);
+    if (o.contains(QLatin1String(c_object))) {
+        At at(*this, c_object);
+        readObject(o.value(QLatin1String(c_object)), node, id);
     }
-    const QJsonArray children = arrayOf(o, "children");
+    const QJsonArray children = arrayOf(o, c_children);
     for (int i = 0; i < children.size(); ++i) {
-        At at(*this, "children", i);
+        At at(*this, c_children, i);
         readNode(children.at(i), node);
     }
 }
@@ -325,35 +325,35 @@ QVector<int> HxSceneReader::ascendingIndicesOf(const QJsonObject& o, const char*
 
 void HxSceneReader::readObject(const QJsonValue& v, HxNode* node, int nodeId)
 {
-    QVector<const char*> required{"name"}, optional{"currentShape"};
+    QVector<const char*> required{c_name}, optional{c_currentShape};
     codecEntries(HxSceneCodec::ObjectPart, QString(), required, optional);
-    required << "shapes";
+    required << c_shapes;
     // Version 1 knew no modifiers; from version 2 on every object lists its own.
     if (m_version >= 2)
-        required << "modifiers";
+        required << c_modifiers;
     const QJsonObject o = object(v, required, optional);
-    auto* obj = new HxObject(textOf(o, "name"));
+    auto* obj = new HxObject(textOf(o, c_name));
     node->setObject(obj);
     for (const HxSceneCodec* codec : codecsOf(HxSceneCodec::ObjectPart))
         codec->read(*this, o, obj);
-    const QJsonArray shapes = arrayOf(o, "shapes");
+    const QJsonArray shapes = arrayOf(o, c_shapes);
     for (int i = 0; i < shapes.size(); ++i) {
-        At at(*this, "shapes", i);
+        At at(*this, c_shapes, i);
         readShape(shapes.at(i), obj);
     }
     m_objects.insert(nodeId, obj);
     {
-        At at(*this, "currentShape");
+        At at(*this, c_currentShape);
         if (shapes.isEmpty()) {
-            if (o.contains(QLatin1String("currentShape")))
+            if (o.contains(QLatin1String(c_currentShape)))
                 fail(QStringLiteral("an object without shapes has no current shape"));
         } else {
-            if (!o.contains(QLatin1String("currentShape")))
+            if (!o.contains(QLatin1String(c_currentShape)))
                 fail(QStringLiteral("missing"));
-            obj->setCurrentShape(index(o.value(QLatin1String("currentShape")), shapes.size(), QStringLiteral("shapes")));
+            obj->setCurrentShape(index(o.value(QLatin1String(c_currentShape)), shapes.size(), QStringLiteral("shapes")));
         }
     }
-    if (o.contains(QLatin1String("modifiers")))
+    if (o.contains(QLatin1String(c_modifiers)))
         readModifiers(o, obj);
 }
 
@@ -367,13 +367,13 @@ void HxSceneReader::readModifiers(const QJsonObject& o, HxObject* obj)
             known << QLatin1String(t.name);
     }
     const QVector<const HxSceneCodec*>& codecs = codecsOf(HxSceneCodec::ObjectPart);
-    const QJsonArray modifiers = arrayOf(o, "modifiers");
+    const QJsonArray modifiers = arrayOf(o, c_modifiers);
     for (int i = 0; i < modifiers.size(); ++i) {
-        At at(*this, "modifiers", i);
+        At at(*this, c_modifiers, i);
         // The entries a modifier has depend on its type.
-        const QJsonValue typeValue = modifiers.at(i).toObject().value(QLatin1String("type"));
+        const QJsonValue typeValue = modifiers.at(i).toObject().value(QLatin1String(c_type));
         if (typeValue.isString() && !known.contains(typeValue.toString())) {
-            At at(*this, "type");
+            At at(*this, c_type);
             fail(QStringLiteral("\"%1\" is not a modifier type (%2)").arg(typeValue.toString(), known.join(QStringLiteral(", "))));
         }
         const QString type = typeValue.isString() ? typeValue.toString() : known.first();
@@ -382,12 +382,12 @@ void HxSceneReader::readModifiers(const QJsonObject& o, HxObject* obj)
             if (c->modifierType() && type == QLatin1String(c->modifierType()))
                 codec = c;
         }
-        QVector<const char*> keys{"type", "name", "label"};
+        QVector<const char*> keys{c_type, c_name, c_label};
         if (codec)
             keys += codec->modifierEntries();
         const QJsonObject m = object(modifiers.at(i), keys);
-        textOf(m, "type");
-        const QString name = textOf(m, "name");
+        textOf(m, c_type);
+        const QString name = textOf(m, c_name);
         HxModifier* modifier = codec ? codec->newModifier(name) : new HxSkinBinding(name);
         obj->addModifier(modifier); // owned from here on
         readLabel(m, modifier);
@@ -398,10 +398,10 @@ void HxSceneReader::readModifiers(const QJsonObject& o, HxObject* obj)
 
 void HxSceneReader::readShape(const QJsonValue& v, HxObject* obj)
 {
-    QVector<const char*> required{"name", "label"}, optional{"mesh"};
+    QVector<const char*> required{c_name, c_label}, optional{c_mesh};
     codecEntries(HxSceneCodec::ShapePart, QString(), required, optional);
     const QJsonObject o = object(v, required, optional);
-    auto* shape = new HxFacetShape(textOf(o, "name"));
+    auto* shape = new HxFacetShape(textOf(o, c_name));
     obj->addShape(shape);
     readLabel(o, shape);
 
@@ -410,8 +410,8 @@ void HxSceneReader::readShape(const QJsonValue& v, HxObject* obj)
         if (codec->readsBeforeMesh())
             codec->read(*this, o, shape);
     }
-    if (o.contains(QLatin1String("mesh"))) {
-        const int m = indexOf(o, "mesh", int(m_meshes.size()), QStringLiteral("meshes in the file"));
+    if (o.contains(QLatin1String(c_mesh))) {
+        const int m = indexOf(o, c_mesh, int(m_meshes.size()), QStringLiteral("meshes in the file"));
         shape->setFacetMesh(m_meshes[size_t(m)].get());
         m_meshUsed[m] = true;
     }
@@ -480,14 +480,14 @@ void HxSceneReader::resolveReferences()
         Back back(*this, ref.path);
         HxObject* obj = nullptr;
         {
-            At at(*this, "node");
+            At at(*this, c_nodeRef);
             nodeById(ref.nodeId);
             obj = m_objects.value(ref.nodeId);
             if (!obj)
                 fail(QStringLiteral("node %1 has no object").arg(ref.nodeId));
         }
         if (ref.shapeIndex >= obj->getNumShapes()) {
-            At at(*this, "shape");
+            At at(*this, c_shape);
             fail(QStringLiteral("index %1 is out of range: node %2 has %3 shapes").arg(ref.shapeIndex).arg(ref.nodeId).arg(obj->getNumShapes()));
         }
         if (seen.contains({ref.group, {ref.nodeId, ref.shapeIndex}}))
@@ -496,12 +496,12 @@ void HxSceneReader::resolveReferences()
         const HxShape* shape = obj->getShape(ref.shapeIndex);
         const int numFacets = countsOf(shape->getGeometry())[1];
         const QString things = QStringLiteral("facets in that shape's mesh");
-        if (ref.entry.contains(QLatin1String("participantFacets"))) {
-            const QVector<int> list = indicesOf(ref.entry, "participantFacets", numFacets, things);
+        if (ref.entry.contains(QLatin1String(c_participantFacets))) {
+            const QVector<int> list = indicesOf(ref.entry, c_participantFacets, numFacets, things);
             ref.group->setRigidFacetIndexes(shape, list.constData(), list.size());
         }
-        if (ref.entry.contains(QLatin1String("referenceFacets"))) {
-            const QVector<int> list = indicesOf(ref.entry, "referenceFacets", numFacets, things);
+        if (ref.entry.contains(QLatin1String(c_referenceFacets))) {
+            const QVector<int> list = indicesOf(ref.entry, c_referenceFacets, numFacets, things);
             ref.group->setReferenceFacetIndexes(shape, list.constData(), list.size());
         }
     }

@@ -73,8 +73,8 @@ QString ownerText(const QObject* owner)
 
 bool isBlockReference(const QJsonObject& o)
 {
-    return o.size() == 4 && o.contains(QLatin1String("type")) && o.contains(QLatin1String("components"))
-           && o.contains(QLatin1String("count")) && o.contains(QLatin1String("offset"));
+    return o.size() == 4 && o.contains(QLatin1String(c_type)) && o.contains(QLatin1String(c_components))
+           && o.contains(QLatin1String(c_count)) && o.contains(QLatin1String(c_offset));
 }
 
 } // namespace
@@ -117,10 +117,10 @@ QJsonObject HxSceneWriter::block(HxJsonChecker::BlockType type, int components, 
             tooLarge();
         m_blocks.append(bytes);
     }
-    return QJsonObject{{QStringLiteral("type"), QLatin1String(HxJsonChecker::blockTypeName(type))},
-                       {QStringLiteral("components"), components},
-                       {QStringLiteral("count"), count},
-                       {QStringLiteral("offset"), offset}};
+    return QJsonObject{{QLatin1String(c_type), QLatin1String(HxJsonChecker::blockTypeName(type))},
+                       {QLatin1String(c_components), components},
+                       {QLatin1String(c_count), count},
+                       {QLatin1String(c_offset), offset}};
 }
 
 QJsonObject HxSceneWriter::indices(const QVector<int>& list)
@@ -142,12 +142,12 @@ QJsonObject HxSceneWriter::write(const HxScene& scene)
         meshes.append(mesh(m.first, m.second));
 
     QJsonObject document;
-    document.insert(QStringLiteral("format"), QLatin1String(HxSceneFile::c_formatName));
-    document.insert(QStringLiteral("version"), HxSceneFile::c_version);
-    document.insert(QStringLiteral("meshes"), meshes);
-    document.insert(QStringLiteral("nodes"), nodes);
+    document.insert(QLatin1String(c_format), QLatin1String(HxSceneFile::c_formatName));
+    document.insert(QLatin1String(c_version), HxSceneFile::c_version);
+    document.insert(QLatin1String(c_meshes), meshes);
+    document.insert(QLatin1String(c_nodes), nodes);
     if (HxNode* primary = scene.getPrimarySelection(); primary && m_ids.contains(primary))
-        document.insert(QStringLiteral("primarySelection"), m_ids.value(primary));
+        document.insert(QLatin1String(c_primarySelection), m_ids.value(primary));
     return document;
 }
 
@@ -175,41 +175,41 @@ QJsonValue HxSceneWriter::nodeRef(const HxNode* n) const
 QJsonObject HxSceneWriter::node(HxNode* n)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("id"), m_ids.value(n));
-    o.insert(QStringLiteral("type"), nodeType(n));
-    o.insert(QStringLiteral("name"), n->getName());
-    o.insert(QStringLiteral("label"), n->getLabel());
-    o.insert(QStringLiteral("position"), jsonVector(n->getWSPos()));
-    o.insert(QStringLiteral("selected"), n->isSelected());
+    o.insert(QLatin1String(c_id), m_ids.value(n));
+    o.insert(QLatin1String(c_type), nodeType(n));
+    o.insert(QLatin1String(c_name), n->getName());
+    o.insert(QLatin1String(c_label), n->getLabel());
+    o.insert(QLatin1String(c_position), jsonVector(n->getWSPos()));
+    o.insert(QLatin1String(c_selected), n->isSelected());
     if (!n->isVisible())
-        o.insert(QStringLiteral("visible"), false);
+        o.insert(QLatin1String(c_visible), false);
     if (auto* bone = qobject_cast<HxBone*>(n)) {
         if (const QJsonValue target = nodeRef(bone->getFollowBone()); !target.isNull())
-            o.insert(QStringLiteral("followBone"), target);
+            o.insert(QLatin1String(c_followBone), target);
     } else if (auto* figure = qobject_cast<HxSkeleton*>(n)) {
         if (const QJsonValue target = nodeRef(figure->getFollowTarget()); !target.isNull())
-            o.insert(QStringLiteral("followTarget"), target);
+            o.insert(QLatin1String(c_followTarget), target);
     } else if (auto* follower = qobject_cast<HxRigidFollowNode*>(n)) {
         if (const QJsonValue target = nodeRef(follower->getFollowTarget()); !target.isNull())
-            o.insert(QStringLiteral("followTarget"), target);
+            o.insert(QLatin1String(c_followTarget), target);
     }
     forEachKind(HxShapeDataKind::NodeOwner, n, [&](const HxShapeDataKind& kind, const HxSceneCodec& codec) {
         codec.write(*this, kind, n, o);
     });
     // The node's own object: a bone answers its figure's through getObject().
     if (HxObject* obj = n->HxNode::getObject())
-        o.insert(QStringLiteral("object"), object(obj, n));
+        o.insert(QLatin1String(c_object), object(obj, n));
     QJsonArray children;
     for (int i = 0; i < n->getNumNodeChildren(); ++i)
         children.append(node(n->getNodeChild(i)));
-    o.insert(QStringLiteral("children"), children);
+    o.insert(QLatin1String(c_children), children);
     return o;
 }
 
 QJsonObject HxSceneWriter::object(const HxObject* obj, const HxNode* n)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("name"), obj->getName());
+    o.insert(QLatin1String(c_name), obj->getName());
     QJsonArray shapes;
     int current = -1;
     for (int s = 0; s < obj->getNumShapes(); ++s) {
@@ -222,16 +222,16 @@ QJsonObject HxSceneWriter::object(const HxObject* obj, const HxNode* n)
                           QStringLiteral("shape \"%1\" is not a facet shape").arg(sh->getName())};
         shapes.append(shape(facetShape));
     }
-    o.insert(QStringLiteral("shapes"), shapes);
+    o.insert(QLatin1String(c_shapes), shapes);
     if (current >= 0)
-        o.insert(QStringLiteral("currentShape"), current);
+        o.insert(QLatin1String(c_currentShape), current);
     forEachKind(HxShapeDataKind::ObjectOwner, obj, [&](const HxShapeDataKind& kind, const HxSceneCodec& codec) {
         codec.write(*this, kind, obj, o);
     });
     QJsonArray modifiers;
     for (HxModifierIterator it = obj->modifierIterator(); it.hasNext();)
         modifiers.append(modifier(obj, it.next(), n));
-    o.insert(QStringLiteral("modifiers"), modifiers);
+    o.insert(QLatin1String(c_modifiers), modifiers);
     return o;
 }
 
@@ -239,15 +239,15 @@ QJsonObject HxSceneWriter::object(const HxObject* obj, const HxNode* n)
 // fitted with end. Every other modifier is kept by a kind of the table.
 QJsonObject HxSceneWriter::modifier(const HxObject* obj, const HxModifier* m, const HxNode* n)
 {
-    QJsonObject o{{QStringLiteral("name"), m->getName()}, {QStringLiteral("label"), m->getLabel()}};
+    QJsonObject o{{QLatin1String(c_name), m->getName()}, {QLatin1String(c_label), m->getLabel()}};
     if (qobject_cast<const HxSkinBinding*>(m)) {
-        o.insert(QStringLiteral("type"), QLatin1String(c_skinBinding));
+        o.insert(QLatin1String(c_type), QLatin1String(c_skinBinding));
         return o;
     }
     bool written = false;
     forEachKind(HxShapeDataKind::ObjectOwner, obj, [&](const HxShapeDataKind& kind, const HxSceneCodec& codec) {
         if (!written && codec.modifierType() && codec.writeModifier(*this, kind, *obj, *m, o)) {
-            o.insert(QStringLiteral("type"), QLatin1String(codec.modifierType()));
+            o.insert(QLatin1String(c_type), QLatin1String(codec.modifierType()));
             written = true;
         }
     });
@@ -260,14 +260,14 @@ QJsonObject HxSceneWriter::modifier(const HxObject* obj, const HxModifier* m, co
 QJsonObject HxSceneWriter::shape(HxFacetShape* sh)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("name"), sh->getName());
-    o.insert(QStringLiteral("label"), sh->getLabel());
+    o.insert(QLatin1String(c_name), sh->getName());
+    o.insert(QLatin1String(c_label), sh->getLabel());
     if (const HxFacetMesh* m = sh->getFacetMesh()) {
         if (!m_meshIndex.contains(m)) {
             m_meshIndex.insert(m, m_meshes.size());
             m_meshes.append({m, sh});
         }
-        o.insert(QStringLiteral("mesh"), m_meshIndex.value(m));
+        o.insert(QLatin1String(c_mesh), m_meshIndex.value(m));
     }
     forEachKind(HxShapeDataKind::ShapeOwner, sh, [&](const HxShapeDataKind& kind, const HxSceneCodec& codec) {
         codec.write(*this, kind, sh, o);
@@ -291,20 +291,20 @@ QJsonArray HxSceneWriter::shapeFacets(const HxRigidityGroup* g, bool participant
         const HxShape* shape = it.value();
         const quint64 id = shape->getElementID();
         QJsonObject e;
-        e.insert(QStringLiteral("node"), it.key().first);
-        e.insert(QStringLiteral("shape"), it.key().second);
+        e.insert(QLatin1String(c_nodeRef), it.key().first);
+        e.insert(QLatin1String(c_shape), it.key().second);
         bool any = false;
         if (rigidIds.contains(id)) {
             const QVector<int> list = g->getRigidFacetIndexes(shape);
             if (keeps(shape, list, true)) {
-                e.insert(QStringLiteral("participantFacets"), indices(list));
+                e.insert(QLatin1String(c_participantFacets), indices(list));
                 any = true;
             }
         }
         if (referenceIds.contains(id)) {
             const QVector<int> list = g->getReferenceFacetIndexes(shape);
             if (keeps(shape, list, false)) {
-                e.insert(QStringLiteral("referenceFacets"), indices(list));
+                e.insert(QLatin1String(c_referenceFacets), indices(list));
                 any = true;
             }
         }
@@ -349,7 +349,7 @@ bool HxSceneWriter::fits(const HxShapeDataKind& kind, const QObject* owner, cons
 QJsonObject HxSceneWriter::mesh(const HxFacetMesh* m, const HxFacetShape* first)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("name"), m->getName());
+    o.insert(QLatin1String(c_name), m->getName());
     m_staging = true;
     forEachKind(HxShapeDataKind::ShapeOwner, first, [&](const HxShapeDataKind& kind, const HxSceneCodec& codec) {
         codec.writeMesh(*this, kind, *first, o);
@@ -393,11 +393,11 @@ QJsonValue HxSceneWriter::placed(const QJsonValue& v)
             it.value() = placed(it.value());
         return o;
     }
-    const QByteArray& bytes = m_staged.at(o.value(QLatin1String("offset")).toInt());
+    const QByteArray& bytes = m_staged.at(o.value(QLatin1String(c_offset)).toInt());
     m_blocks.append(QByteArray((8 - m_blocks.size() % 8) % 8, '\0'));
     if (m_blocks.size() + qint64(bytes.size()) > INT_MAX)
         tooLarge();
-    o.insert(QStringLiteral("offset"), m_blocks.size());
+    o.insert(QLatin1String(c_offset), m_blocks.size());
     m_blocks.append(bytes);
     return o;
 }
