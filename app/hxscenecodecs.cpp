@@ -147,9 +147,8 @@ public:
         const QJsonArray surfaces = r.arrayOf(o, c_surfaces);
         for (int i = 0; i < surfaces.size(); ++i) {
             At at(r, c_surfaces, i);
-            const QJsonObject surface = r.object(surfaces.at(i), {c_name, c_label},
-                                                 r.hasBlockData() ? QVector<const char*>{c_color, c_libraryEntry}
-                                                                  : QVector<const char*>{c_color});
+            const QJsonObject surface = r.objectOf(HxSceneVersion::Surface, surfaces.at(i), {c_name, c_label},
+                                                   {c_color, c_libraryEntry});
             const QString name = r.textOf(surface, c_name);
             if (shape->createMaterial(name) != 0) {
                 At at(r, c_name);
@@ -513,33 +512,8 @@ public:
         m.need("faceGroups");
         m.need("surfaces");
         HxSceneReader& r = m.reader;
-        if (r.hasBlockData()) {
-            m.facets = r.blockOf(m.o, c_facets, BlockType::Int32, 6);
-            checkBlock(r, m.facets, m.numVertices, m.mesh);
-            return;
-        }
-        const QString vertexThings = QStringLiteral("vertices in the mesh");
-        const QJsonArray facets = r.arrayOf(m.o, c_facets);
-        m.textFacets.reserve(size_t(facets.size()) * 6);
-        for (int f = 0; f < facets.size(); ++f) {
-            At at(r, c_facets, f);
-            const QJsonObject facet = r.object(facets.at(f), {c_corners, c_faceGroup, c_material});
-            const QVector<int> corners = r.indicesOf(facet, c_corners, m.numVertices, vertexThings);
-            if (corners.size() != 3 && corners.size() != 4) {
-                At at(r, c_corners);
-                r.fail(QStringLiteral("a facet has 3 or 4 corners, not %1").arg(corners.size()));
-            }
-            for (int k = 1; k < corners.size(); ++k) {
-                if (corners.indexOf(corners[k]) < k) {
-                    At at(r, c_corners);
-                    r.fail(QStringLiteral("vertex %1 is used twice").arg(corners[k]));
-                }
-            }
-            const int faceGroup = r.indexOf(facet, c_faceGroup, m.mesh->getNumFaceGroups(), QStringLiteral("face groups"));
-            const int material = r.indexOf(facet, c_material, m.mesh->getNumMaterialGroups(), QStringLiteral("material groups"));
-            m.textFacets.insert(m.textFacets.end(), {corners[0], corners[1], corners[2], corners.value(3, -1), faceGroup, material});
-        }
-        m.facets = {reinterpret_cast<const char*>(m.textFacets.data()), facets.size()};
+        m.facets = r.blockOf(m.o, c_facets, BlockType::Int32, 6);
+        checkBlock(r, m.facets, m.numVertices, m.mesh);
     }
 
 private:
@@ -595,8 +569,6 @@ public:
     }
     void checkMesh(HxSceneMeshRead& m) const override
     {
-        if (!m.reader.hasBlockData())
-            return;
         m.need("positions");
         m.need("facets");
         flags(m, c_vertexFlags, m.numVertices, "vertices");
@@ -605,12 +577,6 @@ public:
     void applyMesh(HxSceneMeshRead& m) const override
     {
         HxFacetMesh* mesh = m.mesh;
-        if (!m.reader.hasBlockData()) {
-            text(m, c_vertexFlags, mesh->getVertexFlagsPtr(), mesh->getNumVertices(), QStringLiteral("vertices"));
-            text(m, c_facetFlags, mesh->getFacetFlagsPtr(), mesh->getNumFacets(), QStringLiteral("facets"));
-            text(m, c_edgeFlags, mesh->getEdgeFlagsPtr(), mesh->getNumEdges(), QStringLiteral("edges"));
-            return;
-        }
         if (!m.built) {
             // The writer wrote a flag byte for each edge.
             m.numEdges = flags(m, c_edgeFlags, -1, "edges").count;
@@ -632,18 +598,6 @@ private:
         }
         return b;
     }
-    static void text(HxSceneMeshRead& m, const char* key, quint8* flags, int count, const QString& things)
-    {
-        HxSceneReader& r = m.reader;
-        At at(r, key);
-        const QJsonArray a = r.array(m.o.value(QLatin1String(key)));
-        if (a.size() != count)
-            r.fail(QStringLiteral("%1 flag bytes for %2 %3").arg(a.size()).arg(count).arg(things));
-        for (int i = 0; i < count; ++i) {
-            At at(r, i);
-            flags[i] = quint8(r.integer(a.at(i), 0, 255));
-        }
-    }
 };
 
 class Positions : public HxSceneCodec
@@ -664,21 +618,10 @@ public:
     void checkMesh(HxSceneMeshRead& m) const override
     {
         HxSceneReader& r = m.reader;
-        if (r.hasBlockData()) {
-            m.vertices = r.blockOf(m.o, c_vertices, BlockType::Float32, 3);
-            At at(r, c_vertices);
-            r.checkFinite(m.vertices, 3);
-            m.numVertices = m.vertices.count;
-            return;
-        }
-        const QJsonArray vertices = r.arrayOf(m.o, c_vertices);
-        m.textVertices.reserve(3 * vertices.size());
-        for (int i = 0; i < vertices.size(); ++i) {
-            At at(r, c_vertices, i);
-            const QVector3D p = r.vector(vertices.at(i));
-            m.textVertices << p.x() << p.y() << p.z();
-        }
-        m.numVertices = vertices.size();
+        m.vertices = r.blockOf(m.o, c_vertices, BlockType::Float32, 3);
+        At at(r, c_vertices);
+        r.checkFinite(m.vertices, 3);
+        m.numVertices = m.vertices.count;
     }
 };
 
@@ -723,8 +666,6 @@ public:
     void checkMesh(HxSceneMeshRead& m) const override
     {
         HxSceneReader& r = m.reader;
-        if (!r.hasBlockData())
-            return;
         m.need("positions");
         const QString vertexThings = QStringLiteral("vertices in the mesh");
         const Block weighted = r.pairedBlocks(m.o, c_vertexWeights, c_vertices, 1, c_weights, 1).first;
@@ -745,10 +686,6 @@ public:
         HxFacetMesh* mesh = m.mesh;
         if (!m.built)
             return;
-        if (!r.hasBlockData()) {
-            text(m);
-            return;
-        }
         const auto [weighted, vertexWeights] = r.pairedBlocks(m.o, c_vertexWeights, c_vertices, 1, c_weights, 1);
         const auto [edges, edgeWeights] = r.pairedBlocks(m.o, c_edgeWeights, c_edges, 2, c_weights, 1);
         mesh->beginEdit(false);
@@ -773,45 +710,18 @@ public:
         mesh->finishEdit();
     }
 
-private:
-    static void text(HxSceneMeshRead& m)
-    {
-        HxSceneReader& r = m.reader;
-        HxFacetMesh* mesh = m.mesh;
-        const int numVertices = mesh->getNumVertices();
-        const QString vertexThings = QStringLiteral("vertices in the mesh");
-        mesh->beginEdit(false);
-        const QJsonArray vertexWeights = r.arrayOf(m.o, c_vertexWeights);
-        for (int i = 0; i < vertexWeights.size(); ++i) {
-            At at(r, c_vertexWeights, i);
-            const QJsonArray entry = r.array(vertexWeights.at(i), 2);
-            const int vertex = r.indexAt(entry, 0, numVertices, vertexThings);
-            mesh->setVertexWeight(vertex, r.realAt(entry, 1));
-        }
-        const QJsonArray edgeWeights = r.arrayOf(m.o, c_edgeWeights);
-        for (int i = 0; i < edgeWeights.size(); ++i) {
-            At at(r, c_edgeWeights, i);
-            const QJsonArray entry = r.array(edgeWeights.at(i), 3);
-            const int from = r.indexAt(entry, 0, numVertices, vertexThings);
-            const int to = r.indexAt(entry, 1, numVertices, vertexThings);
-            const float weight = r.realAt(entry, 2);
-            if (!mesh->setEdgeWeight(from, to, weight))
-                r.fail(QStringLiteral("vertices %1 and %2 share no edge").arg(from).arg(to));
-        }
-        mesh->finishEdit();
-    }
 };
 
 // Texture coordinates, normals and smoothing groups, each only where the mesh
-// has them (blocks only: they came with version 4).
+// has them (they came with version 4, the first of blocks).
 class CornerAttributes : public HxSceneCodec
 {
 public:
     const char* key() const override { return "cornerAttributes"; }
-    void entries(Part part, const HxSceneReader& r, const QString&, QVector<const char*>&,
+    void entries(Part part, const HxSceneReader&, const QString&, QVector<const char*>&,
                  QVector<const char*>& optional) const override
     {
-        if (part == MeshPart && r.hasBlockData())
+        if (part == MeshPart)
             optional << c_texCoords << c_cornerTexCoords << c_normals << c_cornerNormals << c_smoothingGroups;
     }
     void writeMesh(HxSceneWriter& w, const HxShapeDataKind&, const HxFacetShape& shape, QJsonObject& o) const override
@@ -834,8 +744,6 @@ public:
     }
     void checkMesh(HxSceneMeshRead& m) const override
     {
-        if (!m.reader.hasBlockData())
-            return;
         m.need("facets");
         m.corners = read(m.reader, m.o, m.facets);
     }
@@ -979,43 +887,31 @@ public:
         const QString things = QStringLiteral("vertices in the object's current mesh");
         QVector<int> vertices;
         QVector<float> offsets;
-        if (r.hasBlockData()) {
-            const auto [indices, moves] = r.pairedBlocks(m, c_deltas, c_vertices, 1, c_offsets, 3);
-            vertices.resize(indices.count);
-            offsets.resize(3 * moves.count);
-            std::memcpy(vertices.data(), indices.data, 4 * size_t(indices.count));
-            std::memcpy(offsets.data(), moves.data, 12 * size_t(moves.count));
-            At at(r, c_deltas);
-            At atVertices(r, c_vertices);
-            r.checkIndices(indices, 1, numVertices, things);
-            for (int d = 1; d < vertices.size(); ++d) {
-                if (vertices[d] <= vertices[d - 1]) {
-                    At atIndex(r, d);
-                    r.fail(QStringLiteral("vertex %1 comes after vertex %2: deltas are listed by ascending vertex, each once")
-                               .arg(vertices[d])
-                               .arg(vertices[d - 1]));
-                }
-            }
-            morph.setDeltas(std::move(vertices), std::move(offsets));
-            return;
-        }
-        const QJsonArray deltas = r.arrayOf(m, c_deltas);
-        vertices.reserve(deltas.size());
-        offsets.reserve(3 * deltas.size());
-        for (int d = 0; d < deltas.size(); ++d) {
-            At at(r, c_deltas, d);
-            const QJsonArray entry = r.array(deltas.at(d), 4);
-            const int vertex = r.indexAt(entry, 0, numVertices, things);
-            if (!vertices.isEmpty() && vertex <= vertices.last()) {
-                At at(r, 0);
-                r.fail(QStringLiteral("vertex %1 comes after vertex %2: deltas are listed by ascending vertex, each once")
-                           .arg(vertex)
-                           .arg(vertices.last()));
-            }
-            vertices << vertex;
-            offsets << r.realAt(entry, 1) << r.realAt(entry, 2) << r.realAt(entry, 3);
-        }
+        readDeltas(r, m, numVertices, things, vertices, offsets);
         morph.setDeltas(std::move(vertices), std::move(offsets));
+    }
+
+protected:
+    // The deltas, indices into `numVertices` vertices, ascending.
+    virtual void readDeltas(HxSceneReader& r, const QJsonObject& m, int numVertices, const QString& things,
+                            QVector<int>& vertices, QVector<float>& offsets) const
+    {
+        const auto [indices, moves] = r.pairedBlocks(m, c_deltas, c_vertices, 1, c_offsets, 3);
+        vertices.resize(indices.count);
+        offsets.resize(3 * moves.count);
+        std::memcpy(vertices.data(), indices.data, 4 * size_t(indices.count));
+        std::memcpy(offsets.data(), moves.data, 12 * size_t(moves.count));
+        At at(r, c_deltas);
+        At atVertices(r, c_vertices);
+        r.checkIndices(indices, 1, numVertices, things);
+        for (int d = 1; d < vertices.size(); ++d) {
+            if (vertices[d] <= vertices[d - 1]) {
+                At atIndex(r, d);
+                r.fail(QStringLiteral("vertex %1 comes after vertex %2: deltas are listed by ascending vertex, each once")
+                           .arg(vertices[d])
+                           .arg(vertices[d - 1]));
+            }
+        }
     }
 };
 
@@ -1078,10 +974,10 @@ class Fitting : public HxSceneCodec
 {
 public:
     const char* key() const override { return "fitting"; }
-    void entries(Part part, const HxSceneReader& r, const QString& nodeType, QVector<const char*>&,
+    void entries(Part part, const HxSceneReader&, const QString& nodeType, QVector<const char*>&,
                  QVector<const char*>& optional) const override
     {
-        if (part == NodePart && r.version() >= 3 && nodeType == QLatin1String(c_figure))
+        if (part == NodePart && nodeType == QLatin1String(c_figure))
             optional << c_fitting;
     }
     void write(HxSceneWriter& w, const HxShapeDataKind& kind, const QObject* owner, QJsonObject& o) const override
@@ -1109,10 +1005,10 @@ class RigidFollow : public HxSceneCodec
 {
 public:
     const char* key() const override { return "rigidFollow"; }
-    void entries(Part part, const HxSceneReader& r, const QString& nodeType, QVector<const char*>& required,
+    void entries(Part part, const HxSceneReader&, const QString& nodeType, QVector<const char*>& required,
                  QVector<const char*>&) const override
     {
-        if (part == NodePart && r.version() >= 3 && nodeType == QLatin1String(c_rigidFollow))
+        if (part == NodePart && nodeType == QLatin1String(c_rigidFollow))
             required << c_vertexCount << c_facetCount << c_reference;
     }
     void write(HxSceneWriter& w, const HxShapeDataKind& kind, const QObject* owner, QJsonObject& o) const override
@@ -1127,7 +1023,8 @@ public:
     void read(HxSceneReader& r, const QJsonObject& o, QObject* owner) const override
     {
         auto* follower = qobject_cast<HxRigidFollowNode*>(owner);
-        if (!follower || r.version() < 3)
+        // A file older than rigid follow nodes' records has none (HxSceneVersion).
+        if (!follower || !o.contains(QLatin1String(c_vertexCount)))
             return;
         const int vertexCount = r.integerOf(o, c_vertexCount, 0, INT_MAX);
         const int facetCount = r.integerOf(o, c_facetCount, 0, INT_MAX);
@@ -1197,6 +1094,154 @@ public:
     }
 };
 
+
+// ---- versions 1 to 3: JSON text -------------------------------------------------
+//
+// Files before the blocks held the same records as JSON arrays: positions as
+// [x, y, z], facets as objects, flags as arrays of bytes, weights and deltas
+// as arrays of [index..., value...]. Each entry whose form differs has a
+// text codec of its own, the current one for everything else; what a text
+// checks, and in which order, is what the reader of those versions checked.
+
+class TextPositions : public Positions
+{
+public:
+    void checkMesh(HxSceneMeshRead& m) const override
+    {
+        HxSceneReader& r = m.reader;
+        const QJsonArray vertices = r.arrayOf(m.o, c_vertices);
+        m.textVertices.reserve(3 * vertices.size());
+        for (int i = 0; i < vertices.size(); ++i) {
+            At at(r, c_vertices, i);
+            const QVector3D p = r.vector(vertices.at(i));
+            m.textVertices << p.x() << p.y() << p.z();
+        }
+        m.numVertices = vertices.size();
+        // The mesh is built from a block of them, as from a file's.
+        m.vertices = {reinterpret_cast<const char*>(m.textVertices.constData()), m.numVertices};
+    }
+};
+
+class TextFacets : public Facets
+{
+public:
+    void checkMesh(HxSceneMeshRead& m) const override
+    {
+        m.need("positions");
+        m.need("faceGroups");
+        m.need("surfaces");
+        HxSceneReader& r = m.reader;
+        const QString vertexThings = QStringLiteral("vertices in the mesh");
+        const QJsonArray facets = r.arrayOf(m.o, c_facets);
+        m.textFacets.reserve(size_t(facets.size()) * 6);
+        for (int f = 0; f < facets.size(); ++f) {
+            At at(r, c_facets, f);
+            const QJsonObject facet = r.object(facets.at(f), {c_corners, c_faceGroup, c_material});
+            const QVector<int> corners = r.indicesOf(facet, c_corners, m.numVertices, vertexThings);
+            if (corners.size() != 3 && corners.size() != 4) {
+                At at(r, c_corners);
+                r.fail(QStringLiteral("a facet has 3 or 4 corners, not %1").arg(corners.size()));
+            }
+            for (int k = 1; k < corners.size(); ++k) {
+                if (corners.indexOf(corners[k]) < k) {
+                    At at(r, c_corners);
+                    r.fail(QStringLiteral("vertex %1 is used twice").arg(corners[k]));
+                }
+            }
+            const int faceGroup = r.indexOf(facet, c_faceGroup, m.mesh->getNumFaceGroups(), QStringLiteral("face groups"));
+            const int material = r.indexOf(facet, c_material, m.mesh->getNumMaterialGroups(), QStringLiteral("material groups"));
+            m.textFacets.insert(m.textFacets.end(), {corners[0], corners[1], corners[2], corners.value(3, -1), faceGroup, material});
+        }
+        m.facets = {reinterpret_cast<const char*>(m.textFacets.data()), facets.size()};
+    }
+};
+
+// Flags are read once the mesh is built, each array against its count.
+class TextFlags : public Flags
+{
+public:
+    void checkMesh(HxSceneMeshRead&) const override {}
+    void applyMesh(HxSceneMeshRead& m) const override
+    {
+        HxFacetMesh* mesh = m.mesh;
+        text(m, c_vertexFlags, mesh->getVertexFlagsPtr(), mesh->getNumVertices(), QStringLiteral("vertices"));
+        text(m, c_facetFlags, mesh->getFacetFlagsPtr(), mesh->getNumFacets(), QStringLiteral("facets"));
+        text(m, c_edgeFlags, mesh->getEdgeFlagsPtr(), mesh->getNumEdges(), QStringLiteral("edges"));
+    }
+
+private:
+    static void text(HxSceneMeshRead& m, const char* key, quint8* flags, int count, const QString& things)
+    {
+        HxSceneReader& r = m.reader;
+        At at(r, key);
+        const QJsonArray a = r.array(m.o.value(QLatin1String(key)));
+        if (a.size() != count)
+            r.fail(QStringLiteral("%1 flag bytes for %2 %3").arg(a.size()).arg(count).arg(things));
+        for (int i = 0; i < count; ++i) {
+            At at(r, i);
+            flags[i] = quint8(r.integer(a.at(i), 0, 255));
+        }
+    }
+};
+
+// Weights are set on the built mesh as they are read.
+class TextWeights : public Weights
+{
+public:
+    void checkMesh(HxSceneMeshRead&) const override {}
+    void applyMesh(HxSceneMeshRead& m) const override
+    {
+        HxSceneReader& r = m.reader;
+        HxFacetMesh* mesh = m.mesh;
+        const int numVertices = mesh->getNumVertices();
+        const QString vertexThings = QStringLiteral("vertices in the mesh");
+        mesh->beginEdit(false);
+        const QJsonArray vertexWeights = r.arrayOf(m.o, c_vertexWeights);
+        for (int i = 0; i < vertexWeights.size(); ++i) {
+            At at(r, c_vertexWeights, i);
+            const QJsonArray entry = r.array(vertexWeights.at(i), 2);
+            const int vertex = r.indexAt(entry, 0, numVertices, vertexThings);
+            mesh->setVertexWeight(vertex, r.realAt(entry, 1));
+        }
+        const QJsonArray edgeWeights = r.arrayOf(m.o, c_edgeWeights);
+        for (int i = 0; i < edgeWeights.size(); ++i) {
+            At at(r, c_edgeWeights, i);
+            const QJsonArray entry = r.array(edgeWeights.at(i), 3);
+            const int from = r.indexAt(entry, 0, numVertices, vertexThings);
+            const int to = r.indexAt(entry, 1, numVertices, vertexThings);
+            const float weight = r.realAt(entry, 2);
+            if (!mesh->setEdgeWeight(from, to, weight))
+                r.fail(QStringLiteral("vertices %1 and %2 share no edge").arg(from).arg(to));
+        }
+        mesh->finishEdit();
+    }
+};
+
+class TextMorphs : public Morphs
+{
+protected:
+    void readDeltas(HxSceneReader& r, const QJsonObject& m, int numVertices, const QString& things,
+                    QVector<int>& vertices, QVector<float>& offsets) const override
+    {
+        const QJsonArray deltas = r.arrayOf(m, c_deltas);
+        vertices.reserve(deltas.size());
+        offsets.reserve(3 * deltas.size());
+        for (int d = 0; d < deltas.size(); ++d) {
+            At at(r, c_deltas, d);
+            const QJsonArray entry = r.array(deltas.at(d), 4);
+            const int vertex = r.indexAt(entry, 0, numVertices, things);
+            if (!vertices.isEmpty() && vertex <= vertices.last()) {
+                At at(r, 0);
+                r.fail(QStringLiteral("vertex %1 comes after vertex %2: deltas are listed by ascending vertex, each once")
+                           .arg(vertex)
+                           .arg(vertices.last()));
+            }
+            vertices << vertex;
+            offsets << r.realAt(entry, 1) << r.realAt(entry, 2) << r.realAt(entry, 3);
+        }
+    }
+};
+
 } // namespace
 
 const QVector<const HxSceneCodec*>& hxSceneCodecs()
@@ -1234,4 +1279,18 @@ const HxSceneCodec* hxSceneCodec(const char* key)
             return codec;
     }
     return nullptr;
+}
+
+const HxSceneCodec* hxSceneTextCodec(const char* key)
+{
+    static const TextPositions positions;
+    static const TextFacets facets;
+    static const TextFlags flags;
+    static const TextWeights weights;
+    static const TextMorphs morphs;
+    for (const HxSceneCodec* codec : std::initializer_list<const HxSceneCodec*>{&positions, &facets, &flags, &weights, &morphs}) {
+        if (std::strcmp(codec->key(), key) == 0)
+            return codec;
+    }
+    return hxSceneCodec(key);
 }

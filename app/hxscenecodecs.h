@@ -34,8 +34,9 @@ public:
     // The key of the table's entry (HxShapeDataKind::key()).
     virtual const char* key() const = 0;
 
-    // The fields of `part` it keeps, in the document the reader reads (its
-    // version, blocks or not); for a node, one of type `nodeType`.
+    // The fields of `part` it keeps in the current version; for a node, one
+    // of type `nodeType`. The reader leaves out those that came after the
+    // version of the document it reads (HxSceneVersion).
     virtual void entries(Part part, const HxSceneReader& reader, const QString& nodeType,
                          QVector<const char*>& required, QVector<const char*>& optional) const;
 
@@ -73,3 +74,7 @@ public:
 const QVector<const HxSceneCodec*>& hxSceneCodecs();
 // The codec of the entry of that key, or null.
 const HxSceneCodec* hxSceneCodec(const char* key);
+// The codec that reads the entry of that key from a JSON text of the
+// versions before blocks: one of its own where the text's form differs
+// (positions, facets, flags, weights, morph deltas), else hxSceneCodec(key).
+const HxSceneCodec* hxSceneTextCodec(const char* key);

@@ -25,22 +25,32 @@
 using namespace HxSceneKeys;
 
 namespace {
+// The codec of the table's entry `key` for a document of blocks, or for a
+// JSON text of the versions before them.
+const HxSceneCodec* codecFor(const char* key, bool text)
+{
+    return text ? hxSceneTextCodec(key) : hxSceneCodec(key);
+}
+
 // The codecs of the table's entries kept on owners of `part` (a mesh's are
 // its shapes'), in table order.
-const QVector<const HxSceneCodec*>& codecsOf(HxSceneCodec::Part part)
+const QVector<const HxSceneCodec*>& codecTable(HxSceneCodec::Part part, bool text)
 {
-    static const std::array<QVector<const HxSceneCodec*>, 3> byOwner = [] {
-        std::array<QVector<const HxSceneCodec*>, 3> out;
+    using ByOwner = std::array<QVector<const HxSceneCodec*>, 3>;
+    static const std::array<ByOwner, 2> byForm = [] {
+        std::array<ByOwner, 2> out;
         for (const HxShapeDataKind* kind : HxShapeData::kinds()) {
-            if (const HxSceneCodec* codec = hxSceneCodec(kind->key()))
-                out[size_t(kind->owner())].append(codec);
+            for (const bool t : {false, true}) {
+                if (const HxSceneCodec* codec = codecFor(kind->key(), t))
+                    out[t][size_t(kind->owner())].append(codec);
+            }
         }
         return out;
     }();
     const HxShapeDataKind::Owner owner = part == HxSceneCodec::NodePart     ? HxShapeDataKind::NodeOwner
                                          : part == HxSceneCodec::ObjectPart ? HxShapeDataKind::ObjectOwner
                                                                             : HxShapeDataKind::ShapeOwner;
-    return byOwner[size_t(owner)];
+    return byForm[text][size_t(owner)];
 }
 
 int fieldRank(const char* key)
@@ -60,14 +70,14 @@ HxSceneMeshRead::~HxSceneMeshRead() = default;
 
 void HxSceneMeshRead::need(const char* key)
 {
-    const HxSceneCodec* codec = hxSceneCodec(key);
+    const HxSceneCodec* codec = codecFor(key, reader.format().isText());
     if (codec && !checked.contains(codec)) {
         checked.insert(codec);
         codec->checkMesh(*this);
     }
 }
 
-HxSceneReader::HxSceneReader() = default;
+HxSceneReader::HxSceneReader() : m_format(HxSceneFile::c_version) {}
 HxSceneReader::~HxSceneReader() = default;
 
 void HxSceneReader::read(const QJsonObject& document, const QByteArray* blockData)
@@ -86,17 +96,21 @@ void HxSceneReader::read(const QJsonObject& document, const QByteArray* blockDat
         At at(*this, c_version);
         if (!document.contains(QLatin1String(c_version)))
             fail(QStringLiteral("missing"));
-        m_version = integer(document.value(QLatin1String(c_version)), INT_MIN, INT_MAX);
-        if (m_version < HxSceneFile::c_oldestVersion || m_version > HxSceneFile::c_version)
+        const int version = integer(document.value(QLatin1String(c_version)), INT_MIN, INT_MAX);
+        if (version < HxSceneFile::c_oldestVersion || version > HxSceneFile::c_version)
             fail(QStringLiteral("version %1 is not supported; this build reads versions %2 to %3")
-                     .arg(m_version)
+                     .arg(version)
                      .arg(HxSceneFile::c_oldestVersion)
                      .arg(HxSceneFile::c_version));
+        // The one place the version is asked: from here on the document is
+        // read as the current version, less what its own version lacks
+        // (HxSceneVersion), with the text codecs for a JSON text.
+        m_format = HxSceneVersion(version);
         // Blocks came with version 4, and every file of version 4 on has them.
-        if (blockData && m_version < HxSceneFile::c_firstBinaryVersion)
-            fail(QStringLiteral("a file of version %1 is JSON text, not a binary file").arg(m_version));
-        if (!blockData && m_version >= HxSceneFile::c_firstBinaryVersion)
-            fail(QStringLiteral("a file of version %1 is a binary file, not JSON text").arg(m_version));
+        if (blockData && m_format.isText())
+            fail(QStringLiteral("a file of version %1 is JSON text, not a binary file").arg(version));
+        if (!blockData && !m_format.isText())
+            fail(QStringLiteral("a file of version %1 is a binary file, not JSON text").arg(version));
     }
     const QJsonObject o = object(document, {c_format, c_version, c_meshes, c_nodes}, {c_primarySelection});
 
@@ -131,6 +145,18 @@ void HxSceneReader::codecEntries(HxSceneCodec::Part part, const QString& nodeTyp
         codec->entries(part, *this, nodeType, required, optional);
 }
 
+const QVector<const HxSceneCodec*>& HxSceneReader::codecsOf(HxSceneCodec::Part part) const
+{
+    return codecTable(part, m_format.isText());
+}
+
+QJsonObject HxSceneReader::objectOf(HxSceneVersion::Owner owner, const QJsonValue& v, QVector<const char*> required,
+                                    QVector<const char*> optional)
+{
+    m_format.dropLater(owner, required, optional);
+    return object(v, required, optional);
+}
+
 void HxSceneReader::readLabel(const QJsonObject& o, HxElement* element)
 {
     const QString label = textOf(o, c_label);
@@ -150,7 +176,7 @@ void HxSceneReader::readMesh(const QJsonValue& v)
     // The first missing field named is the first in the format's order.
     std::stable_sort(required.begin(), required.end(),
                      [](const char* a, const char* b) { return fieldRank(a) < fieldRank(b); });
-    const QJsonObject o = object(v, required, optional);
+    const QJsonObject o = objectOf(HxSceneVersion::Mesh, v, required, optional);
     auto* mesh = new HxFacetMesh(textOf(o, c_name));
     m_meshes.emplace_back(mesh);
 
@@ -173,10 +199,7 @@ void HxSceneReader::buildMesh(HxSceneMeshRead& m)
     mesh->beginEdit(true);
     for (int v = 0; v < m.numVertices; ++v) {
         float p[3];
-        if (m.vertices.data)
-            std::memcpy(p, m.vertices.data + 12 * qint64(v), sizeof p);
-        else
-            std::copy(m.textVertices.constData() + 3 * v, m.textVertices.constData() + 3 * v + 3, p);
+        std::memcpy(p, m.vertices.data + 12 * qint64(v), sizeof p);
         mesh->addVertex(QVector3D(p[0], p[1], p[2]));
     }
     for (int f = 0; f < m.facets.count; ++f) {
@@ -238,14 +261,12 @@ void HxSceneReader::readGroupNames(const QJsonObject& o, const char* key, HxFace
 
 void HxSceneReader::readNode(const QJsonValue& v, HxNode* parent)
 {
-    // The entries a node may have depend on its type and the version.
+    // The entries a node may have depend on its type.
     const QString peeked = v.toObject().value(QLatin1String(c_type)).toString();
     QVector<const char*> required{c_id, c_type, c_name, c_label, c_position, c_selected, c_children};
-    QVector<const char*> optional{c_followTarget, c_followBone, c_object};
-    if (m_version >= 3)
-        optional << c_visible;
+    QVector<const char*> optional{c_followTarget, c_followBone, c_object, c_visible};
     codecEntries(HxSceneCodec::NodePart, peeked, required, optional);
-    const QJsonObject o = object(v, required, optional);
+    const QJsonObject o = objectOf(HxSceneVersion::Node, v, required, optional);
     const QString type = textOf(o, c_type);
     const QString name = textOf(o, c_name);
     HxNode* node;
@@ -283,13 +304,11 @@ void HxSceneReader::readNode(const QJsonValue& v, HxNode* parent)
     if (o.contains(QLatin1String(c_visible)))
         node->setVisible(booleanOf(o, c_visible));
 
-    const bool figure = qobject_cast<HxSkeleton*>(node);
-    const bool follower = qobject_cast<HxRigidFollowNode*>(node);
     if (o.contains(QLatin1String(c_followTarget))) {
         At at(*this, c_followTarget);
-        if (!figure && !(follower && m_version >= 3))
-            fail(m_version >= 3 ? QStringLiteral("only figures and rigid follow nodes have a follow target")
-                                : QStringLiteral("only figures have a follow target"));
+        const QString refusal = m_format.followTargetRefusal(qobject_cast<HxSkeleton*>(node), qobject_cast<HxRigidFollowNode*>(node));
+        if (!refusal.isEmpty())
+            fail(refusal);
         m_references.push_back({path(), node, integer(o.value(QLatin1String(c_followTarget)), 1, INT_MAX)});
     }
     if (o.contains(QLatin1String(c_followBone))) {
@@ -327,11 +346,8 @@ void HxSceneReader::readObject(const QJsonValue& v, HxNode* node, int nodeId)
 {
     QVector<const char*> required{c_name}, optional{c_currentShape};
     codecEntries(HxSceneCodec::ObjectPart, QString(), required, optional);
-    required << c_shapes;
-    // Version 1 knew no modifiers; from version 2 on every object lists its own.
-    if (m_version >= 2)
-        required << c_modifiers;
-    const QJsonObject o = object(v, required, optional);
+    required << c_shapes << c_modifiers;
+    const QJsonObject o = objectOf(HxSceneVersion::Object, v, required, optional);
     auto* obj = new HxObject(textOf(o, c_name));
     node->setObject(obj);
     for (const HxSceneCodec* codec : codecsOf(HxSceneCodec::ObjectPart))
@@ -361,11 +377,7 @@ void HxSceneReader::readObject(const QJsonValue& v, HxNode* node, int nodeId)
 // records: it marks where the modifiers a figure was fitted with end.
 void HxSceneReader::readModifiers(const QJsonObject& o, HxObject* obj)
 {
-    QStringList known;
-    for (const ModifierType& t : c_modifierTypes) {
-        if (m_version >= t.since)
-            known << QLatin1String(t.name);
-    }
+    const QStringList known = m_format.modifierTypes();
     const QVector<const HxSceneCodec*>& codecs = codecsOf(HxSceneCodec::ObjectPart);
     const QJsonArray modifiers = arrayOf(o, c_modifiers);
     for (int i = 0; i < modifiers.size(); ++i) {

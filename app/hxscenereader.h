@@ -2,6 +2,7 @@
 
 #include "hxjsonchecker.h"
 #include "hxscenecodecs.h"
+#include "hxsceneversion.h"
 
 #include <hx/hxrefcounteditem.h>
 
@@ -37,7 +38,7 @@ struct HxSceneMeshRead
     // Whether the mesh is built (not when the writer's check reads blocks).
     bool built = false;
 
-    // Vertex positions: a float32 block of 3, or in a text the values read.
+    // Vertex positions: a float32 block of 3 (in a text, of the values read, kept in textVertices).
     int numVertices = 0;
     HxJsonChecker::Block vertices{nullptr, 0};
     QVector<float> textVertices;
@@ -83,7 +84,11 @@ public:
     HxNode* primary = nullptr;
 
     // For the codecs.
-    int version() const { return m_version; }
+    // The version of the document, and what it lacks beside the current one.
+    const HxSceneVersion& format() const { return m_format; }
+    // An object of `owner`'s entries: the current version's, less those the document's version lacks.
+    QJsonObject objectOf(HxSceneVersion::Owner owner, const QJsonValue& v, QVector<const char*> required,
+                         QVector<const char*> optional = {});
     // How many vertices, facets and edges a mesh of the document has (0 for none).
     std::array<int, 3> countsOf(const HxGeometry* mesh) const;
     // Sets the label only when it differs, so that a label never set keeps following the name.
@@ -117,6 +122,8 @@ private:
     // The fields an owner of `part` may have: its own, then its codecs' in table order.
     void codecEntries(HxSceneCodec::Part part, const QString& nodeType, QVector<const char*>& required,
                       QVector<const char*>& optional) const;
+    // The codecs of the table for owners of `part`, of the document's form (blocks or text).
+    const QVector<const HxSceneCodec*>& codecsOf(HxSceneCodec::Part part) const;
 
     // References, once every node exists.
     HxNode* nodeById(int id) const;
@@ -144,7 +151,7 @@ private:
         QJsonObject entry;
     };
 
-    int m_version = 0;
+    HxSceneVersion m_format;
     std::vector<HxSharedPtr<HxFacetMesh>> m_meshes;
     QHash<const HxGeometry*, std::array<int, 3>> m_counts;
     QVector<bool> m_meshUsed;
