@@ -88,9 +88,20 @@ void writeNumber(QByteArray& out, double d)
     out.append(text, int(r.ptr - text));
 }
 
+// Indentation shows nesting this many levels deep, two spaces a level;
+// deeper entries stay at that depth, so that the text grows with what it
+// holds and not with how deeply it nests (regions within regions, nodes
+// within nodes).
+constexpr int c_indentedLevels = 6;
+
+QByteArray indentOf(int level)
+{
+    return QByteArray(2 * std::min(level, c_indentedLevels), ' ');
+}
+
 // Short containers (a position, a facet, a named index list) go on one line,
 // longer structure one entry per line, so that files diff well.
-void writeValue(QByteArray& out, const QJsonValue& v, int indent)
+void writeValue(QByteArray& out, const QJsonValue& v, int level)
 {
     switch (v.type()) {
     case QJsonValue::Bool: out += v.toBool() ? "true" : "false"; return;
@@ -109,7 +120,7 @@ void writeValue(QByteArray& out, const QJsonValue& v, int indent)
     if (n > 0) {
         const int depth = depthOf(v, 3);
         const bool oneLine = depth <= 1 || (isObject && depth == 2);
-        const QByteArray pad(oneLine ? 0 : indent + 2, ' ');
+        const QByteArray pad = oneLine ? QByteArray() : indentOf(level + 1);
         for (int i = 0; i < n; ++i) {
             if (i > 0)
                 out += oneLine ? ", " : ",";
@@ -119,10 +130,10 @@ void writeValue(QByteArray& out, const QJsonValue& v, int indent)
                 writeString(out, keys[i]);
                 out += ": ";
             }
-            writeValue(out, isObject ? o.value(keys[i]) : a.at(i), indent + 2);
+            writeValue(out, isObject ? o.value(keys[i]) : a.at(i), level + 1);
         }
         if (!oneLine)
-            out += '\n' + QByteArray(indent, ' ');
+            out += '\n' + indentOf(level);
     }
     out += isObject ? '}' : ']';
 }

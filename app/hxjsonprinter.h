@@ -7,8 +7,10 @@ class QJsonObject;
 // Prints a JSON document the same way every time, so that the same values
 // always give the same bytes: keys in a fixed order (`format`, `version`,
 // `id`, `type`, `name`, `label` first, `children` last, the rest
-// alphabetical), short containers on one line, whole numbers without a
-// fraction, other numbers as the shortest decimal that reads back.
+// alphabetical), short containers on one line, longer ones one entry per
+// line indented by their depth up to a few levels (so that the text stays
+// proportional to its content however deeply it nests), whole numbers
+// without a fraction, other numbers as the shortest decimal that reads back.
 class HxJsonPrinter
 {
 public:

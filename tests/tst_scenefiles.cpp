@@ -58,6 +58,8 @@ private slots:
     void saveLeavesOutRecordsThatDoNotFit_data();
     void saveLeavesOutRecordsThatDoNotFit();
     void documentedExampleLoads();
+    void deepTreeSavesInProportion_data();
+    void deepTreeSavesInProportion();
     void olderVersionRead_data();
     void olderVersionRead();
     void pythonReaderReadsSavedFile();
@@ -601,6 +603,72 @@ void TestSceneFiles::documentedExampleLoads()
     const QByteArray description = descriptionOf(HxSceneFile::toBytes(*scene, &error));
     QVERIFY2(!description.isEmpty(), qPrintable(error));
     QCOMPARE(QString::fromUtf8(description).trimmed() + QLatin1Char('\n'), QString::fromUtf8(examples[1]));
+}
+
+void TestSceneFiles::deepTreeSavesInProportion_data()
+{
+    QTest::addColumn<bool>("regions"); // else nodes
+    QTest::newRow("regions within regions") << true;
+    QTest::newRow("nodes within nodes") << false;
+}
+
+// A tree a few hundred levels deep saves to about the size of the same
+// regions or nodes side by side: the description grows with what it holds,
+// not with how deeply it nests.
+void TestSceneFiles::deepTreeSavesInProportion()
+{
+    QFETCH(bool, regions);
+    const int count = 300;
+    HxScene* scene = m_env->scene();
+    const auto build = [&](bool nested) {
+        scene->clear();
+        const HxTestScene s = HxTestScene::build(scene);
+        if (regions) {
+            auto* root = new HxGeometryRegion(QStringLiteral("root"));
+            HxGeometryRegion* parent = root;
+            for (int i = 0; i < count; ++i) {
+                auto* region = new HxGeometryRegion(QStringLiteral("region %1").arg(i));
+                region->setRegionFacetIndices({0});
+                parent->addChildRegion(region);
+                if (nested)
+                    parent = region;
+            }
+            s.shape->setGeometryRegion(root);
+        } else {
+            HxNode* parent = s.prop;
+            for (int i = 0; i < count; ++i) {
+                auto* node = new HxNode(QStringLiteral("node %1").arg(i));
+                parent->addNodeChild(node);
+                if (nested)
+                    parent = node;
+            }
+        }
+    };
+    QString error;
+    build(false);
+    const QByteArray flat = HxSceneFile::toBytes(*scene, &error);
+    QVERIFY2(!flat.isEmpty(), qPrintable(error));
+    build(true);
+    const QByteArray deep = HxSceneFile::toBytes(*scene, &error);
+    QVERIFY2(!deep.isEmpty(), qPrintable(error));
+    // A nested region or node spans a few lines where a leaf takes one, but
+    // no line grows with its depth: indenting every level would make the
+    // nested tree some twenty times the size.
+    QVERIFY2(deep.size() < 2 * flat.size(),
+             qPrintable(QStringLiteral("%1 bytes nested, %2 side by side").arg(deep.size()).arg(flat.size())));
+
+    // The deep file reads back as deep as it was.
+    QVERIFY2(HxSceneFile::fromBytes(*scene, deep, QStringLiteral("deep"), &error), qPrintable(error));
+    int depth = 0;
+    if (regions) {
+        const auto* shape = qobject_cast<HxFacetShape*>(scene->findNode(QStringLiteral("Figure"))->getObject()->getShape(0));
+        for (const HxGeometryRegion* r = shape->getGeometryRegion(); r->getNumChildRegions() > 0; r = r->getChildRegion(0))
+            ++depth;
+    } else {
+        for (const HxNode* n = scene->findNode(QStringLiteral("Prop")); n->getNumNodeChildren() > 0; n = n->getNodeChild(0))
+            ++depth;
+    }
+    QCOMPARE(depth, count);
 }
 
 void TestSceneFiles::olderVersionRead_data()
