@@ -1,6 +1,7 @@
 #include "app/hxhostwindow.h"
 
 #include "app/hxcopygroupscommand.h"
+#include "app/hxfileio.h"
 #include "app/hxlogpanel.h"
 #include "app/hxmorphpanel.h"
 #include "app/hxobjfile.h"
@@ -36,6 +37,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -515,10 +517,46 @@ void HxHostWindow::showContextMenu(const QPoint& pos)
         menu.exec(m_viewport->mapToGlobal(pos));
 }
 
-bool HxHostWindow::openScene(const QString& file, QString* error)
+bool HxHostWindow::openScene(const QString& file, QString* error, bool askAlways)
 {
     QString why;
-    if (!HxSceneFile::load(*hxScene, file, &why)) {
+    const QString shown = QDir::toNativeSeparators(file);
+    bool opened = false;
+    // The same tidy as a save's: what killed saves left here goes, but a
+    // complete copy newer than its file, which is the person's to choose.
+    const QVector<HxLeftCopy> copies = hxTidyFolder(file);
+    if (!copies.isEmpty() && !(askAlways || hxApp->showPrompts())) {
+        hxApp->log(tr("A save of %1 that did not finish left a newer copy: %2")
+                       .arg(shown, QDir::toNativeSeparators(copies.first().file)));
+    } else if (!copies.isEmpty()) {
+        QMessageBox box(QMessageBox::Question, tr("Open Scene"),
+                        tr("A save of \"%1\" that did not finish left a complete copy of it, newer than the file (%2).")
+                            .arg(QFileInfo(file).fileName(), QLocale().toString(copies.first().modified, QLocale::ShortFormat)),
+                        QMessageBox::NoButton, this);
+        box.setInformativeText(tr("Open the copy? The file stays as it is until you save. "
+                                  "Opening the saved file removes the copy."));
+        QPushButton* copy = box.addButton(tr("Open Copy"), QMessageBox::AcceptRole);
+        QPushButton* saved = box.addButton(tr("Open Saved File"), QMessageBox::RejectRole);
+        box.setDefaultButton(copy);
+        box.setEscapeButton(saved);
+        box.exec();
+        if (box.clickedButton() == copy) {
+            QByteArray bytes;
+            opened = hxReadWholeFile(copies.first().file, &bytes, &why)
+                     && HxSceneFile::fromBytes(*hxScene, bytes, QDir::toNativeSeparators(copies.first().file), &why);
+            if (opened) {
+                // The nodes belong to the file; what they hold is not in it yet.
+                HxSceneFile::adoptFile(*hxScene, file);
+                hxScene->setModified(true);
+            } else {
+                hxApp->log(tr("The copy of %1 cannot be opened, the saved file opens instead: %2").arg(shown, why));
+            }
+        } else {
+            for (const HxLeftCopy& left : copies)
+                hxRemoveLeftCopy(left.file);
+        }
+    }
+    if (!opened && !HxSceneFile::load(*hxScene, file, &why)) {
         hxApp->statusLine(why);
         if (hxApp->showPrompts())
             QMessageBox::warning(this, tr("Open Scene"), why);
@@ -527,7 +565,8 @@ bool HxHostWindow::openScene(const QString& file, QString* error)
         return false;
     }
     setSceneFile(file);
-    hxApp->statusLine(tr("Opened %1").arg(QDir::toNativeSeparators(file)));
+    hxApp->statusLine(opened ? tr("Opened the copy of %1 that a save which did not finish left; save to keep it").arg(shown)
+                             : tr("Opened %1").arg(shown));
     m_viewport->frameAll();
     return true;
 }

@@ -46,7 +46,13 @@ public:
     bool maybeSave();
 
 public slots:
-    bool openScene(const QString& file, QString* error = nullptr);
+    // Opens a scene file. A complete copy newer than the file, left beside it
+    // by a save that did not finish, is offered in a question ("Open Copy",
+    // "Open Saved File", which removes the copies) when prompts are shown or
+    // `askAlways` (a script, whose answers take the question); otherwise the
+    // status line names it and the file opens. A copy opened counts as
+    // changes not saved to the file.
+    bool openScene(const QString& file, QString* error = nullptr, bool askAlways = false);
     bool saveScene(const QString& file);
     // An empty scene with a history of its own, after maybeSave().
     bool newScene();

@@ -43,6 +43,14 @@ bool exportFailed(QString* error, const QString& file, const QString& what)
     return false;
 }
 
+// The file the links lead to, where its library lies; a loop is refused by the write itself.
+QString realFile(const QString& file)
+{
+    QString real;
+    QString why;
+    return hxRealFile(file, &real, &why) ? real : file;
+}
+
 } // namespace
 
 const char* const HxObjFile::c_neutralGrey = HxObjMaterials::c_neutralGrey;
@@ -51,6 +59,8 @@ HxNode* HxObjFile::importFile(const QString& file, QString* error)
 {
     HxObjRecords records;
     QString problem;
+    // An export killed between its two files is finished before either is read.
+    hxTidyFolder(file);
     {
         // The text is not needed once read: the mesh is built without it at hand.
         QByteArray text;
@@ -65,7 +75,7 @@ HxNode* HxObjFile::importFile(const QString& file, QString* error)
     if (!mesh)
         return setError(error, importError(file, problem));
     auto* shape = new HxFacetShape(QStringLiteral("Default"), mesh.get());
-    HxObjMaterials::readBeside(file, shape);
+    HxObjMaterials::readBeside(realFile(file), shape);
     auto* object = new HxObject(name);
     object->addShape(shape);
     auto* node = new HxNode(name);
@@ -84,7 +94,7 @@ HxNode* HxObjFile::importFile(HxScene& scene, const QString& file, QString* erro
 
 QString HxObjFile::materialLibraryFile(const QString& file)
 {
-    return HxObjMaterials::libraryFile(file);
+    return HxObjMaterials::libraryFile(realFile(file));
 }
 
 bool HxObjFile::exportFile(const HxFacetShape& shape, const QString& file, QString* error)
@@ -132,8 +142,13 @@ bool HxObjFile::exportObjects(const QList<Object>& objects, const QString& file,
     }
     if (objects.isEmpty())
         return exportFailed(error, file, QStringLiteral("there is no object to write"));
-    const QString library = materialLibraryFile(file);
-    if (QFileInfo(library).absoluteFilePath() == QFileInfo(file).absoluteFilePath())
+    // Beside the file the links lead to, named as seen from there.
+    QString real;
+    QString why;
+    if (!hxRealFile(file, &real, &why))
+        return exportFailed(error, file, why);
+    const QString library = materialLibraryFile(real);
+    if (QFileInfo(library).absoluteFilePath() == QFileInfo(real).absoluteFilePath())
         return exportFailed(error, file, QStringLiteral("the material library would overwrite the file itself"));
     const QString libraryName = QFileInfo(library).fileName();
     if (std::any_of(libraryName.begin(), libraryName.end(), [](QChar ch) { return ch.unicode() < 0x20; }))
@@ -146,9 +161,8 @@ bool HxObjFile::exportObjects(const QList<Object>& objects, const QString& file,
     const QByteArray obj = HxObjWriter::objText(objects, libraryName);
 
     // The file names its library: one is never replaced without the other.
-    QString why;
     int failed = 0;
-    if (hxWriteFilesTogether({HxFileContent{file, obj}, HxFileContent{library, mtl}}, &failed, &why))
+    if (hxWriteFilesTogether({HxFileContent{real, obj}, HxFileContent{library, mtl}}, &failed, &why))
         return true;
     if (failed == 1)
         return exportFailed(error, file, QStringLiteral("the material library \"%1\" cannot be written: %2")

@@ -35,8 +35,10 @@ public:
     static HxNode* importFile(HxScene& scene, const QString& file, QString* error);
 
     // Writes the shape's mesh to `file` and its surfaces to a material
-    // library of the same base name ending in ".mtl" beside it. Both are
-    // replaced together or neither is. False, with `error` naming the file
+    // library of the same base name ending in ".mtl" beside it (through
+    // symbolic links: beside the file they lead to, named after it). Both are
+    // replaced together or neither is, a kill between them finished by the
+    // next import or export in that folder (see hxWriteFilesTogether). False, with `error` naming the file
     // and the reason, when the shape has no mesh or a file cannot be written.
     static bool exportFile(const HxFacetShape& shape, const QString& file, QString* error);
     // One object of a file with several: its name and its shape.
@@ -54,6 +56,6 @@ public:
     // The grey of surfaces without a colour of their own.
     static const char* const c_neutralGrey;
 
-    // The material library exportFile writes beside `file`.
+    // The material library exportFile writes beside `file`, or the file its links lead to.
     static QString materialLibraryFile(const QString& file);
 };

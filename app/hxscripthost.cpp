@@ -38,7 +38,8 @@ HxScriptHost::HxScriptHost(HxHostWindow* window, QScriptEngine* engine)
 bool HxScriptHost::load(const QString& file)
 {
     m_error.clear();
-    if (HxSceneFile::load(*hxScene, file, &m_error))
+    // Through the window when there is one: a copy a killed save left is offered, and the answers take the question.
+    if (m_window ? m_window->openScene(file, &m_error, true) : HxSceneFile::load(*hxScene, file, &m_error))
         return true;
     fprintf(stderr, "%s\n", qPrintable(m_error));
     return false;
