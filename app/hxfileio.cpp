@@ -67,6 +67,18 @@ QByteArray randomText()
     return QByteArray::number(QRandomGenerator::global()->generate(), 36);
 }
 
+// The path with its folder as an absolute path without links or "..", as
+// a person reads it; as it was when the folder is not there.
+QByteArray withoutLinkedFolders(const QByteArray& path)
+{
+    const QByteArray folder = folderOf(path);
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(folder.isEmpty() ? "." : folder.constData(), nullptr), &std::free);
+    if (!resolved)
+        return path;
+    const QByteArray clean(resolved.get());
+    return (clean.endsWith('/') ? clean : clean + '/') + nameOf(path);
+}
+
 bool resolveLinks(const QByteArray& file, QByteArray* real, QString* why)
 {
     QByteArray path = file;
@@ -76,11 +88,11 @@ bool resolveLinks(const QByteArray& file, QByteArray* real, QString* why)
             // Nothing there yet: the file to be made (a link to nothing names it).
             if (errno != ENOENT)
                 return systemFailed(why);
-            *real = path;
+            *real = level == 0 ? path : withoutLinkedFolders(path);
             return true;
         }
         if (!S_ISLNK(st.st_mode)) {
-            *real = path;
+            *real = level == 0 ? path : withoutLinkedFolders(path);
             return true;
         }
         if (level == c_linkLevels)

@@ -551,9 +551,16 @@ bool HxHostWindow::openScene(const QString& file, QString* error, bool askAlways
             } else {
                 hxApp->log(tr("The copy of %1 cannot be opened, the saved file opens instead: %2").arg(shown, why));
             }
-        } else {
+        } else if (box.clickedButton() == saved) {
             for (const HxLeftCopy& left : copies)
                 hxRemoveLeftCopy(left.file);
+        } else {
+            // Closed without an answer (a script stopping): nothing is opened, nothing removed.
+            why = tr("Cannot load the scene file \"%1\": the question about the copy a save left was not answered").arg(shown);
+            hxApp->statusLine(why);
+            if (error)
+                *error = why;
+            return false;
         }
     }
     if (!opened && !HxSceneFile::load(*hxScene, file, &why)) {

@@ -27,9 +27,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <functional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 
@@ -627,7 +630,32 @@ QString fillDisk(const QString& folder, qint64 leave)
 
 QStringList filesIn(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+qint64 goneProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+QString leftOverName(const QString& file, qint64 pid, char kind, qint64 size)
+{
+    const QFileInfo info(file);
+    QString tail = QChar::fromLatin1(kind);
+    if (size >= 0)
+        tail += QString::number(size) + QLatin1Char('-');
+    return info.dir().filePath(QStringLiteral(".%1.hxsave-%2-%3k7").arg(info.fileName()).arg(pid).arg(tail));
+}
+
+bool setModified(const QString& file, int seconds)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + seconds, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 const HxFacetMesh* meshOf(const HxNode* node)

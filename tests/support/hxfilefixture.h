@@ -95,7 +95,19 @@ QVector<Corners> facetCorners(const HxFacetMesh* mesh);
 // left, then gives back `leave` bytes of it. Empty, or why it could not.
 QString fillDisk(const QString& folder, qint64 leave);
 
+// Every entry of the folder, hidden ones and links to nothing too, by name.
 QStringList filesIn(const QString& folder);
+
+// The number of a process that has ended: a child started and waited for.
+qint64 goneProcessId();
+
+// The file that a save by process `pid` leaves beside `file` (the names of
+// docs/scene-format.md): kind 'c' a new copy of `size` bytes, 'p' a part of
+// several, 'o' old content kept, 'j' a journal.
+QString leftOverName(const QString& file, qint64 pid, char kind, qint64 size = -1);
+
+// Sets the file's modification time to `seconds` from now (negative: ago).
+bool setModified(const QString& file, int seconds);
 
 const HxFacetMesh* meshOf(const HxNode* node);
 
