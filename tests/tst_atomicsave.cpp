@@ -329,6 +329,7 @@ void TestAtomicSave::saveThroughTooManyLinksIsRefused()
     QVERIFY(QDir().mkpath(path(QStringLiteral("b"))));
     QVERIFY(makeLinks(links));
     const QString saveTo = path(links.first().section(QLatin1Char('>'), 0, 0));
+    const QStringList before = filesIn(path(QStringLiteral("a"))) + filesIn(path(QStringLiteral("b"))) + filesIn(path(QStringLiteral("c")));
     HxScene* scene = m_env->scene();
     buildRichScene(scene);
 
@@ -337,7 +338,7 @@ void TestAtomicSave::saveThroughTooManyLinksIsRefused()
     QVERIFY2(error.startsWith(QStringLiteral("Cannot save the scene file \"%1\"").arg(QDir::toNativeSeparators(saveTo))), qPrintable(error));
     QVERIFY2(error.contains(QLatin1String("too many levels of symbolic links"), Qt::CaseInsensitive), qPrintable(error));
     QCOMPARE(linksNow(links), links);
-    QVERIFY(filesIn(path(QStringLiteral("b"))).size() <= 1); // the loop's link, nothing saved
+    QCOMPARE(filesIn(path(QStringLiteral("a"))) + filesIn(path(QStringLiteral("b"))) + filesIn(path(QStringLiteral("c"))), before);
 }
 
 void TestAtomicSave::objExportThroughALinkWritesBesideTheRealFile()
