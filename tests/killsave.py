@@ -112,7 +112,7 @@ def main():
     args.add_argument("hxhost")
     args.add_argument("workdir")
     args.add_argument("--kills", type=int, default=20, help="kills of each kind")
-    args.add_argument("--size", type=int, default=400, help="quads a side of the grid")
+    args.add_argument("--size", type=int, default=300, help="quads a side of the grid")
     args.add_argument("--seed", type=int, default=None)
     opts = args.parse_args()
     seed = opts.seed if opts.seed is not None else random.randrange(1 << 30)
