@@ -2,6 +2,7 @@
 #include "app/hxscripthost.h"
 #include "app/hxscriptshape.h"
 
+#include <hx/hxclassfactory.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
 #include <hx/hxfitting.h>
@@ -138,7 +139,7 @@ QScriptValue HxScriptHost::shape(const QString& nodeName)
         return QScriptValue(QScriptValue::NullValue);
     if (!engine())
         return QScriptValue();
-    return engine()->newQObject(new HxScriptShape(node, shape), QScriptEngine::ScriptOwnership);
+    return HxClassFactory::scriptObject(engine(), new HxScriptShape(node, shape), QScriptEngine::ScriptOwnership);
 }
 
 void HxScriptHost::copyGroups(const QString& fromNode, const QString& toNode, const QVariant& what)

@@ -103,18 +103,24 @@ QString buttonList(QDialog* dialog)
     return texts.join(QStringLiteral(", "));
 }
 
-QString pressButton(QDialog* dialog, const QVariant& value)
+QString pressButton(QDialog* dialog, const QString& text)
 {
-    if (!isNumber(value)) {
-        for (QAbstractButton* button : buttonsOf(dialog)) {
-            if (buttonText(button) == value.toString()) {
-                button->click();
-                return QString();
-            }
+    for (QAbstractButton* button : buttonsOf(dialog)) {
+        if (buttonText(button) == text) {
+            button->click();
+            return QString();
         }
-        return QStringLiteral("%1 has no button %2; its buttons are %3.").arg(named(dialog), describe(value), buttonList(dialog));
     }
-    return QStringLiteral("%1 takes a button text (%2), not %3.").arg(named(dialog), buttonList(dialog), describe(value));
+    return QStringLiteral("%1 has no button %2; its buttons are %3.").arg(named(dialog), describe(text), buttonList(dialog));
+}
+
+// A number or {text} for a dialog that has no field to take it.
+QString noField(QDialog* dialog, const QVariant& value)
+{
+    if (isNumber(value))
+        return QStringLiteral("%1 takes a button text (%2), not %3.").arg(named(dialog), buttonList(dialog), describe(value));
+    return QStringLiteral("%1 has no text field or list for {text: %2}; its buttons are %3.")
+        .arg(named(dialog), describe(value), buttonList(dialog));
 }
 
 // OK as a person presses it, so that a dialog checking its input sees the same path.
@@ -182,7 +188,7 @@ QString answerInput(QInputDialog* input, const QVariant& value)
         const double low = whole ? input->intMinimum() : input->doubleMinimum();
         const double high = whole ? input->intMaximum() : input->doubleMaximum();
         const double x = value.toDouble();
-        if (!isNumber(value) || x < low || x > high || (whole && !isWhole(x))) {
+        if (!isNumber(value) || !std::isfinite(x) || x < low || x > high || (whole && !isWhole(x))) {
             return QStringLiteral("%1 takes a %2 from %3 to %4, not %5.")
                 .arg(named(input), whole ? QStringLiteral("whole number") : QStringLiteral("number"), numberText(low),
                      numberText(high), describe(value));
@@ -287,15 +293,28 @@ HxScriptDialogAnswerer::~HxScriptDialogAnswerer()
 
 bool HxScriptDialogAnswerer::queueAnswer(const QVariant& value)
 {
-    if (!isNumber(value) && value.userType() != QMetaType::QString)
+    Answer answer;
+    const QVariantMap map = value.toMap();
+    if (value.userType() == QMetaType::QString) {
+        answer.form = Answer::Button;
+        answer.text = value.toString();
+    } else if (isNumber(value) && std::isfinite(value.toDouble())) {
+        answer.form = Answer::Number;
+        answer.number = value.toDouble();
+    } else if (value.userType() == QMetaType::QVariantMap && map.size() == 1
+               && map.firstKey() == QLatin1String("text") && map.first().userType() == QMetaType::QString) {
+        answer.form = Answer::Text;
+        answer.text = map.first().toString();
+    } else {
         return false;
-    m_answers.enqueue({false, value});
+    }
+    m_answers.enqueue(answer);
     return true;
 }
 
 void HxScriptDialogAnswerer::queueCancel()
 {
-    m_answers.enqueue({true, QVariant()});
+    m_answers.enqueue(Answer());
 }
 
 bool HxScriptDialogAnswerer::eventFilter(QObject* watched, QEvent* event)
@@ -339,22 +358,26 @@ void HxScriptDialogAnswerer::answer(QDialog* dialog)
 
 QString HxScriptDialogAnswerer::apply(QDialog* dialog, const Answer& answer)
 {
-    if (answer.cancel)
+    if (answer.form == Answer::Cancel)
         return cancel(dialog);
+    if (answer.form == Answer::Button)
+        return pressButton(dialog, answer.text);
+    // A text or a number for the dialog's one field.
+    const QVariant value = answer.form == Answer::Text ? QVariant(answer.text) : QVariant(answer.number);
     if (qobject_cast<QMessageBox*>(dialog))
-        return pressButton(dialog, answer.value);
+        return noField(dialog, value);
     if (auto* input = qobject_cast<QInputDialog*>(dialog))
-        return answerInput(input, answer.value);
+        return answerInput(input, value);
     if (QLineEdit* edit = onlyTextField(dialog)) {
-        if (isNumber(answer.value))
-            return QStringLiteral("%1 takes a text, not %2.").arg(named(dialog), describe(answer.value));
-        edit->setText(answer.value.toString());
+        if (isNumber(value))
+            return QStringLiteral("%1 takes a text, not %2.").arg(named(dialog), describe(value));
+        edit->setText(answer.text);
         pressOk(dialog);
         return QString();
     }
     if (QAbstractItemView* view = onlyList(dialog))
-        return answerList(dialog, view, answer.value);
-    return pressButton(dialog, answer.value);
+        return answerList(dialog, view, value);
+    return noField(dialog, value);
 }
 
 QString HxScriptDialogAnswerer::closeUnanswered(QDialog* dialog)

@@ -10,14 +10,15 @@ class QScriptEngine;
 
 // Answers the modal dialogs that commands open while a script runs, since no
 // one is there to close them. The script queues answers; each dialog that
-// opens takes the next one:
-//   a message box            a button text ("OK", "Yes", "No", "Cancel"; '&' ignored)
-//   a number input dialog    a number within its range (a whole one for whole numbers)
-//   a text input dialog, or
-//   a dialog with one text field (the name dialogs)   the text, typed in, then OK
-//   a choice of items, or
-//   a dialog with one list (list pickers)   a row number or an item's text, then OK
-//   any other dialog         a button text
+// opens takes the next one. An answer is one of:
+//   a text                   presses the dialog's button of that text ("OK",
+//                            "Yes", "Cancel"; '&' ignored), whatever fields it has
+//   {text: "..."}            typed into the dialog's one text field (a text
+//                            input dialog, the name dialogs), or the item of
+//                            that text chosen in its one choice or list; then OK
+//   a number                 a number dialog's value within its range (a whole
+//                            one for whole numbers), or a row of its one
+//                            choice or list; then OK
 // A cancel answer closes any dialog as the Escape key does. Without an answer
 // a message box whose only button is OK (a warning, information or error) is
 // written to standard error as "title: text" and closed with OK; any other
@@ -34,20 +35,25 @@ public:
     explicit HxScriptDialogAnswerer(QScriptEngine* engine, QObject* parent = nullptr);
     ~HxScriptDialogAnswerer() override;
 
-    // Queues the answer of the next dialog; false (nothing queued) unless it is a text or a number.
+    // Queues the answer of the next dialog; false (nothing queued) unless it
+    // is a text, a finite number or a map holding only a text "text".
     bool queueAnswer(const QVariant& value);
     // Queues closing the next dialog as the Escape key does.
     void queueCancel();
+
+    // A queued answer: a button's text, a text for the one field, a number, or Escape.
+    struct Answer
+    {
+        enum Form { Button, Text, Number, Cancel };
+        Form form = Cancel;
+        QString text;
+        double number = 0;
+    };
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Answer
-    {
-        bool cancel = false;
-        QVariant value;
-    };
 
     // Answers a dialog from the event loop of its exec(), once it is open.
     void answerLater(QDialog* dialog);

@@ -4,6 +4,7 @@
 #include "app/hxobjfile.h"
 #include "app/hxscenefile.h"
 #include "app/hxscriptdialogs.h"
+#include "app/hxscriptentries.h"
 
 #include <hx/hxapp.h>
 #include <hx/hxclassfactory.h>
@@ -210,7 +211,7 @@ void HxScriptHost::answer(const QVariant& value)
 {
     if (!m_answerer->queueAnswer(value) && context()) {
         context()->throwError(QScriptContext::TypeError,
-                              QStringLiteral("Host.answer takes a button text, a text, a number or a row, not %1.")
+                              QStringLiteral("Host.answer takes a button text, a finite number or {text: \"...\"}, not %1.")
                                   .arg(value.isValid() ? value.toString() : QStringLiteral("nothing")));
     }
 }
@@ -222,12 +223,15 @@ void HxScriptHost::answerCancel()
 
 void hxSetUpScriptEngine(QScriptEngine& engine, HxHostWindow* window, const HxPluginManager& plugins)
 {
+    hxInstallScriptEntries();
+    // Before the classes register, so that their own pointer types keep their checked casts.
+    HxClassFactory::secureEngine(&engine);
     QScriptValue global = engine.globalObject();
-    global.setProperty(QStringLiteral("App"), engine.newQObject(hxApp));
-    global.setProperty(QStringLiteral("Scene"), engine.newQObject(hxScene));
-    global.setProperty(QStringLiteral("MainWindow"), engine.newQObject(window));
-    global.setProperty(QStringLiteral("Viewports"), engine.newQObject(window ? window->getViewportMgr() : nullptr));
-    global.setProperty(QStringLiteral("Host"), engine.newQObject(new HxScriptHost(window, &engine), QScriptEngine::QtOwnership));
+    global.setProperty(QStringLiteral("App"), HxClassFactory::scriptObject(&engine, hxApp));
+    global.setProperty(QStringLiteral("Scene"), HxClassFactory::scriptObject(&engine, hxScene));
+    global.setProperty(QStringLiteral("MainWindow"), HxClassFactory::scriptObject(&engine, window));
+    global.setProperty(QStringLiteral("Viewports"), HxClassFactory::scriptObject(&engine, window ? window->getViewportMgr() : nullptr));
+    global.setProperty(QStringLiteral("Host"), HxClassFactory::scriptObject(&engine, new HxScriptHost(window, &engine)));
     for (HxClassFactory* factory : plugins.getClassFactories())
         factory->registerClass(&engine);
 }

@@ -55,7 +55,8 @@ public slots:
     void print(const QString& text) const;
     // The error text of the last load, save, importObj or exportObj.
     QString lastError() const { return m_error; }
-    // Queues the answer of the next dialog: a button text, a text, a number or a row.
+    // Queues the answer of the next dialog: a button's text, {text: "..."} for
+    // its one text field or list, or a number (a value or a row); see HxScriptDialogAnswerer.
     void answer(const QVariant& value);
     // Queues closing the next dialog as cancelled (the Escape key).
     void answerCancel();

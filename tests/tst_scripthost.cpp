@@ -26,6 +26,7 @@
 #include <hx/hxshape.h>
 
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMetaMethod>
@@ -153,6 +154,16 @@ public slots:
                                                     0, editable, &ok);
         return orCancelled(ok, value);
     }
+    // A name dialog on the host's dialog base: one text field, OK and Cancel; the name.
+    QVariant name()
+    {
+        HxBasicDialog dialog(nullptr, QStringLiteral("NameGroup"));
+        dialog.setWindowTitle(QStringLiteral("Name Group"));
+        auto* edit = new QLineEdit(QStringLiteral("Arm"));
+        dialog.addWidget(edit);
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        return orCancelled(accepted, edit->text());
+    }
     // A list picker on the host's dialog base; the chosen row.
     QVariant pick()
     {
@@ -274,7 +285,7 @@ void TestScriptHost::answers_data()
     QTest::newRow("number, the top of the range") << "Host.answer(10); Ask.number(0, 10)" << "10" << "";
     QTest::newRow("number, out of range") << "Host.answer(20); Ask.number(0, 10)" << ""
                                           << "Error: Dialog \"Set Weight\" takes a number from 0 to 10, not the number 20.";
-    QTest::newRow("number, a text") << "Host.answer('2.5'); Ask.number(0, 10)" << ""
+    QTest::newRow("number, a text") << "Host.answer({text: '2.5'}); Ask.number(0, 10)" << ""
                                     << "Error: Dialog \"Set Weight\" takes a number from 0 to 10, not \"2.5\".";
     QTest::newRow("number, cancelled") << "Host.answerCancel(); Ask.number(0, 10)" << "cancelled" << "";
     QTest::newRow("number, unanswered") << "Ask.number(0, 10)" << ""
@@ -284,28 +295,41 @@ void TestScriptHost::answers_data()
         << "Host.answer(2.5); Ask.whole(1, 5)" << ""
         << "Error: Dialog \"Subdivision Level\" takes a whole number from 1 to 5, not the number 2.5.";
 
-    QTest::newRow("text") << "Host.answer('Left Arm'); Ask.text()" << "Left Arm" << "";
+    QTest::newRow("text") << "Host.answer({text: 'Left Arm'}); Ask.text()" << "Left Arm" << "";
     QTest::newRow("text, a number") << "Host.answer(3); Ask.text()" << ""
                                     << "Error: Dialog \"Rename Region\" takes a text, not the number 3.";
     QTest::newRow("text, unanswered") << "Ask.text()" << "" << "Error: No answer for dialog \"Rename Region\": Name:";
 
-    QTest::newRow("item by text") << "Host.answer('Sphere'); Ask.item(false)" << "Sphere" << "";
+    QTest::newRow("item by text") << "Host.answer({text: 'Sphere'}); Ask.item(false)" << "Sphere" << "";
     QTest::newRow("item by row") << "Host.answer(2); Ask.item(false)" << "Cone" << "";
-    QTest::newRow("item, not in the list") << "Host.answer('Torus'); Ask.item(false)" << ""
+    QTest::newRow("item, not in the list") << "Host.answer({text: 'Torus'}); Ask.item(false)" << ""
                                            << "Error: Dialog \"Shape\" has no item \"Torus\".";
-    QTest::newRow("item, a new one typed") << "Host.answer('Torus'); Ask.item(true)" << "Torus" << "";
+    QTest::newRow("item, a new one typed") << "Host.answer({text: 'Torus'}); Ask.item(true)" << "Torus" << "";
     QTest::newRow("item, a row past the end") << "Host.answer(3); Ask.item(false)" << ""
                                               << "Error: Dialog \"Shape\" has no row 3; its rows are 0 to 2.";
 
     QTest::newRow("list picker, row") << "Host.answer(1); Ask.pick()" << "1" << "";
-    QTest::newRow("list picker, item") << "Host.answer('Head'); Ask.pick()" << "2" << "";
+    QTest::newRow("list picker, item") << "Host.answer({text: 'Head'}); Ask.pick()" << "2" << "";
     QTest::newRow("list picker, cancelled") << "Host.answerCancel(); Ask.pick()" << "cancelled" << "";
     QTest::newRow("list picker, unanswered") << "Ask.pick()" << "" << "Error: No answer for dialog \"Choose Bone\".";
     QTest::newRow("list picker, a row past the end") << "Host.answer(-1); Ask.pick()" << ""
                                                      << "Error: Dialog \"Choose Bone\" has no row -1; its rows are 0 to 2.";
 
-    QTest::newRow("answer of no kind") << "Host.answer(null)" << ""
-                                       << "TypeError: Host.answer takes a button text, a text, a number or a row, not nothing.";
+
+    // A button's text presses that button whatever fields the dialog has; a text for a field has a form of its own.
+    QTest::newRow("name dialog, its Cancel button") << "Host.answer('Cancel'); Ask.name()" << "cancelled" << "";
+    QTest::newRow("name dialog, its OK button") << "Host.answer('OK'); Ask.name()" << "Arm" << "";
+    QTest::newRow("name dialog, a text") << "Host.answer({text: 'Leg'}); Ask.name()" << "Leg" << "";
+    QTest::newRow("name dialog, a button it lacks")
+        << "Host.answer('Leg'); Ask.name()" << ""
+        << "Error: Dialog \"Name Group\" has no button \"Leg\"; its buttons are OK, Cancel.";
+    QTest::newRow("text dialog, its Cancel button") << "Host.answer('Cancel'); Ask.text()" << "cancelled" << "";
+    QTest::newRow("text dialog, its OK button") << "Host.answer('OK'); Ask.text()" << "Region" << "";
+    QTest::newRow("number dialog, its Cancel button") << "Host.answer('Cancel'); Ask.number(0, 10)" << "cancelled" << "";
+    QTest::newRow("list picker, its Cancel button") << "Host.answer('Cancel'); Ask.pick()" << "cancelled" << "";
+    QTest::newRow("question, a text for no field")
+        << "Host.answer({text: 'Yes'}); " + question << ""
+        << "Error: Dialog \"Delete Facets\" has no text field or list for {text: \"Yes\"}; its buttons are Yes, No.";
 }
 
 void TestScriptHost::answers()
@@ -608,11 +632,11 @@ void TestScriptHost::writes_data()
 
     // Refusals: nothing is written.
     const QString front = QStringLiteral("S.setSelectionSetMembers(0, 'Front', %1)");
-    QTest::newRow("member not whole") << front.arg("[1, 1.5]") << "TypeError: The members of \"Front\": entry 1 (1.5) is not a whole number." << "" << "";
-    QTest::newRow("member a text") << front.arg("[1, '2']") << "TypeError: The members of \"Front\": entry 1 (2) is not a whole number." << "" << "";
+    QTest::newRow("member not whole") << front.arg("[1, 1.5]") << "TypeError: shape.setSelectionSetMembers: indices[1] must be a whole number, not 1.5." << "" << "";
+    QTest::newRow("member a text") << front.arg("[1, '2']") << "TypeError: shape.setSelectionSetMembers: indices[1] must be a whole number, not \"2\"." << "" << "";
     QTest::newRow("member past the end") << front.arg("[1, 8]") << "RangeError: The members of \"Front\": index 8 is out of range (0 to 7)." << "" << "";
     QTest::newRow("member negative") << front.arg("[-1]") << "RangeError: The members of \"Front\": index -1 is out of range (0 to 7)." << "" << "";
-    QTest::newRow("members not an array") << front.arg("5") << "TypeError: The members of \"Front\" must be an array of indices." << "" << "";
+    QTest::newRow("members not an array") << front.arg("5") << "TypeError: shape.setSelectionSetMembers: indices must be an array of whole numbers, not 5." << "" << "";
     QTest::newRow("edge past the end") << "S.setSelectionSetMembers(1, 'Seam', [21])"
                                        << "RangeError: The members of \"Seam\": index 21 is out of range (0 to 20)." << "" << "";
     QTest::newRow("unknown set") << "S.setSelectionSetMembers(2, 'Front', [1])" << "ReferenceError: There is no vertex selection set \"Front\"." << "" << "";
@@ -629,11 +653,11 @@ void TestScriptHost::writes_data()
     QTest::newRow("unknown rigidity group") << "S.setRigidityGroup('Feet', {})" << "ReferenceError: There is no rigidity group \"Feet\"." << "" << "";
     QTest::newRow("hide past the end") << "S.setFacetsHidden([0, 8], true)" << "RangeError: The facets: index 8 is out of range (0 to 7)." << "" << "";
     QTest::newRow("delta past the mesh") << "M.setDeltaOfVertex(14, [1, 0, 0])" << "RangeError: Smile: vertex 14 is not a vertex of the mesh (0 to 13)." << "" << "";
-    QTest::newRow("delta vertex not whole") << "M.setDeltaOfVertex(2.5, [1, 0, 0])" << "RangeError: Smile: vertex 2.5 is not a vertex of the mesh (0 to 13)." << "" << "";
+    QTest::newRow("delta vertex not whole") << "M.setDeltaOfVertex(2.5, [1, 0, 0])" << "TypeError: morph.setDeltaOfVertex: vertex must be a whole number, not 2.5." << "" << "";
     QTest::newRow("delta of two numbers") << "M.setDeltaOfVertex(2, [1, 0])"
-                                          << "RangeError: Smile: the offset must be an array of three numbers [x, y, z]." << "" << "";
+                                          << "TypeError: morph.setDeltaOfVertex: offset must be an array of three numbers [x, y, z], not [1,0]." << "" << "";
     QTest::newRow("delta of texts") << "M.setDeltaOfVertex(2, ['1', 0, 0])"
-                                    << "RangeError: Smile: the offset must be an array of three numbers [x, y, z]." << "" << "";
+                                    << "TypeError: morph.setDeltaOfVertex: offset[0] must be a number, not \"1\"." << "" << "";
     QTest::newRow("fitting key misspelt") << "Host.setFitting('Jacket', {hidden: [1]})"
                                           << "ReferenceError: Jacket: no key \"hidden\"; the keys are hiddenFacets, weldPoints, graftFacets." << "" << "";
     QTest::newRow("fitting past the target") << "Host.setFitting('Jacket', {graftFacets: [1], hiddenFacets: [8]})"

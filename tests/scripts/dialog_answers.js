@@ -41,19 +41,19 @@ mesh.clearSelection(0);
 mesh.selectElements(0, chosen, true);
 
 // A name typed into the plug-in's name dialog makes the group.
-Host.answer("Shirt");
+Host.answer({text: "Shirt"});
 fromSelection.executeAction();
 check(mesh.getFaceGroupFacets("Shirt").join(",") == chosen.join(","), "the answered name dialog made \"Shirt\"");
 
 // A name the dialog refuses: its warning comes next, then the dialog asks again.
-Host.answer("Shirt");
+Host.answer({text: "Shirt"});
 Host.answer("OK");
-Host.answer("Vest");
+Host.answer({text: "Vest"});
 fromSelection.executeAction();
 check(mesh.getFaceGroupFacets("Vest").join(",") == chosen.join(","), "the second name made \"Vest\"");
 
 // Unanswered, the refusal is written out and the dialog asking again fails the call.
-Host.answer("Vest");
+Host.answer({text: "Vest"});
 check(errorOf(function() { fromSelection.executeAction(); })
       == "Error: No answer for dialog \"Create Face Group\": Name:", "an unanswered name dialog");
 
@@ -69,7 +69,7 @@ check(errorOf(function() { fromSelection.executeAction(); })
 check(mesh.getFaceGroupNames().join(",") == groups, "no group after the refused answers");
 
 check(errorOf(function() { Host.answer(true); })
-      == "TypeError: Host.answer takes a button text, a text, a number or a row, not true.", "an answer of no kind");
+      == "TypeError: Host.answer: value must be a button text, a number or {text: \"...\"}, not true.", "an answer of no kind");
 
 // Element types outside 0 to 2 change nothing and throw.
 mesh.clearSelection(2);

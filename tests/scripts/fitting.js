@@ -26,7 +26,7 @@ mesh.clearSelection(0);
 mesh.selectElements(0, [2, 0, 1], true);
 
 // The shirt's collar, by the row's text: weld points from the selected facets.
-Host.answer("Shirt : Open Collar");
+Host.answer({text: "Shirt : Open Collar"});
 new HxPGESetGraftTargetFacesAction().executeAction();
 var collar = Host.fitting("Shirt", "Collar");
 check(collar.targetFacets == facets && collar.targetVertices == mesh.getNumVertices(), "the collar's counts");
@@ -40,7 +40,7 @@ new HxPGESetAutoHideFacesAction().executeAction();
 check(Host.fitting("Shirt").hiddenFacets.join(",") == "0,1,2", "the shirt's hidden faces: " + Host.fitting("Shirt").hiddenFacets);
 
 // A rigid follow node, named in its dialog, placed on the figure and following it.
-Host.answer("Badge");
+Host.answer({text: "Badge"});
 new HxPGECreateRigidFollowNodeFromSelectionAction().executeAction();
 var badge = Host.fitting("Badge");
 check(badge && badge.followTarget == "Mannequin" && badge.parent == "Mannequin", "the badge follows the figure");
@@ -52,7 +52,7 @@ mesh.selectElements(0, [5, 6], true);
 Host.answer(5);
 check(errorOf(function() { new HxPGESetRigidFollowReferenceAction().executeAction(); })
       == "Error: Dialog \"Select Node\" has no row 5; its rows are 0 to 1.", "a row past the picker end");
-Host.answer("Mannequin");
+Host.answer({text: "Mannequin"});
 check(errorOf(function() { new HxPGESetRigidFollowReferenceAction().executeAction(); })
       == "Error: Dialog \"Select Node\" has no item \"Mannequin\".", "a node shown only to place the others");
 Host.answer(1);

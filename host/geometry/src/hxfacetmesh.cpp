@@ -5,6 +5,7 @@
 #include <QScriptContext>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 const QString HxFacetMesh::c_defaultFaceGroupName = QStringLiteral("default");
@@ -466,7 +467,7 @@ float HxFacetMesh::getEdgeWeight(int first, int second) const
 bool HxFacetMesh::setEdgeWeight(int first, int second, float weight)
 {
     const int e = findEdge(first, second);
-    if (e < 0)
+    if (e < 0 || !std::isfinite(weight))
         return false;
     beginEdit(false);
     m_edgeWeights[e] = weight;

@@ -1,5 +1,7 @@
 #include <hx/hxvertexmesh.h>
 
+#include <cmath>
+
 HxGeometry::HxGeometry(const QString& name) : HxBase(name) {}
 HxGeometry::~HxGeometry() = default;
 
@@ -70,7 +72,7 @@ QVector3D HxVertexMesh::getVertex(int index) const
 
 bool HxVertexMesh::setVertexWeight(int vertex, float weight)
 {
-    if (vertex < 0 || vertex >= getNumVertices())
+    if (vertex < 0 || vertex >= getNumVertices() || !std::isfinite(weight))
         return false;
     beginEdit(false);
     m_vertexWeights[vertex] = weight;

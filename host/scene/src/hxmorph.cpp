@@ -43,7 +43,7 @@ QVector3D HxMorph::getDelta(int vertex) const
 
 bool HxMorph::setDelta(int vertex, const QVector3D& offset)
 {
-    if (vertex < 0)
+    if (vertex < 0 || !std::isfinite(offset.x()) || !std::isfinite(offset.y()) || !std::isfinite(offset.z()))
         return false;
     const int at = int(std::lower_bound(m_vertices.cbegin(), m_vertices.cend(), vertex) - m_vertices.cbegin());
     const bool present = at < m_vertices.size() && m_vertices[at] == vertex;
@@ -76,6 +76,8 @@ bool HxMorph::setDeltas(QVector<int> vertices, QVector<float> offsets)
         if (vertices[i] < 0 || (i > 0 && vertices[i] <= vertices[i - 1]))
             return false;
     }
+    if (!std::all_of(offsets.cbegin(), offsets.cend(), [](float x) { return std::isfinite(x); }))
+        return false;
     m_vertices = std::move(vertices);
     m_offsets = std::move(offsets);
     emitDeltasChanged();
@@ -232,8 +234,9 @@ QVariantList HxMorph::getDeltaOfVertex(int vertex) const
 
 void HxMorph::setDeltaOfVertex(const QVariant& vertex, const QVariant& offset)
 {
+    // A delta is kept in single precision: a number beyond it would be kept as infinity.
     auto isNumber = [](const QVariant& v) {
-        return (v.userType() == QMetaType::Double || v.userType() == QMetaType::Int) && std::isfinite(v.toDouble());
+        return (v.userType() == QMetaType::Double || v.userType() == QMetaType::Int) && std::isfinite(float(v.toDouble()));
     };
     auto refuse = [this](const QString& text) {
         if (context())
@@ -250,7 +253,7 @@ void HxMorph::setDeltaOfVertex(const QVariant& vertex, const QVariant& offset)
     }
     const QVariantList xyz = offset.toList();
     if (offset.userType() != QMetaType::QVariantList || xyz.size() != 3 || !std::all_of(xyz.cbegin(), xyz.cend(), isNumber)) {
-        refuse(QStringLiteral("the offset must be an array of three numbers [x, y, z]."));
+        refuse(QStringLiteral("the offset must be an array of three finite single-precision numbers [x, y, z]."));
         return;
     }
     setDelta(int(v), QVector3D(float(xyz[0].toDouble()), float(xyz[1].toDouble()), float(xyz[2].toDouble())));

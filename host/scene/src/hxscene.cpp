@@ -1,5 +1,7 @@
 #include <hx/hxscene.h>
 
+#include <hx/hxclassfactory.h>
+
 #include <hx/hxnode.h>
 
 #include <QScriptEngine>
@@ -144,7 +146,8 @@ bool HxScene::executeNodePostCreateScript(HxNode* node, const QString& key, cons
     bool ok = true;
     for (const QString& script : scripts) {
         QScriptEngine engine;
-        engine.globalObject().setProperty(QStringLiteral("node"), engine.newQObject(node));
+        HxClassFactory::secureEngine(&engine);
+        engine.globalObject().setProperty(QStringLiteral("node"), HxClassFactory::scriptObject(&engine, node));
         engine.globalObject().setProperty(QStringLiteral("key"), key);
         QScriptValue array = engine.newArray(uint(args.size()));
         for (int i = 0; i < args.size(); ++i) {

@@ -41,6 +41,24 @@ public:
     static void registerEnumsOnClass(QScriptEngine* engine, const QMetaObject* metaObject,
                                      QScriptValue& value);
 
+    // How every object reaches a script, so that no script ends one behind
+    // its owner's back: without deleteLater() and without its children as
+    // properties (QtScript would hand those out with deleteLater()), with its
+    // class's enumerators, and through the entry guard when one is set.
+    static QScriptValue scriptObject(QScriptEngine* engine, QObject* object,
+                                     QScriptEngine::ValueOwnership ownership = QScriptEngine::QtOwnership);
+    // Makes every object pointer the engine hands a script (a slot's answer,
+    // a property, a variant, a list of them) go through scriptObject(), and
+    // takes findChild() and findChildren() from its objects, which would not.
+    // Call after the classes are registered.
+    static void secureEngine(QScriptEngine* engine);
+    // With a guard set, scriptObject() offers none of the object's slots and
+    // none of its base classes' methods (so none of QObject's), and hands the
+    // guard the wrapper to put the entries on, each calling `target`, a full
+    // wrapper no script can reach. One for the process; null for none.
+    using EntryGuard = void (*)(QScriptEngine* engine, QObject* object, QScriptValue& wrapper, const QScriptValue& target);
+    static void setEntryGuard(EntryGuard guard);
+
 private:
     const QMetaObject* m_metaObject;
     HxGuid m_guid;
@@ -115,19 +133,12 @@ private:
     {
         if (!s_factory)
             return QScriptValue();
-        QObject* object = s_factory->createInstance(context);
-        QScriptValue value = engine->newQObject(object, s_factory->getScriptOwnership(),
-                                                QScriptEngine::QObjectWrapOptions());
-        HxClassFactory::registerEnumsOnClass(engine, &T::staticMetaObject, value);
-        return value;
+        return HxClassFactory::scriptObject(engine, s_factory->createInstance(context), s_factory->getScriptOwnership());
     }
 
     static QScriptValue toScript(QScriptEngine* engine, T* const& object)
     {
-        QScriptValue value = engine->newQObject(object, QScriptEngine::QtOwnership,
-                                                QScriptEngine::QObjectWrapOptions());
-        HxClassFactory::registerEnumsOnClass(engine, &T::staticMetaObject, value);
-        return value;
+        return HxClassFactory::scriptObject(engine, object);
     }
 
     static void fromScript(const QScriptValue& value, T*& object)

@@ -138,8 +138,8 @@ public:
     // Subdivision weight (crease sharpness) of the edge joining two vertices,
     // in either order; 0 when there is no such edge. Weights of edges that
     // survive a topology edit are kept. Scripts may call it.
-    Q_INVOKABLE float getEdgeWeight(int first, int second) const;
-    // False when the vertices share no edge.
+    Q_SLOT float getEdgeWeight(int first, int second) const;
+    // False when the vertices share no edge or the weight is not finite.
     bool setEdgeWeight(int first, int second, float weight);
     // The weight that makes an edge or vertex infinitely sharp.
     static float getInfiniteSharpValueWeightValue() { return 10.0f; }

@@ -54,8 +54,8 @@ public:
     const quint8* getVertexFlagsPtr() const { return m_vertexFlags.constData(); }
 
     // Subdivision weight of a vertex (corner sharpness), 0 for a bad index. Scripts may call it.
-    Q_INVOKABLE float getVertexWeight(int vertex) const { return m_vertexWeights.value(vertex, 0.0f); }
-    // False for a bad index.
+    Q_SLOT float getVertexWeight(int vertex) const { return m_vertexWeights.value(vertex, 0.0f); }
+    // False for a bad index or a weight that is not finite.
     bool setVertexWeight(int vertex, float weight);
 
     // Appends a vertex (flags 0) and returns its index.

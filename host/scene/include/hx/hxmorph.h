@@ -38,11 +38,12 @@ public:
     int findDelta(int vertex) const;
     // The vertex's offset; a null vector when it has no delta.
     QVector3D getDelta(int vertex) const;
-    // Sets one vertex's offset; a null offset drops its delta. False for a negative vertex.
+    // Sets one vertex's offset; a null offset drops its delta. False, with
+    // nothing changed, for a negative vertex or an offset that is not finite.
     bool setDelta(int vertex, const QVector3D& offset);
     // Replaces every delta. False, with nothing changed, unless `vertices` is
     // ascending without repeats and not negative and `offsets` has three
-    // floats for each.
+    // finite floats for each.
     bool setDeltas(QVector<int> vertices, QVector<float> offsets);
     void clearDeltas();
 

@@ -38,9 +38,9 @@ public:
     virtual void setNode(HxNode* node);
 
     // Both reachable from scripts.
-    Q_INVOKABLE int getSelectionGeometryType() const { return m_geometryType; }
+    Q_SLOT int getSelectionGeometryType() const { return m_geometryType; }
     // Takes 0, 1 or 2; other values are ignored. Emits selectionGeometryTypeChanged on a change.
-    Q_INVOKABLE virtual void setSelectionGeometryType(int type);
+    Q_SLOT virtual void setSelectionGeometryType(int type);
     // Names of the current shape's selection sets of that selection geometry
     // type; empty for another type or without a facet shape.
     QStringList getSelectionGroupList(int type) const;
