@@ -9,10 +9,16 @@ function check(ok, what) {
         throw "failed: " + what;
 }
 
-// The editor for the fitted shirt (it has a skin binding), closed with Cancel.
+// The editor for the fitted shirt (it has a skin binding): its Create button
+// with no name typed warns (closed with OK) and leaves the editor open, and
+// its Cancel button closes it with no group made.
 Host.selectNode("Shirt");
+var shirtGroups = Host.shape("Shirt").getRigidityGroupNames().join();
+Host.answer("Create");
+Host.answer("OK");
 Host.answer("Cancel");
 new HxPGEditRigidityGroupsAction().executeAction();
+check(Host.shape("Shirt").getRigidityGroupNames().join() == shirtGroups, "the cancelled editor made no group");
 // The hat's own group, closed with OK: it keeps following the crown.
 Host.selectNode("Hat");
 Host.answer("OK");
