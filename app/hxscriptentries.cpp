@@ -190,15 +190,6 @@ const QVector<HxScriptEntry> c_entries = {
     {"HxPolygonGroupEditorTool", "setDetailPointSize", {K::Float}},
     {"HxPolygonGroupEditorTool", "getDetailPointSize", {}},
     {"HxPolygonGroupEditorTool", "emitCurrentShapeChanged", {}},
-    {"HxPolygonGroupEditorTool", "menuResult", {K::Index}},
-    {"HxPolygonGroupEditorTool", "clearMapSets", {}},
-    {"HxPolygonGroupEditorTool", "invalidateNode", {}},
-    {"HxPolygonGroupEditorTool", "doCurrentObjectChanged", {K::Object}},
-    {"HxPolygonGroupEditorTool", "activatePickNode", {}},
-    {"HxPolygonGroupEditorTool", "activatePickNodeSkeleton", {}},
-    {"HxPolygonGroupEditorTool", "activatePickFollowNode", {}},
-    {"HxPolygonGroupEditorTool", "activatePickNodeFollowSkeleton", {}},
-    {"HxPolygonGroupEditorTool", "pickNode", {K::Object}},
 };
 
 // How error texts name objects of a class; the nearest base listed names a subclass.
@@ -427,8 +418,10 @@ bool hxScriptConvert(QScriptContext* context, HxScriptKind kind, const QScriptVa
     case K::Answer:
         return answer(context, value, what);
     case K::Colour:
-        if (value.isString() && QColor::isValidColor(value.toString()))
+        if (value.isString() && QColor::isValidColor(value.toString())) {
+            *out = value.engine()->toScriptValue(QColor(value.toString()));
             return true;
+        }
         if (value.isVariant() && value.toVariant().userType() == QMetaType::QColor)
             return true;
         return wrongType(context, what, "a colour (\"#rrggbb\" or a colour name)", value);

@@ -7,11 +7,17 @@
 #include "hxmodalanswer.h"
 #include "hxtestfixture.h"
 
+#include "app/hxscriptentries.h"
 #include "app/hxscripthost.h"
+#include "app/hxscriptshape.h"
 #include "pane/hxgeometrygrouplistmodel.h"
 #include "tool/hxpolygongroupeditortool.h"
 
+#include <hx/hxaction.h>
+#include <hx/hxapp.h>
 #include <hx/hxbasicdialog.h>
+#include <hx/hxclassfactory.h>
+#include <hx/hxplugin.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
 #include <hx/hxfitting.h>
@@ -24,19 +30,24 @@
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
+#include <hx/hxviewportmgr.h>
 
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScriptEngine>
 #include <QTimer>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 #include <vector>
+
+extern "C" HxPlugin* getPluginDefinition();
 
 namespace {
 
@@ -196,6 +207,13 @@ private slots:
     void writes();
     void shapeOfADeletedNodeThrows();
 
+    void scriptObjectsCannotEndHostObjects_data();
+    void scriptObjectsCannotEndHostObjects();
+    void entriesRefuseInexactValues_data();
+    void entriesRefuseInexactValues();
+    void everyMethodForScriptsHasItsRow();
+    void hostRefusesNonFiniteValues();
+
 private:
     // The fixture with every group kind, a fitted jacket with a graft
     // modifier "Hood", a morph "Smile" on the figure (deltas on 12 and 13), a
@@ -204,8 +222,9 @@ private:
     void buildScene();
     // Everything the scripts may read or write, one line per record.
     QStringList describeAll() const;
-    // Evaluates `script` in a fresh engine with S = Host.shape("Figure") and
-    // M = the figure's morph; the value, or the uncaught error.
+    // Evaluates `script` in a fresh engine with S = Host.shape("Figure"),
+    // M = the figure's morph and T = a Geometry Editor tool on the figure,
+    // and the plug-in's classes; the value, or the uncaught error.
     QString evaluate(const QString& script);
 
     // Evaluates `script` with Host and Ask (a DialogOpener); the uncaught
@@ -442,6 +461,11 @@ QString TestScriptHost::evaluate(const QString& script)
 {
     QScriptEngine engine;
     hxSetUpScriptEngine(engine, nullptr, m_plugins);
+    for (HxClassFactory* factory : getPluginDefinition()->getClassFactories())
+        factory->registerClass(&engine);
+    HxPolygonGroupEditorTool tool;
+    tool.setNode(hxScene->findNode(QStringLiteral("Figure")));
+    engine.globalObject().setProperty(QStringLiteral("T"), HxClassFactory::scriptObject(&engine, &tool));
     const QScriptValue value =
         engine.evaluate(QStringLiteral("var S = Host.shape('Figure'); var M = Host.morph('Figure', 'Smile');\n") + script);
     return engine.hasUncaughtException() ? engine.uncaughtException().toString() : value.toString();
@@ -710,6 +734,213 @@ void TestScriptHost::shapeOfADeletedNodeThrows()
     engine.evaluate(QStringLiteral("P.getSurfaceNames()"));
     QVERIFY(engine.hasUncaughtException());
     QCOMPARE(engine.uncaughtException().toString(), QStringLiteral("ReferenceError: The shape of node \"Prop\" is gone."));
+}
+
+void TestScriptHost::scriptObjectsCannotEndHostObjects_data()
+{
+    QTest::addColumn<QString>("object"); // a script expression for one object of each type scripts get
+
+    QTest::newRow("Host") << "Host";
+    QTest::newRow("Scene") << "Scene";
+    QTest::newRow("App") << "App";
+    QTest::newRow("figure") << "Scene.findNode('Figure')";
+    QTest::newRow("bone") << "Scene.getPrimarySelection()";
+    QTest::newRow("rigid follow node") << "Scene.findNode('Badge')";
+    QTest::newRow("a bone's child, through a slot") << "Scene.findNode('Jacket').findNodeChild('jacketHip', true)";
+    QTest::newRow("shape") << "S";
+    QTest::newRow("mesh") << "Host.mesh('Figure')";
+    QTest::newRow("the shape's mesh") << "S.getMesh()";
+    QTest::newRow("morph") << "M";
+    QTest::newRow("morph in a list") << "Host.morphs('Figure')[0]";
+    QTest::newRow("tool") << "T";
+    QTest::newRow("action") << "new HxPGECreateFaceGroupAction()";
+}
+
+void TestScriptHost::scriptObjectsCannotEndHostObjects()
+{
+    QFETCH(QString, object);
+    buildScene();
+    hxScene->setPrimarySelection(hxScene->findNode(QStringLiteral("chest")));
+    QCOMPARE(evaluate(QStringLiteral("var X = %1; String(X) != 'null'").arg(object)), QStringLiteral("true"));
+
+    // Nothing of QObject's that ends an object or reaches its children
+    // unwrapped: neither by name, nor by signature, nor as a child property.
+    const QString reach = QStringLiteral(
+        "var X = %1; var out = [];"
+        "['deleteLater', 'deleteLater()', 'destroyed', 'destroyed()', 'destroyed(QObject*)', 'findChild', 'findChildren',"
+        " 'objectNameChanged', 'Default', 'Smile', 'Hood'].forEach(function(k) { if (X[k] !== undefined) out.push(k); });"
+        "out.join()");
+    QCOMPARE(evaluate(reach.arg(object)), QString());
+
+    // The object a script tried to end outlives an event loop.
+    QPointer<QObject> target;
+    {
+        QScriptEngine engine;
+        hxSetUpScriptEngine(engine, nullptr, m_plugins);
+        for (HxClassFactory* factory : getPluginDefinition()->getClassFactories())
+            factory->registerClass(&engine);
+        HxPolygonGroupEditorTool tool;
+        engine.globalObject().setProperty(QStringLiteral("T"), HxClassFactory::scriptObject(&engine, &tool));
+        const QScriptValue value = engine.evaluate(
+            QStringLiteral("var S = Host.shape('Figure'); var M = Host.morph('Figure', 'Smile'); var X = %1;"
+                           "try { X.deleteLater(); } catch (e) {} try { X['deleteLater()'](); } catch (e) {}"
+                           "try { X.destroyed(); } catch (e) {} X")
+                .arg(object));
+        target = value.toQObject();
+        QVERIFY(target);
+        auto nodes = [] {
+            QSet<HxNode*> out;
+            for (int i = 0; i < hxScene->getNumNodes(); ++i)
+                out << hxScene->getNode(i);
+            return out;
+        };
+        const QSet<HxNode*> before = nodes();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QVERIFY(target);
+        QCOMPARE(nodes(), before);
+        QCOMPARE(engine.evaluate(QStringLiteral("Host.mesh('Figure').getNumFacets()")).toInt32(), 8);
+        if (qobject_cast<HxAction*>(target))
+            delete target; // the script's own, made with Qt ownership
+    }
+}
+
+void TestScriptHost::entriesRefuseInexactValues_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("result"); // the value, or the error
+
+    const QString all32 = QStringLiteral("is out of range (-2147483648 to 2147483647).");
+    // Indices: whole numbers that fit an int, nothing rounded or wrapped.
+    QTest::newRow("index NaN") << "S.getMesh().findEdge(NaN, 1)" << "TypeError: mesh.findEdge: v0 must be a whole number, not NaN.";
+    QTest::newRow("index not whole") << "S.getMesh().findEdge(0, 1.5)" << "TypeError: mesh.findEdge: v1 must be a whole number, not 1.5.";
+    QTest::newRow("index beyond 32 bits") << "S.getMesh().findEdge(4294967296, 1)" << "RangeError: mesh.findEdge: v0 4294967296 " + all32;
+    QTest::newRow("index a text") << "S.getMesh().getVertex('1')" << "TypeError: mesh.getVertex: index must be a whole number, not \"1\".";
+    QTest::newRow("index of an invokable") << "S.getMesh().getEdgeWeight(NaN, 1)" << "TypeError: mesh.getEdgeWeight: first must be a whole number, not NaN.";
+    QTest::newRow("index of a base class's") << "S.getMesh().getVertexWeight(Infinity)"
+                                             << "TypeError: mesh.getVertexWeight: vertex must be a whole number, not Infinity.";
+    QTest::newRow("index list beyond 32 bits") << "S.getMesh().selectElements(0, [4294967297], true)"
+                                               << "RangeError: mesh.selectElements: indices[0] 4294967297 " + all32;
+    QTest::newRow("index list NaN") << "S.getMesh().selectElements(0, [NaN], true)"
+                                    << "TypeError: mesh.selectElements: indices[0] must be a whole number, not NaN.";
+    QTest::newRow("index list not whole") << "S.getMesh().selectElements(0, [3, 0.5, 1.7], true)"
+                                          << "TypeError: mesh.selectElements: indices[1] must be a whole number, not 0.5.";
+    QTest::newRow("index list not a list") << "S.setFacetsHidden(3, true)"
+                                           << "TypeError: shape.setFacetsHidden: facets must be an array of whole numbers, not 3.";
+    QTest::newRow("element type not whole") << "S.getMesh().clearSelection(0.5)"
+                                            << "RangeError: Element type 0.5 is not 0 (facets), 1 (edges) or 2 (vertices).";
+    // Numbers: finite, and within single precision where they are kept so.
+    QTest::newRow("delta beyond single precision") << "M.setDeltaOfVertex(0, [1e39, 0, 0])"
+                                                   << "RangeError: morph.setDeltaOfVertex: offset[0] 1e+39 is beyond single precision (at most 3.40282347e+38).";
+    QTest::newRow("delta infinite") << "M.setDeltaOfVertex(0, [0, -Infinity, 0])"
+                                    << "RangeError: morph.setDeltaOfVertex: offset[1] must be a finite number, not -Infinity.";
+    QTest::newRow("delta NaN") << "M.setDeltaOfVertex(0, [0, 0, NaN])" << "RangeError: morph.setDeltaOfVertex: offset[2] must be a finite number, not NaN.";
+    QTest::newRow("morph value NaN") << "M.setValue(NaN)" << "RangeError: morph.setValue: value must be a finite number, not NaN.";
+    QTest::newRow("point size infinite") << "T.setPointSize(Infinity)" << "RangeError: tool.setPointSize: size must be a finite number, not Infinity.";
+    QTest::newRow("position NaN") << "Scene.findNode('Figure').setWSPos([NaN, 0, 0])"
+                                  << "RangeError: node.setWSPos: pos[0] must be a finite number, not NaN.";
+    QTest::newRow("position of two") << "Scene.findNode('Figure').setWSPos([1, 2])"
+                                     << "TypeError: node.setWSPos: pos must be an array of three numbers [x, y, z], not [1,2].";
+    // Dialog answers.
+    QTest::newRow("answer NaN") << "Host.answer(NaN)" << "RangeError: Host.answer: value must be a finite number, not NaN.";
+    QTest::newRow("answer infinite") << "Host.answer(Infinity)" << "RangeError: Host.answer: value must be a finite number, not Infinity.";
+    QTest::newRow("answer null") << "Host.answer(null)"
+                                 << "TypeError: Host.answer: value must be a button text, a number or {text: \"...\"}, not null.";
+    QTest::newRow("answer text not a text") << "Host.answer({text: 3})"
+                                            << "TypeError: Host.answer: value must be a button text, a number or {text: \"...\"}, not an object.";
+    QTest::newRow("answer with more keys") << "Host.answer({text: 'Arm', button: 'OK'})"
+                                           << "TypeError: Host.answer: value must be a button text, a number or {text: \"...\"}, not an object.";
+    // Names, flags, lists of names, argument counts.
+    QTest::newRow("name a number") << "Host.shape(5)" << "TypeError: Host.shape: nodeName must be a text, not 5.";
+    QTest::newRow("flag a number") << "S.getMesh().selectElements(0, [1], 1)"
+                                   << "TypeError: mesh.selectElements: select must be true or false, not 1.";
+    QTest::newRow("names not a list") << "T.removeFaceGroups('Top')" << "TypeError: tool.removeFaceGroups: names must be an array of texts, not \"Top\".";
+    QTest::newRow("a colour it is not") << "T.setHighlightColor('reddish')"
+                                        << "TypeError: tool.setHighlightColor: color must be a colour (\"#rrggbb\" or a colour name), not \"reddish\".";
+    QTest::newRow("too many arguments") << "S.getMesh().getNumFacets(1)" << "SyntaxError: mesh.getNumFacets takes at most 0 arguments, not 1.";
+    QTest::newRow("called on another object") << "S.getMesh().findEdge.call(Host, 0, 1)" << "0";
+
+    // Exact values still go through.
+    QTest::newRow("good: indices") << "var m = S.getMesh(); m.selectElements(0, [2, 5], true); m.getSelectedElements(0) + ' ' + m.findEdge(0, 1)"
+                                   << "0,1,5 0"; // facet 2 is hidden
+    QTest::newRow("good: negative index, answered by the mesh") << "S.getMesh().findEdge(-1, 1)" << "-1";
+    QTest::newRow("good: the largest float") << "M.setDeltaOfVertex(0, [3.4028234663852886e38, -1e-45, 0]); M.getDeltaOfVertex(0)[0] > 3.4e38"
+                                             << "true";
+    QTest::newRow("good: morph value") << "M.setValue(0.25); M.getValue()" << "0.25";
+    QTest::newRow("good: a position as an array and as read") << "var n = Scene.findNode('Prop'); n.setWSPos([1, 2, 3]); n.setWSPos(n.getWSPos()); String(n.getWSPos())"
+                                                              << "QVariant(QVector3D)";
+    QTest::newRow("good: answers") << "Host.answer('OK'); Host.answer(-1); Host.answer({text: 'Arm'}); 'queued'" << "queued";
+    QTest::newRow("good: colour and names") << "T.setHighlightColor('#ff0000'); T.removeFaceGroups([]); T.getHighlightColor()"
+                                            << "#ff0000";
+    QTest::newRow("good: optional argument left off") << "S.getRecords().length == S.getRecords(false).length" << "true";
+}
+
+void TestScriptHost::entriesRefuseInexactValues()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, result);
+    buildScene();
+    const QStringList before = describeAll();
+    QCOMPARE(evaluate(script), result);
+    if (result.contains(QLatin1String("Error: ")))
+        QCOMPARE(describeAll(), before);
+}
+
+void TestScriptHost::everyMethodForScriptsHasItsRow()
+{
+    // One object of every class scripts get; each of its own classes' public
+    // slots and invokable methods must have a row of as many arguments.
+    buildScene();
+    HxPolygonGroupEditorTool tool;
+    QScriptEngine engine;
+    HxScriptHost host(nullptr, &engine);
+    const HxScriptShape shape(m_scene.figure, m_scene.shape);
+    QList<const QMetaObject*> classes{host.metaObject(), shape.metaObject(), m_scene.mesh->metaObject(), m_morph->metaObject(),
+                                      m_scene.figure->metaObject(), m_badge->metaObject(), hxScene->findNode(QStringLiteral("chest"))->metaObject(),
+                                      hxScene->metaObject(), hxApp->metaObject(), tool.metaObject(), &HxViewportMgr::staticMetaObject};
+    for (HxClassFactory* factory : getPluginDefinition()->getClassFactories())
+        classes << factory->metaObject();
+    QStringList missing;
+    QSet<QByteArray> used;
+    for (const QMetaObject* cls : qAsConst(classes)) {
+        for (const QMetaObject* meta = cls; meta && QByteArray(meta->className()).startsWith("Hx"); meta = meta->superClass()) {
+            for (int m = meta->methodOffset(); m < meta->methodCount(); ++m) {
+                const QMetaMethod method = meta->method(m);
+                if (method.access() != QMetaMethod::Public || method.methodType() == QMetaMethod::Signal)
+                    continue;
+                const HxScriptEntry* entry = hxScriptEntry(meta, method.name());
+                if (!entry || entry->kinds.size() < method.parameterCount())
+                    missing << QString::fromLatin1(QByteArray(meta->className()) + "::" + method.methodSignature());
+                else
+                    used << QByteArray(entry->className) + "::" + entry->name;
+            }
+        }
+    }
+    QCOMPARE(missing.join(", "), QString());
+    // And no row names a method that is not there.
+    QStringList stale;
+    for (const HxScriptEntry& entry : hxScriptEntries()) {
+        if (!used.contains(QByteArray(entry.className) + "::" + entry.name) && qstrcmp(entry.className, "HxHostWindow") != 0)
+            stale << QString::fromLatin1(entry.className) + QStringLiteral("::") + QString::fromLatin1(entry.name);
+    }
+    QCOMPARE(stale.join(", "), QString());
+}
+
+void TestScriptHost::hostRefusesNonFiniteValues()
+{
+    buildScene();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    QVERIFY(!m_morph->setDelta(3, QVector3D(inf, 0, 0)));
+    QVERIFY(!m_morph->setDelta(3, QVector3D(0, 0, nan)));
+    QVERIFY(!m_morph->setDeltas({1, 2}, {0, 0, 0, 0, inf, 0}));
+    QCOMPARE(m_morph->getNumDeltas(), 2);
+    QVERIFY(!m_scene.mesh->setVertexWeight(0, nan));
+    QVERIFY(!m_scene.mesh->setEdgeWeight(0, 1, inf));
+    QCOMPARE(m_scene.mesh->getVertexWeight(0), 0.0f);
+    QCOMPARE(m_scene.mesh->getEdgeWeight(0, 1), 0.0f);
+    QVERIFY(m_morph->setDelta(3, QVector3D(0, 1, 0)));
+    QVERIFY(m_scene.mesh->setVertexWeight(0, 2.5f));
 }
 
 QTEST_MAIN(TestScriptHost)
