@@ -109,6 +109,7 @@ const QVector<HxScriptEntry> c_entries = {
     // The application, its window and viewports
     {"HxApp", "log", {K::Name}},
     {"HxApp", "statusLine", {K::Name, K::Bool}},
+    {"HxApp", "requestViewportRedraw", {}},
     {"HxViewportMgr", "requestRedraw", {}},
     {"HxViewportMgr", "activeTool", {}},
     {"HxViewportMgr", "activate", {K::Name}},
