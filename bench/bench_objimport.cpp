@@ -1,13 +1,18 @@
 // OBJ import of the million-facet grid (bench/hxbenchscene.h, about 40 MB),
 // beside a plain read of the same file's bytes that visits every byte once:
 // the least any import must do. The first read, into a fresh buffer, is the
-// import's own first step; the second keeps its buffer.
+// import's own first step; the second keeps its buffer. The same grid with a
+// texture coordinate and a normal on every corner (about 110 MB) is read
+// and imported too: the corner rules' share of an import is the ratio of
+// its import to its plain read, beside the plain grid's.
 //   QT_QPA_PLATFORM=offscreen build-release/bin/bench_objimport
 #include "app/hxfileio.h"
 
 #include "bench/hxbenchscene.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
@@ -15,9 +20,47 @@
 
 namespace {
 
-void BM_ReadObjBytes(benchmark::State& state)
+// The grid's file with every corner given a texture coordinate and a normal
+// of its own vertex (`f a/a/a ...`), written once per run beside it.
+const QString& cornersObjFile()
 {
-    const QString& file = hxBenchSceneObjFile();
+    static const QString file = [] {
+        const QString path = QFileInfo(hxBenchSceneObjFile()).dir().filePath(QStringLiteral("corners.obj"));
+        QByteArray in;
+        QString why;
+        if (!hxReadWholeFile(hxBenchSceneObjFile(), &in, &why))
+            qFatal("%s", qPrintable(why));
+        QByteArray out;
+        out.reserve(3 * in.size());
+        QByteArray values;
+        for (const QByteArray& line : in.split('\n')) {
+            if (line.startsWith("v ")) {
+                const QList<QByteArray> w = line.split(' ');
+                values += "vt " + w.value(1) + ' ' + w.value(2) + "\nvn 0 0.6 0.8\n";
+                out += line + '\n';
+            } else if (line.startsWith("f ")) {
+                if (!values.isEmpty()) {
+                    out += values;
+                    values.clear();
+                }
+                out += 'f';
+                for (const QByteArray& corner : line.mid(2).split(' '))
+                    out += ' ' + corner + '/' + corner + '/' + corner;
+                out += '\n';
+            } else if (!line.isEmpty()) {
+                out += line + '\n';
+            }
+        }
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }();
+    return file;
+}
+
+void readObjBytes(benchmark::State& state, const QString& file)
+{
     qint64 bytes = 0;
     for (auto _ : state) {
         QByteArray text;
@@ -34,6 +77,16 @@ void BM_ReadObjBytes(benchmark::State& state)
         bytes += text.size();
     }
     state.SetBytesProcessed(bytes);
+}
+
+void BM_ReadObjBytes(benchmark::State& state)
+{
+    readObjBytes(state, hxBenchSceneObjFile());
+}
+
+void BM_ReadCornersObjBytes(benchmark::State& state)
+{
+    readObjBytes(state, cornersObjFile());
 }
 
 // The same into a buffer kept from one read to the next: without the page
@@ -63,9 +116,8 @@ void BM_ReadObjBytesIntoKeptBuffer(benchmark::State& state)
     state.SetBytesProcessed(bytes);
 }
 
-void BM_ImportObj(benchmark::State& state)
+void importObj(benchmark::State& state, const QString& file)
 {
-    const QString& file = hxBenchSceneObjFile();
     int facets = 0;
     for (auto _ : state) {
         QString error;
@@ -82,7 +134,19 @@ void BM_ImportObj(benchmark::State& state)
     state.counters["facets"] = facets;
 }
 
+void BM_ImportObj(benchmark::State& state)
+{
+    importObj(state, hxBenchSceneObjFile());
+}
+
+void BM_ImportCornersObj(benchmark::State& state)
+{
+    importObj(state, cornersObjFile());
+}
+
 BENCHMARK(BM_ReadObjBytes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReadObjBytesIntoKeptBuffer)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ImportObj)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadCornersObjBytes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImportCornersObj)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 } // namespace
