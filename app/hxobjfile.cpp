@@ -55,8 +55,10 @@ QString realFile(const QString& file)
 
 const char* const HxObjFile::c_neutralGrey = HxObjMaterials::c_neutralGrey;
 
-HxNode* HxObjFile::importFile(const QString& file, QString* error)
+HxNode* HxObjFile::importFile(const QString& file, QString* error, QString* leftOut)
 {
+    if (leftOut)
+        leftOut->clear();
     HxObjRecords records;
     QString problem;
     // An export killed between its two files is finished before either is read.
@@ -71,11 +73,20 @@ HxNode* HxObjFile::importFile(const QString& file, QString* error)
     }
     const QString baseName = QFileInfo(file).completeBaseName();
     const QString name = baseName.isEmpty() ? QStringLiteral("Object") : baseName;
-    const HxSharedPtr<HxFacetMesh> mesh = HxObjMeshBuilder::build(records, name, &problem);
+    HxObjNotes notes = records.notes;
+    HxObjNotes built;
+    const HxSharedPtr<HxFacetMesh> mesh = HxObjMeshBuilder::build(records, name, &problem, &built);
+    notes.append(built);
     if (!mesh)
-        return setError(error, importError(file, problem));
+        return setError(error, importError(file, notes.isEmpty() ? problem : problem + QStringLiteral(":\n") + notes.text()));
     auto* shape = new HxFacetShape(QStringLiteral("Default"), mesh.get());
-    HxObjMaterials::readBeside(realFile(file), shape);
+    HxObjNotes libraries;
+    // Libraries are found from the real file: an export through a link writes them there.
+    HxObjMaterials::read(realFile(file), records.libraries, shape, &libraries);
+    notes.append(libraries);
+    if (leftOut && !notes.isEmpty())
+        *leftOut = QStringLiteral("Imported the OBJ file \"%1\" without what could not be read:\n%2")
+                       .arg(QDir::toNativeSeparators(file), notes.text());
     auto* object = new HxObject(name);
     object->addShape(shape);
     auto* node = new HxNode(name);
@@ -84,9 +95,9 @@ HxNode* HxObjFile::importFile(const QString& file, QString* error)
     return node;
 }
 
-HxNode* HxObjFile::importFile(HxScene& scene, const QString& file, QString* error)
+HxNode* HxObjFile::importFile(HxScene& scene, const QString& file, QString* error, QString* leftOut)
 {
-    HxNode* node = importFile(file, error);
+    HxNode* node = importFile(file, error, leftOut);
     if (node)
         scene.addNode(node);
     return node;

@@ -10,14 +10,17 @@ class HxFacetShape;
 class HxNode;
 class HxScene;
 
-// Wavefront OBJ files. Reading keeps vertex positions, faces, each corner's
-// texture coordinate and normal, smoothing groups and the crease and corner
-// tags; `o` and `g` name face groups, `usemtl` surfaces. Surfaces take their
-// colour (Kd) from the material library beside the file with its base name
-// (materialLibraryFile), never from one the file names: reading a file opens
-// no other path it chooses. Writing gives all of that back, with a material
-// library beside the file holding each surface's entry or its own colour; a
-// surface without one is written in a neutral grey.
+// Wavefront OBJ files (docs/obj.md). Reading keeps vertex positions, faces,
+// each corner's texture coordinate and normal, smoothing groups and the
+// crease and corner tags; `o` and `g` name face groups, `usemtl` surfaces,
+// byte for byte. Surfaces take their colour (Kd) from the material libraries
+// the file names in its folder or below it, or the one beside it with its
+// base name (HxObjMaterials): reading a file never opens a path outside its
+// folder. What cannot be read of a face is left out, and said. Writing gives
+// all of that back, with a material library beside the file holding each
+// surface's entry or its own colour; a surface without one is written in a
+// neutral grey, and what the file did not name (the default group and
+// surface) is not named.
 //
 // Each job has its part: HxObjReader (text to records), HxObjMeshBuilder
 // (records to a mesh), HxObjMaterials (the library, both ways) and
@@ -27,12 +30,15 @@ class HxObjFile
 {
 public:
     // A new node named after the file, with an object holding one facet
-    // shape with the mesh; the caller owns it. Null, with `error` naming the
-    // file and the reason, when the file is missing, unreadable, holds no
-    // faces or a face that refers to no vertex.
-    static HxNode* importFile(const QString& file, QString* error);
+    // shape with the mesh; the caller owns it. `leftOut` (when given) gets
+    // one message naming the file and, by line, what was left out (faces,
+    // corners' values, material libraries), or nothing when all was read.
+    // Null, with `error` naming the file and the reason, when the file is
+    // missing or unreadable, holds no face that can be read, a value that is
+    // not finite, or a line the reader refuses (HxObjReader).
+    static HxNode* importFile(const QString& file, QString* error, QString* leftOut = nullptr);
     // The same, appended to the scene, which owns it.
-    static HxNode* importFile(HxScene& scene, const QString& file, QString* error);
+    static HxNode* importFile(HxScene& scene, const QString& file, QString* error, QString* leftOut = nullptr);
 
     // Writes the shape's mesh to `file` and its surfaces to a material
     // library of the same base name ending in ".mtl" beside it (through

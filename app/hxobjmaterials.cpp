@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
@@ -24,7 +25,7 @@ QByteArray keptEntryText(const QString& entry, const QColor& colour, const QByte
 {
     // Compared as a scene file keeps colours: eight bits a channel.
     if (!colour.isValid() || HxObjMaterials::entryColour(entry).rgb() == colour.rgb())
-        return entry.toUtf8();
+        return hxObjBytes(entry);
     QStringList lines = entry.split(QLatin1Char('\n'));
     const QString kd = QStringLiteral("Kd ") + QString::fromLatin1(colourText);
     const auto it = std::find_if(lines.begin(), lines.end(),
@@ -33,7 +34,7 @@ QByteArray keptEntryText(const QString& entry, const QColor& colour, const QByte
         *it = kd;
     else
         lines.prepend(kd);
-    QByteArray out = lines.join(QLatin1Char('\n')).toUtf8();
+    QByteArray out = hxObjBytes(lines.join(QLatin1Char('\n')));
     if (!out.endsWith('\n'))
         out += '\n';
     return out;
@@ -76,10 +77,10 @@ QHash<QString, QString> HxObjMaterials::entries(const QByteArray& text)
         const QByteArray trimmed = line.trimmed();
         if (trimmed.startsWith("newmtl") && (trimmed.size() == 6 || hxObjIsBlank(trimmed[6]))) {
             close();
-            name = QString::fromUtf8(trimmed.mid(6)).simplified();
+            name = hxObjText(trimmed.mid(6)).simplified();
             inEntry = true;
         } else if (inEntry) {
-            lines << QString::fromUtf8(line);
+            lines << hxObjText(line);
         }
         return true;
     });
@@ -109,13 +110,69 @@ QColor HxObjMaterials::entryColour(const QString& entry)
     return QColor();
 }
 
-void HxObjMaterials::readBeside(const QString& objFile, HxFacetShape* shape)
+QString HxObjMaterials::libraryPath(const QString& objFile, const QString& name, QString* why)
 {
-    QByteArray text;
+    const QString folder = QDir::cleanPath(QFileInfo(objFile).absolutePath());
+    const auto inside = [](const QString& path, const QString& dir) {
+        return path.startsWith(dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/'));
+    };
+    // The path as written first, so that a path out of the folder is never looked at.
+    const QString path = QDir::cleanPath(QDir::isAbsolutePath(name) ? name : folder + QLatin1Char('/') + name);
+    if (!inside(path, folder)) {
+        *why = QStringLiteral("it lies outside the OBJ file's folder");
+        return QString();
+    }
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        *why = QStringLiteral("there is no such file");
+        return QString();
+    }
+    const QString canonical = info.canonicalFilePath();
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || canonicalFolder.isEmpty() || !inside(canonical, canonicalFolder)) {
+        *why = QStringLiteral("a symbolic link leads it outside the OBJ file's folder");
+        return QString();
+    }
+    return canonical;
+}
+
+void HxObjMaterials::read(const QString& objFile, const std::vector<HxObjRecords::Library>& named, HxFacetShape* shape,
+                          HxObjNotes* notes)
+{
+    QHash<QString, QString> byName;
+    bool anyRead = false;
+    const auto readLibrary = [&](const QString& path, QString* why) {
+        QByteArray text;
+        if (!hxReadWholeFile(path, &text, why))
+            return false;
+        const QHash<QString, QString> found = entries(text);
+        for (auto it = found.begin(); it != found.end(); ++it) {
+            if (!byName.contains(it.key()))
+                byName.insert(it.key(), it.value());
+        }
+        anyRead = true;
+        return true;
+    };
+    for (const HxObjRecords::Library& library : named) {
+        // One name, or several apart by blanks when there is no file of the whole.
+        QList<QByteArray> names{library.path};
+        QString why;
+        if (libraryPath(objFile, QFile::decodeName(library.path), &why).isEmpty() && library.path.contains(' '))
+            names = library.path.simplified().split(' ');
+        for (const QByteArray& name : qAsConst(names)) {
+            const QString path = libraryPath(objFile, QFile::decodeName(name), &why);
+            if (path.isEmpty() || !readLibrary(path, &why))
+                notes->add(library.line, [&] {
+                    return QStringLiteral("the material library \"%1\" is not read: %2").arg(hxObjText(name), why);
+                });
+        }
+    }
     QString why;
-    if (!hxReadWholeFile(libraryFile(objFile), &text, &why))
-        return;
-    const QHash<QString, QString> byName = entries(text);
+    if (!anyRead) {
+        const QString beside = libraryPath(objFile, QFileInfo(libraryFile(objFile)).fileName(), &why);
+        if (!beside.isEmpty())
+            readLibrary(beside, &why);
+    }
     for (int i = 0; i < shape->getNumMaterials(); ++i) {
         HxMaterial* surface = shape->getMaterial(i);
         const auto it = byName.find(surface->getName());
@@ -124,6 +181,14 @@ void HxObjMaterials::readBeside(const QString& objFile, HxFacetShape* shape)
         surface->setLibraryEntry(it.value());
         surface->setColor(entryColour(it.value()));
     }
+}
+
+bool HxObjMaterials::isUnnamed(const HxFacetShape& shape, int surface)
+{
+    const HxFacetMesh* mesh = shape.getFacetMesh();
+    const HxMaterial* material = shape.getMaterial(surface);
+    return mesh->getMaterialGroup(surface)->getName() == HxFacetMesh::c_defaultFaceGroupName
+        && (!material || (material->getLibraryEntry().isEmpty() && !material->getColor().isValid()));
 }
 
 QByteArray HxObjMaterials::libraryText(const QList<const HxFacetShape*>& shapes, QStringList* uncoloured)
@@ -135,7 +200,7 @@ QByteArray HxObjMaterials::libraryText(const QList<const HxFacetShape*>& shapes,
         const HxFacetMesh* mesh = shape->getFacetMesh();
         for (int m = 0; m < mesh->getNumMaterialGroups(); ++m) {
             const QByteArray name = hxObjNameText(mesh->getMaterialGroup(m)->getName());
-            if (written.contains(name))
+            if (written.contains(name) || isUnnamed(*shape, m))
                 continue;
             written.insert(name);
             const HxMaterial* surface = shape->getMaterial(m);
@@ -149,7 +214,7 @@ QByteArray HxObjMaterials::libraryText(const QList<const HxFacetShape*>& shapes,
             if (colour.isEmpty()) {
                 colour = c_neutralGrey;
                 if (uncoloured)
-                    *uncoloured << QString::fromUtf8(name);
+                    *uncoloured << hxObjText(name);
             }
             mtl += "Kd " + colour + "\nKa 0 0 0\nKs 0 0 0\nd 1\nillum 1\n";
         }

@@ -9,44 +9,64 @@
 
 namespace {
 
-// Checks every face before anything is built; empty when all is sound.
-QString checkFaces(const HxObjRecords& c)
+// Checks every face before anything is built: which ones are kept (empty
+// when all are), with a note for each one left out or with values past the
+// last; the refusal when nothing is to be built.
+QString checkFaces(const HxObjRecords& c, std::vector<char>* kept, HxObjNotes* notes)
 {
-    if (c.faces.empty())
-        return QStringLiteral("it holds no faces");
     if (c.faceGroups.size() > 0x10000 || c.materials.size() > 0x10000)
         return QStringLiteral("it has more than 65536 groups or surfaces");
     const int numVertices = int(c.vertices.size());
+    const int numTexCoords = int(c.texCoords.size() / 2);
+    const int numNormals = int(c.normals.size() / 3);
     std::vector<int> sorted;
+    size_t numKept = 0;
     for (size_t f = 0; f < c.faces.size(); ++f) {
         const HxObjRecords::Face& face = c.faces[f];
-        if (face.count < 3)
-            return QStringLiteral("face %1 has %2 corners; a face has at least 3").arg(f + 1).arg(face.count);
-        sorted.assign(c.corners.begin() + face.first, c.corners.begin() + face.first + face.count);
-        for (int v : sorted) {
-            if (v >= numVertices)
-                return QStringLiteral("face %1 refers to vertex %2, but the file has %3 vertices").arg(f + 1).arg(v + 1).arg(numVertices);
+        const int* const v = c.corners.data() + face.first;
+        QString leftOut;
+        for (int k = 0; k < face.count && leftOut.isEmpty(); ++k) {
+            if (v[k] >= numVertices)
+                leftOut = QStringLiteral("the face is left out: it refers to vertex %1, but the file has %2").arg(v[k] + 1).arg(numVertices);
         }
-        std::sort(sorted.begin(), sorted.end());
-        const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
-        if (twice != sorted.end())
-            return QStringLiteral("face %1 uses vertex %2 twice").arg(f + 1).arg(*twice + 1);
-        const auto outOfRange = [&](const std::vector<int>& perCorner, int count, const char* what) {
+        if (leftOut.isEmpty()) {
+            sorted.assign(v, v + face.count);
+            std::sort(sorted.begin(), sorted.end());
+            const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
+            if (twice != sorted.end())
+                leftOut = QStringLiteral("the face is left out: it uses vertex %1 twice").arg(*twice + 1);
+        }
+        if (!leftOut.isEmpty()) {
+            if (kept->empty())
+                kept->assign(c.faces.size(), 1);
+            (*kept)[f] = 0;
+            notes->add(face.line, [&] { return leftOut; });
+            continue;
+        }
+        ++numKept;
+        // A value past the last is dropped from its corner when the mesh is built.
+        const auto past = [&](const std::vector<int>& perCorner, int count, const char* what) {
+            int first = -1;
+            int n = 0;
             // The list ends at the last corner that has a value.
             for (int k = 0; k < face.count && size_t(face.first + k) < perCorner.size(); ++k) {
-                const int i = perCorner[size_t(face.first + k)];
-                if (i >= count)
-                    return QStringLiteral("face %1 refers to %2 %3, but the file has %4")
-                        .arg(f + 1).arg(QLatin1String(what)).arg(i + 1).arg(count);
+                if (const int i = perCorner[size_t(face.first + k)]; i >= count) {
+                    first = first < 0 ? i : first;
+                    ++n;
+                }
             }
-            return QString();
+            if (n > 0)
+                notes->add(face.line, [&] {
+                    return QStringLiteral("the face refers to %1 %2, but the file has %3: %4 left out")
+                        .arg(QLatin1String(what)).arg(first + 1).arg(count)
+                        .arg(n == 1 ? QStringLiteral("that value is") : QStringLiteral("%1 such values are").arg(n));
+                });
         };
-        QString problem = outOfRange(c.cornerTexCoords, int(c.texCoords.size() / 2), "texture coordinate");
-        if (problem.isEmpty())
-            problem = outOfRange(c.cornerNormals, int(c.normals.size() / 3), "normal");
-        if (!problem.isEmpty())
-            return problem;
+        past(c.cornerTexCoords, numTexCoords, "texture coordinate");
+        past(c.cornerNormals, numNormals, "normal");
     }
+    if (numKept == 0)
+        return c.faces.empty() && c.notes.isEmpty() ? QStringLiteral("it holds no faces") : QStringLiteral("it holds no face that can be read");
     return QString();
 }
 
@@ -77,20 +97,24 @@ QString applyTags(const HxObjRecords& c, HxFacetMesh* mesh)
     return problem;
 }
 
-HxFacetMesh* buildMesh(const HxObjRecords& c, const QString& name)
+// The mesh of the faces `kept` names (all when it is empty).
+HxFacetMesh* buildMesh(const HxObjRecords& c, const std::vector<char>& kept, const QString& name)
 {
+    const auto isKept = [&kept](size_t f) { return kept.empty() || kept[f]; };
     auto* mesh = new HxFacetMesh(name);
     mesh->beginEdit(true);
     // A face of n corners makes n / 2 - 1 facets, rounded up.
     int facets = 0;
-    for (const HxObjRecords::Face& face : c.faces)
-        facets += face.count / 2 - (face.count % 2 == 0 ? 1 : 0);
+    for (size_t f = 0; f < c.faces.size(); ++f)
+        facets += isKept(f) ? c.faces[f].count / 2 - (c.faces[f].count % 2 == 0 ? 1 : 0) : 0;
     mesh->reserve(int(c.vertices.size()), facets);
     for (const QVector3D& v : c.vertices)
         mesh->addVertex(v);
     // When every face names its group, the first group named takes the place
     // of the default one (group 0 always exists): no empty "default" is left.
-    const bool defaultGroupUsed = std::any_of(c.faces.begin(), c.faces.end(), [](const HxObjRecords::Face& f) { return f.faceGroup == 0; });
+    bool defaultGroupUsed = false;
+    for (size_t f = 0; f < c.faces.size() && !defaultGroupUsed; ++f)
+        defaultGroupUsed = isKept(f) && c.faces[f].faceGroup == 0;
     const int groupShift = defaultGroupUsed || c.faceGroups.size() < 2 ? 0 : 1;
     if (groupShift)
         mesh->getFaceGroup(0)->setName(c.faceGroups[1]);
@@ -110,12 +134,16 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const QString& name)
         const size_t until = i + 1 < c.smoothing.size() ? size_t(c.smoothing[i + 1].first) : c.faces.size();
         hasSmoothing = c.smoothing[i].second != 0 && size_t(c.smoothing[i].first) < until;
     }
-    const auto cornerValues = [&](const std::vector<int>& perCorner, QVector<qint32>& out, int first, const int (&k)[4]) {
+    // A value past the last is none (checkFaces noted it).
+    const auto cornerValues = [&](const std::vector<int>& perCorner, int count, QVector<qint32>& out, int first, const int (&k)[4]) {
         for (int i = 0; i < 4; ++i) {
             const size_t at = size_t(first + k[i]);
-            out.append(k[i] < 0 || at >= perCorner.size() ? -1 : perCorner[at]);
+            const int value = k[i] < 0 || at >= perCorner.size() ? -1 : perCorner[at];
+            out.append(value < count ? value : -1);
         }
     };
+    const int numTexCoords = int(c.texCoords.size() / 2);
+    const int numNormals = int(c.normals.size() / 3);
     if (hasTexCoords) {
         corners.texCoords = QVector<float>(c.texCoords.begin(), c.texCoords.end());
         corners.texCoordIndices.reserve(4 * facets);
@@ -131,6 +159,8 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const QString& name)
         const int* v = c.corners.data() + face.first;
         while (nextSmoothing < c.smoothing.size() && size_t(c.smoothing[nextSmoothing].first) <= f)
             smoothingGroup = c.smoothing[nextSmoothing++].second;
+        if (!isKept(f))
+            continue;
         defaultMaterialUsed = defaultMaterialUsed || face.material == 0;
         // A fan of quads from the first corner, closed by a triangle when one corner is left.
         for (int start = 1; face.count - start >= 2;) {
@@ -139,13 +169,23 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const QString& name)
             mesh->addFacet(v[0], v[start], v[start + 1], quad ? v[start + 2] : -1, face.material, face.faceGroup - groupShift);
             start += quad ? 2 : 1;
             if (hasTexCoords)
-                cornerValues(c.cornerTexCoords, corners.texCoordIndices, face.first, k);
+                cornerValues(c.cornerTexCoords, numTexCoords, corners.texCoordIndices, face.first, k);
             if (hasNormals)
-                cornerValues(c.cornerNormals, corners.normalIndices, face.first, k);
+                cornerValues(c.cornerNormals, numNormals, corners.normalIndices, face.first, k);
             if (hasSmoothing)
                 corners.smoothingGroups.append(smoothingGroup);
         }
     }
+    // Values no corner kept are not kept either: an export would write them
+    // with nothing referring to them, which reads back as none.
+    const auto dropUnused = [](QVector<qint32>& indices, QVector<float>& values) {
+        if (std::all_of(indices.begin(), indices.end(), [](qint32 i) { return i < 0; })) {
+            indices.clear();
+            values.clear();
+        }
+    };
+    dropUnused(corners.texCoordIndices, corners.texCoords);
+    dropUnused(corners.normalIndices, corners.normals);
     if (!corners.isEmpty())
         mesh->setCornerAttributes(corners);
     mesh->finishEdit();
@@ -156,12 +196,17 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const QString& name)
 }
 } // namespace
 
-HxSharedPtr<HxFacetMesh> HxObjMeshBuilder::build(const HxObjRecords& records, const QString& name, QString* problem)
+HxSharedPtr<HxFacetMesh> HxObjMeshBuilder::build(const HxObjRecords& records, const QString& name, QString* problem,
+                                                 HxObjNotes* notes)
 {
-    *problem = checkFaces(records);
+    HxObjNotes found;
+    std::vector<char> kept;
+    *problem = checkFaces(records, &kept, &found);
+    if (notes)
+        *notes = found;
     if (!problem->isEmpty())
         return {};
-    HxSharedPtr<HxFacetMesh> mesh(buildMesh(records, name));
+    HxSharedPtr<HxFacetMesh> mesh(buildMesh(records, kept, name));
     *problem = applyTags(records, mesh.get());
     if (!problem->isEmpty())
         return {};

@@ -7,31 +7,38 @@
 #include <QByteArray>
 #include <QHash>
 
-#include <tiny_obj_loader.h>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <istream>
-#include <streambuf>
+#include <limits>
 #include <utility>
+
+void HxObjNotes::append(const HxObjNotes& other)
+{
+    first.insert(first.end(), other.first.begin(), other.first.end());
+    std::stable_sort(first.begin(), first.end(), [](const Note& a, const Note& b) { return a.line < b.line; });
+    if (int(first.size()) > c_kept)
+        first.resize(size_t(c_kept));
+    total += other.total;
+}
+
+QString HxObjNotes::text() const
+{
+    QStringList lines;
+    for (const Note& note : first)
+        lines << QStringLiteral("line %1: %2").arg(note.line).arg(note.what);
+    if (total > int(first.size()))
+        lines << QStringLiteral("and %1 more.").arg(total - int(first.size()));
+    return lines.join(QLatin1Char('\n'));
+}
 
 namespace {
 
 // The records being read, and what the reader needs to know on the way.
 struct Reading
 {
-    // The counts of values read before a face (see onFace), from face `face` on.
-    struct ValuesBefore
-    {
-        int face;
-        int vertices;
-        int texCoords;
-        int normals;
-    };
-
-    Reading(const QByteArray& bytes, HxObjRecords& records) : text(bytes), r(records)
+    explicit Reading(HxObjRecords& records) : r(records)
     {
         r.faceGroups << HxFacetMesh::c_defaultFaceGroupName;
         r.materials << HxFacetMesh::c_defaultFaceGroupName;
@@ -39,7 +46,7 @@ struct Reading
         materialIndex.insert(r.materials[0], 0);
     }
 
-    // Only the first problem is kept: the parser cannot be stopped midway.
+    // Only the first problem is kept: it is the first by its line.
     void problem(const QString& what)
     {
         if (error.isEmpty())
@@ -60,27 +67,20 @@ struct Reading
         return it.value();
     }
 
-    const QByteArray& text; // the file as read
+    // The face group of the faces after an `o` or `g` line.
+    void setFaceGroup()
+    {
+        currentFaceGroup = currentObject.isEmpty() || currentGroup.isEmpty()
+                               ? currentObject + currentGroup
+                               : currentObject + QLatin1Char('/') + currentGroup;
+        currentFaceGroupIndex = -1;
+    }
+
     HxObjRecords& r;
-    // The value lines (v, vt, vn) are read by the pass before the parser,
-    // correctly rounded, where the parser's own reading may miss the nearest
-    // float by one unit, and the parser is not given them. That pass notes
-    // how many values came before each face, wherever the count changed, for
-    // indices counted back...
-    std::vector<ValuesBefore> valuesBefore;
-    size_t nextValuesBefore = 0;
-    ValuesBefore valuesSoFar{0, 0, 0, 0};
-    // ... and the first value line to refuse, with the number of faces
-    // before it: refused when the parser reaches the next face (or the
-    // end), so that refusals come in the order of their lines.
-    QString valueProblem;
-    int valueProblemFace = -1;
-    int faceLineCount = 0;
-    // Face lines the parser reports (those with a corner), by which `s`
-    // lines are placed: the parser does not report `s` lines.
-    int reportedFaceLines = 0;
     QHash<QString, int> faceGroupIndex;
     QHash<QString, int> materialIndex;
+    QString currentObject;
+    QString currentGroup;
     QString currentFaceGroup;
     QString currentMaterial;
     // The indices of the two current names once a face used them; -1 before.
@@ -89,18 +89,13 @@ struct Reading
     QString error;
 };
 
-Reading& readingOf(void* data)
-{
-    return *static_cast<Reading*>(data);
-}
-
 bool isDigit(char ch)
 {
     return ch >= '0' && ch <= '9';
 }
 
 // How many digits, leading zeros not counted, the exponent of the number in
-// [p, end) has, read as the parser reads it: [sign] digits [. digits] e [sign] digits.
+// [p, end) has, read as numbers are read: [sign] digits [. digits] e [sign] digits.
 int exponentDigits(const char* p, const char* end)
 {
     const auto skipDigits = [&] {
@@ -125,9 +120,8 @@ int exponentDigits(const char* p, const char* end)
     return int(p - first);
 }
 
-// No floating-point format reaches an exponent of five digits. The parser
-// misreads such numbers: as 0 once the exponent passes what an int holds,
-// and on the way there its exponent overflows.
+// No floating-point format reaches an exponent of five digits: such a
+// number is refused rather than read as 0 or infinite by accident.
 const int c_maxExponentDigits = 4;
 
 // The first of a vertex line's three coordinates with an exponent out of
@@ -154,15 +148,15 @@ const char* skipBlanks(const char* p, const char* end)
     return p;
 }
 
-// Whether a line, blanks (as QByteArray::trimmed() takes them) set aside, is "g" alone.
-bool isBareGroupLine(const char* p, const char* end)
+// [p, end) without the blanks (as QByteArray::trimmed() takes them) around it.
+std::pair<const char*, const char*> trimmed(const char* p, const char* end)
 {
     const auto space = [](char ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); };
     while (p < end && space(*p))
         ++p;
     while (end > p && space(end[-1]))
         --end;
-    return end - p == 1 && *p == 'g';
+    return {p, end};
 }
 
 // Whether the `n` numbers from `values` on are finite.
@@ -171,15 +165,78 @@ bool allFinite(const float* values, int n)
     return std::all_of(values, values + n, [](float x) { return std::isfinite(x); });
 }
 
-// A corner's texture coordinate or normal index as the file gives it (0:
-// none, negative: counted back from the last value read so far) counted from
-// 0; -1 for none, -2 for one before the first value.
-int cornerValue(int raw, int readSoFar)
+// A line's end: a NUL ends it, as it ends a line for C text.
+const char* lineEnd(const char* p, const char* end)
 {
-    if (raw == 0)
-        return -1;
-    const int index = raw > 0 ? raw - 1 : readSoFar + raw;
-    return index < 0 ? -2 : index;
+    const void* nul = std::memchr(p, '\0', size_t(end - p));
+    return nul ? static_cast<const char*>(nul) : end;
+}
+
+// Whether [p, end) starts, after a sign, with "nan" or "inf" in any case.
+bool namesNonFinite(const char* p, const char* end)
+{
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    if (end - p < 3)
+        return false;
+    const auto is = [p](const char* word) {
+        for (int i = 0; i < 3; ++i) {
+            if ((p[i] | 0x20) != word[i])
+                return false;
+        }
+        return true;
+    };
+    return is("nan") || is("inf");
+}
+
+// The first `n` numbers of a value line from `p` on (after its keyword),
+// split at blanks. One that is missing or cannot be read is 0; `nan` and
+// `inf` read as what they name, to be refused.
+void readValues(const char* p, const char* end, float* values, int n)
+{
+    end = lineEnd(p, end);
+    for (int i = 0; i < n; ++i) {
+        p = skipBlanks(p, end);
+        const char* const word = p;
+        while (p < end && !hxObjIsBlank(*p))
+            ++p;
+        values[i] = 0.0f;
+        if (!hxObjReadFloat(word, p, &values[i]) && namesNonFinite(word, p))
+            values[i] = std::numeric_limits<float>::quiet_NaN();
+    }
+}
+
+// A name's text: the rest of its line, its blanks simplified, byte for byte.
+QString nameText(const char* p, const char* end)
+{
+    end = lineEnd(p, end);
+    return hxObjText(p, end).simplified();
+}
+
+// A whole number [sign] digits in [p, end) that an int holds; false for anything else.
+bool readIndex(const char* p, const char* end, int* value)
+{
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-'))
+        ++p;
+    if (p == end)
+        return false;
+    long long v = 0;
+    for (; p < end; ++p) {
+        if (!isDigit(*p) || v > INT_MAX)
+            return false;
+        v = 10 * v + (*p - '0');
+    }
+    if (v > INT_MAX)
+        return false;
+    *value = int(negative ? -v : v);
+    return true;
+}
+
+// Text of a file shown in a message: at most 40 bytes of it.
+QString shown(const char* p, const char* end)
+{
+    return end - p > 40 ? hxObjText(p, p + 40) + QStringLiteral("...") : hxObjText(p, end);
 }
 
 // Appends one corner's value to `perCorner`, made (all -1) when it is the first.
@@ -192,68 +249,85 @@ void addCornerValue(std::vector<int>& perCorner, int value, size_t corner)
     perCorner.push_back(value);
 }
 
-void onFace(void* data, tinyobj::index_t* indices, int count)
+// A face line from `p` on, after its keyword: its corners, or a note of why it is left out.
+void readFaceLine(Reading& c, int number, const char* p, const char* end)
 {
-    Reading& c = readingOf(data);
-    const int number = int(c.r.faces.size()) + 1;
-    if (c.valueProblemFace >= 0 && c.valueProblemFace < number) {
-        c.problem(c.valueProblem);
-        c.valueProblemFace = -1;
+    end = lineEnd(p, end);
+    HxObjRecords& r = c.r;
+    const size_t first = r.corners.size();
+    const size_t firstTexCoords = r.cornerTexCoords.size();
+    const size_t firstNormals = r.cornerNormals.size();
+    const int numVertices = int(r.vertices.size());
+    const int numTexCoords = int(r.texCoords.size() / 2);
+    const int numNormals = int(r.normals.size() / 3);
+    // The first corner value that was dropped, for the note.
+    QString dropped;
+    int numDropped = 0;
+    QString refusal;
+    int count = 0;
+    for (p = skipBlanks(p, end); p < end && refusal.isEmpty(); p = skipBlanks(p, end), ++count) {
+        const char* const word = p;
+        while (p < end && !hxObjIsBlank(*p))
+            ++p;
+        // The slots of `v/vt/vn`, empty ones included.
+        const char* part[3][2] = {{word, p}, {p, p}, {p, p}};
+        int numParts = 1;
+        for (const char* q = word; q < p; ++q) {
+            if (*q != '/')
+                continue;
+            if (numParts == 3) {
+                numParts = 4;
+                break;
+            }
+            part[numParts - 1][1] = q;
+            part[numParts][0] = q + 1;
+            part[numParts][1] = p;
+            ++numParts;
+        }
+        int raw = 0;
+        if (numParts > 3) {
+            refusal = QStringLiteral("corner %1 (\"%2\") has more than three slots").arg(count + 1).arg(shown(word, p));
+            break;
+        }
+        if (!readIndex(part[0][0], part[0][1], &raw) || raw == 0 || (raw < 0 && numVertices + raw < 0)) {
+            refusal = QStringLiteral("corner %1 (\"%2\") has no valid vertex index").arg(count + 1).arg(shown(word, p));
+            break;
+        }
+        r.corners.push_back(raw > 0 ? raw - 1 : numVertices + raw);
+        const auto value = [&](int slot, int readSoFar, const char* what) {
+            const char* const from = part[slot][0];
+            const char* const to = part[slot][1];
+            if (slot >= numParts || from == to)
+                return -1;
+            int index = 0;
+            if (readIndex(from, to, &index) && index != 0 && (index > 0 || readSoFar + index >= 0))
+                return index > 0 ? index - 1 : readSoFar + index;
+            if (numDropped++ == 0)
+                dropped = QStringLiteral("the %1 \"%2\" of corner %3 is no valid index").arg(QLatin1String(what)).arg(shown(from, to)).arg(count + 1);
+            return -1;
+        };
+        addCornerValue(r.cornerTexCoords, value(1, numTexCoords, "texture coordinate"), first + size_t(count));
+        addCornerValue(r.cornerNormals, value(2, numNormals, "normal"), first + size_t(count));
     }
-    while (c.nextValuesBefore < c.valuesBefore.size() && c.valuesBefore[c.nextValuesBefore].face < number)
-        c.valuesSoFar = c.valuesBefore[c.nextValuesBefore++];
+    if (refusal.isEmpty() && count < 3)
+        refusal = count == 1 ? QStringLiteral("it has 1 corner; a face has at least 3") : QStringLiteral("it has %1 corners; a face has at least 3").arg(count);
+    if (!refusal.isEmpty()) {
+        r.corners.resize(first);
+        r.cornerTexCoords.resize(std::min(r.cornerTexCoords.size(), firstTexCoords));
+        r.cornerNormals.resize(std::min(r.cornerNormals.size(), firstNormals));
+        r.notes.add(number, [&] { return QStringLiteral("the face is left out: ") + refusal; });
+        return;
+    }
+    if (numDropped > 0)
+        r.notes.add(number, [&] {
+            return dropped + (numDropped > 1 ? QStringLiteral(", and %1 more values of the face are not").arg(numDropped - 1) : QString())
+                   + QStringLiteral(": left out");
+        });
     if (c.currentFaceGroupIndex < 0)
-        c.currentFaceGroupIndex = Reading::indexOf(c.currentFaceGroup, c.r.faceGroups, c.faceGroupIndex);
+        c.currentFaceGroupIndex = Reading::indexOf(c.currentFaceGroup, r.faceGroups, c.faceGroupIndex);
     if (c.currentMaterialIndex < 0)
-        c.currentMaterialIndex = Reading::indexOf(c.currentMaterial, c.r.materials, c.materialIndex);
-    HxObjRecords::Face face{int(c.r.corners.size()), count, c.currentFaceGroupIndex, c.currentMaterialIndex};
-    for (int k = 0; k < count; ++k) {
-        const int raw = indices[k].vertex_index;
-        // Negative indices count back from the last vertex read so far.
-        const int vertex = raw > 0 ? raw - 1 : c.valuesSoFar.vertices + raw;
-        if (raw == 0 || vertex < 0)
-            c.problem(QStringLiteral("face %1 has a corner without a valid vertex index").arg(number));
-        const int texCoord = cornerValue(indices[k].texcoord_index, c.valuesSoFar.texCoords);
-        const int normal = cornerValue(indices[k].normal_index, c.valuesSoFar.normals);
-        if (texCoord == -2 || normal == -2)
-            c.problem(QStringLiteral("face %1 has a corner with a %2 index before the first")
-                          .arg(number)
-                          .arg(texCoord == -2 ? QStringLiteral("texture coordinate") : QStringLiteral("normal")));
-        addCornerValue(c.r.cornerTexCoords, texCoord, c.r.corners.size());
-        addCornerValue(c.r.cornerNormals, normal, c.r.corners.size());
-        c.r.corners.push_back(vertex);
-    }
-    c.r.faces.push_back(face);
-}
-
-QString lineText(const char* text)
-{
-    return QString::fromUtf8(text).simplified();
-}
-
-void onGroup(void* data, const char** names, int count)
-{
-    // A face belongs to one face group here: several names on one line make one group.
-    QStringList parts;
-    for (int i = 0; i < count; ++i)
-        parts << QString::fromUtf8(names[i]);
-    Reading& c = readingOf(data);
-    c.currentFaceGroup = parts.join(QLatin1Char(' ')).simplified();
-    c.currentFaceGroupIndex = -1;
-}
-
-void onObject(void* data, const char* name)
-{
-    Reading& c = readingOf(data);
-    c.currentFaceGroup = lineText(name);
-    c.currentFaceGroupIndex = -1;
-}
-
-void onMaterial(void* data, const char* name, int)
-{
-    Reading& c = readingOf(data);
-    c.currentMaterial = lineText(name);
-    c.currentMaterialIndex = -1;
+        c.currentMaterialIndex = Reading::indexOf(c.currentMaterial, r.materials, c.materialIndex);
+    r.faces.push_back({int(first), count, c.currentFaceGroupIndex, c.currentMaterialIndex, number});
 }
 
 // An `s` line: the smoothing group of the faces after it, a whole number
@@ -274,7 +348,7 @@ void readSmoothingLine(Reading& c, int number, const char* p, const char* end)
         }
         group = quint32(value);
     }
-    c.r.smoothing.emplace_back(c.reportedFaceLines, group);
+    c.r.smoothing.emplace_back(int(c.r.faces.size()), group);
 }
 
 // A `t` line: `crease` tags (pairs of vertices, counted from 0, with one
@@ -321,160 +395,118 @@ void readTagLine(Reading& c, int number, const char* p, const char* end)
     c.r.tags.push_back(std::move(tag));
 }
 
-// The first `n` numbers of a value line from `p` on (after its keyword),
-// split as the parser splits them: at blanks, a NUL ending the line. One
-// that is missing or cannot be read is 0, as the parser has it.
-void readValues(const char* p, const char* end, float* values, int n)
+// Whether [first, end) starts with `keyword` and a blank, or is the keyword alone.
+bool isKeyword(const char* first, const char* end, const char* keyword, int length)
 {
-    if (const void* nul = std::memchr(p, '\0', size_t(end - p)))
-        end = static_cast<const char*>(nul);
-    for (int i = 0; i < n; ++i) {
-        p = skipBlanks(p, end);
-        const char* const word = p;
-        while (p < end && !hxObjIsBlank(*p))
-            ++p;
-        values[i] = 0.0f;
-        hxObjReadFloat(word, p, &values[i]);
-    }
+    return end - first >= length && std::memcmp(first, keyword, size_t(length)) == 0
+        && (end - first == length || hxObjIsBlank(first[length]));
 }
 
-// Parts of a text, one after another.
-using Pieces = std::vector<std::pair<const char*, const char*>>;
-
-// Reads the value lines into `c` and notes what the parser needs known
-// before it runs (see Reading), and returns the file as the parser is to be
-// given it, in pieces of the text as read: its lines without the value
-// lines, and a bare `g` line given a blank. The parser takes a `g` line only
-// when a blank follows the letter, and a bare one puts the faces after it
-// back in the default group.
-Pieces readiedForParser(Reading& c)
+// Reads every line into `c`.
+void readLines(Reading& c, const QByteArray& text)
 {
-    Pieces out;
-    const auto append = [&out](const char* from, const char* to) {
-        if (from != to)
-            out.emplace_back(from, to);
-    };
-    // The start of the bytes not yet in `out`; null while in value lines.
-    const char* copied = c.text.constData();
-    bool valuesSinceFace = false;
-    hxObjForEachLine(c.text, [&](int number, const char* p, const char* end) {
-        if (!copied)
-            copied = p;
+    HxObjRecords& r = c.r;
+    hxObjForEachJoinedLine(text, [&](int number, const char* p, const char* end) {
         const char* const first = skipBlanks(p, end);
+        if (first == end)
+            return true;
         // A value line: how many numbers it holds, its value's number (from 1) and the refusal of one not finite.
         int count = 0;
         size_t index = 0;
         const char* notFinite = nullptr;
         float read[3];
-        if (end - first >= 2 && first[0] == 'v' && hxObjIsBlank(first[1])) {
+        const char k = first[0];
+        if (k == 'f' && end - first >= 2 && hxObjIsBlank(first[1])) {
+            readFaceLine(c, number, first + 2, end);
+            return true;
+        }
+        if (k == 'v' && end - first >= 2 && hxObjIsBlank(first[1])) {
             count = 3;
             readValues(first + 2, end, read, count);
-            c.r.vertices.emplace_back(read[0], read[1], read[2]);
-            index = c.r.vertices.size();
+            r.vertices.emplace_back(read[0], read[1], read[2]);
+            index = r.vertices.size();
             notFinite = "vertex %1 is not a finite position";
-        } else if (end - first >= 3 && first[0] == 'v' && (first[1] == 't' || first[1] == 'n') && hxObjIsBlank(first[2])) {
+        } else if (k == 'v' && end - first >= 3 && (first[1] == 't' || first[1] == 'n') && hxObjIsBlank(first[2])) {
             const bool texCoord = first[1] == 't';
             count = texCoord ? 2 : 3;
             readValues(first + 3, end, read, count);
-            std::vector<float>& values = texCoord ? c.r.texCoords : c.r.normals;
+            std::vector<float>& values = texCoord ? r.texCoords : r.normals;
             values.insert(values.end(), read, read + count);
             index = values.size() / size_t(count);
             notFinite = texCoord ? "texture coordinate %1 is not finite" : "normal %1 is not finite";
         }
         if (count > 0) {
-            append(copied, p);
-            copied = nullptr;
-            valuesSinceFace = true;
-            if (!c.valueProblem.isEmpty())
-                return true;
             // Only a number with an exponent can be out of range.
-            const QByteArray text = std::memchr(first, 'e', size_t(end - first)) || std::memchr(first, 'E', size_t(end - first))
-                                        ? coordinateOutOfRange(p, end)
+            const QByteArray word = std::memchr(first, 'e', size_t(end - first)) || std::memchr(first, 'E', size_t(end - first))
+                                        ? coordinateOutOfRange(p, lineEnd(p, end))
                                         : QByteArray();
-            if (!text.isEmpty()) {
-                const QString shown = text.size() > 40 ? QString::fromUtf8(text.left(40)) + QStringLiteral("...") : QString::fromUtf8(text);
-                c.valueProblem = QStringLiteral("line %1: the number \"%2\" has an exponent out of range").arg(number).arg(shown);
-            } else if (!allFinite(read, count)) {
-                c.valueProblem = QStringLiteral("line %1: ").arg(number) + QString::fromLatin1(notFinite).arg(index);
-            }
-            if (!c.valueProblem.isEmpty())
-                c.valueProblemFace = c.reportedFaceLines;
-        } else if (end - first >= 2 && first[0] == 'f' && hxObjIsBlank(first[1])) {
-            ++c.faceLineCount;
-            // The parser reports a face line with something after the blanks; a NUL ends its line.
-            const char* const rest = skipBlanks(first + 2, end);
-            if (rest < end && *rest != '\0') {
-                if (valuesSinceFace)
-                    c.valuesBefore.push_back({c.reportedFaceLines, int(c.r.vertices.size()), int(c.r.texCoords.size() / 2),
-                                              int(c.r.normals.size() / 3)});
-                valuesSinceFace = false;
-                ++c.reportedFaceLines;
-            }
-        } else if (first < end && first[0] == 's' && (end - first == 1 || hxObjIsBlank(first[1]))) {
-            readSmoothingLine(c, number, first + 1, end);
-        } else if (end - first >= 2 && first[0] == 't' && hxObjIsBlank(first[1])) {
-            readTagLine(c, number, first + 2, end);
-        } else if (isBareGroupLine(p, end)) {
-            static const char blankGroup[] = "g ";
-            append(copied, p);
-            append(blankGroup, blankGroup + 2);
-            copied = end;
+            if (!word.isEmpty())
+                c.problem(QStringLiteral("line %1: the number \"%2\" has an exponent out of range")
+                              .arg(number)
+                              .arg(shown(word.constData(), word.constData() + word.size())));
+            else if (!allFinite(read, count))
+                c.problem(QStringLiteral("line %1: ").arg(number) + QString::fromLatin1(notFinite).arg(index));
+        } else if (k == 's' && isKeyword(first, end, "s", 1)) {
+            readSmoothingLine(c, number, first + 1, lineEnd(first, end));
+        } else if (k == 't' && end - first >= 2 && hxObjIsBlank(first[1])) {
+            readTagLine(c, number, first + 2, lineEnd(first, end));
+        } else if (k == 'g' && isKeyword(first, end, "g", 1)) {
+            // Several names on one line make one group: a face is in one face group here.
+            c.currentGroup = nameText(first + 1, end);
+            c.setFaceGroup();
+        } else if (k == 'o' && end - first >= 2 && hxObjIsBlank(first[1])) {
+            c.currentObject = nameText(first + 2, end);
+            c.currentGroup.clear();
+            c.setFaceGroup();
+        } else if (k == 'u' && end - first > 7 && isKeyword(first, end, "usemtl", 6)) {
+            c.currentMaterial = nameText(first + 7, end);
+            c.currentMaterialIndex = -1;
+        } else if (k == 'm' && end - first > 7 && isKeyword(first, end, "mtllib", 6)) {
+            const auto path = trimmed(first + 7, lineEnd(first, end));
+            if (path.first != path.second)
+                r.libraries.push_back({number, QByteArray(path.first, int(path.second - path.first))});
         }
         return true;
     });
-    if (copied)
-        append(copied, c.text.constData() + c.text.size());
-    return out;
 }
 
-// The parser reads from a stream: this one reads the pieces in place, one after another.
-class PiecesStreamBuffer : public std::streambuf
+// The text as UTF-8: UTF-16 with a byte-order mark converted, a UTF-8 mark
+// dropped; false with `problem` when UTF-16 text ends in half a character.
+bool asUtf8(const QByteArray& text, QByteArray* utf8, QString* problem)
 {
-public:
-    explicit PiecesStreamBuffer(const Pieces& pieces) : m_pieces(pieces) {}
-
-protected:
-    int_type underflow() override
-    {
-        if (m_next == m_pieces.size())
-            return traits_type::eof();
-        char* const begin = const_cast<char*>(m_pieces[m_next].first);
-        setg(begin, begin, const_cast<char*>(m_pieces[m_next].second));
-        ++m_next;
-        return traits_type::to_int_type(*begin);
+    const bool little = text.startsWith("\xff\xfe");
+    if (!little && !text.startsWith("\xfe\xff")) {
+        *utf8 = text.startsWith("\xef\xbb\xbf") ? text.mid(3) : text;
+        return true;
     }
-
-private:
-    const Pieces& m_pieces;
-    size_t m_next = 0;
-};
+    if (text.size() % 2 != 0) {
+        *problem = QStringLiteral("it is UTF-16 text (it starts with a byte-order mark), but ends in half a character");
+        return false;
+    }
+    QString decoded;
+    decoded.resize(text.size() / 2 - 1);
+    const auto* bytes = reinterpret_cast<const uchar*>(text.constData()) + 2;
+    for (int i = 0; i < decoded.size(); ++i, bytes += 2)
+        decoded[i] = QChar(little ? ushort(bytes[0] | bytes[1] << 8) : ushort(bytes[0] << 8 | bytes[1]));
+    *utf8 = hxObjBytes(decoded);
+    return true;
+}
 
 } // namespace
 
 bool HxObjReader::read(const QByteArray& text, HxObjRecords* records, QString* problem)
 {
     *records = HxObjRecords();
-    Reading reading(text, *records);
-    const Pieces parsed = readiedForParser(reading);
-    tinyobj::callback_t callbacks;
-    callbacks.index_cb = onFace;
-    callbacks.group_cb = onGroup;
-    callbacks.object_cb = onObject;
-    callbacks.usemtl_cb = onMaterial;
-    records->faces.reserve(size_t(reading.faceLineCount));
-    // Mostly quads; a corner takes at least two bytes of the file.
-    records->corners.reserve(std::min(4 * size_t(reading.faceLineCount), size_t(text.size()) / 2));
-    PiecesStreamBuffer buffer(parsed);
-    std::istream stream(&buffer);
-    std::string warnings, errors;
-    // No material reader: a path named inside the file is never opened.
-    if (!tinyobj::LoadObjWithCallback(stream, callbacks, &reading, nullptr, &warnings, &errors)) {
-        *problem = QString::fromStdString(errors).trimmed();
+    QByteArray utf8;
+    if (!asUtf8(text, &utf8, problem))
         return false;
-    }
-    // A value line after the last face.
-    if (reading.valueProblemFace >= 0)
-        reading.problem(reading.valueProblem);
+    Reading reading(*records);
+    // Mostly quad faces of at least 16 bytes and corners of at least 2: a
+    // guess that saves the copies of growing, and costs memory only in
+    // proportion to the text.
+    records->faces.reserve(size_t(utf8.size()) / 32);
+    records->corners.reserve(size_t(utf8.size()) / 8);
+    readLines(reading, utf8);
     if (!reading.error.isEmpty()) {
         *problem = reading.error;
         return false;

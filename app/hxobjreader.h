@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector3D>
@@ -7,12 +8,41 @@
 #include <utility>
 #include <vector>
 
-class QByteArray;
+// What an import left out of a file, by line: the first few in full and a
+// count of all, so that a file with a million faulty faces costs no more
+// than a few messages.
+struct HxObjNotes
+{
+    struct Note
+    {
+        int line;
+        QString what;
+    };
+    static constexpr int c_kept = 10;
+
+    // Notes `what()` at `line`; `what` is only called for the first few.
+    template <class What>
+    void add(int line, What what)
+    {
+        if (int(first.size()) < c_kept)
+            first.push_back({line, what()});
+        ++total;
+    }
+    // The notes of both, by line.
+    void append(const HxObjNotes& other);
+    bool isEmpty() const { return total == 0; }
+    // One line a note, by line, "line N: what"; past the kept ones "and N more.".
+    QString text() const;
+
+    std::vector<Note> first;
+    int total = 0;
+};
 
 // An OBJ file's content as read, before any mesh is built: its values, its
 // faces by their corners, and the names faces use, each in the order faces
-// first use it. Nothing here is checked against anything else: a corner may
-// name a vertex the file lacks (HxObjMeshBuilder refuses it).
+// first use it. A face or value that cannot be read at all is left out here
+// with a note; what can only be checked against the whole file (an index
+// past the last value) is left to HxObjMeshBuilder.
 struct HxObjRecords
 {
     struct Face
@@ -21,6 +51,7 @@ struct HxObjRecords
         int count;
         int faceGroup; // into faceGroups
         int material;  // into materials
+        int line;      // the face's line in the file
     };
     // A `t crease` (pairs of vertices, counted from 0) or `t corner` tag.
     struct Tag
@@ -30,6 +61,12 @@ struct HxObjRecords
         std::vector<int> vertices;
         std::vector<float> weights; // one for all, or one per edge (vertex)
     };
+    // A material library an `mtllib` line names, as the line writes it.
+    struct Library
+    {
+        int line;
+        QByteArray path;
+    };
 
     std::vector<QVector3D> vertices;
     std::vector<float> texCoords; // u, v
@@ -37,31 +74,41 @@ struct HxObjRecords
     // Every face's corners, one after another: each one's vertex, counted from 0.
     std::vector<int> corners;
     // Per corner, beside `corners`: its texture coordinate and normal (-1:
-    // none); empty when no corner has one, else one for every corner.
+    // none); empty when no corner has one, else one for every corner up to
+    // the last that has one.
     std::vector<int> cornerTexCoords;
     std::vector<int> cornerNormals;
     std::vector<Face> faces;
-    // Group and surface names that faces use; the first of each is the
-    // default, for faces before any name.
+    // Group and surface names that faces use, byte for byte (hxObjText); the
+    // first of each is the default, for faces before any name.
     QStringList faceGroups;
     QStringList materials;
     // The smoothing group from each `s` line on, by how many faces came before it.
     std::vector<std::pair<int, quint32>> smoothing;
     std::vector<Tag> tags;
+    std::vector<Library> libraries;
+    // What was left out, by line.
+    HxObjNotes notes;
 };
 
-// Reads OBJ text into records: `v`, `vt`, `vn`, `f`, `g`, `o`, `usemtl`, `s`
-// and the `crease` and `corner` tags. A pass over the lines before the
-// parser runs reads what the parser does not (`s` lines, tags) and the value
-// lines (`v`, `vt`, `vn`, their numbers correctly rounded, where the
-// parser's reading can miss by one unit in the last place), and counts what
-// the parser will report.
+// Reads OBJ text into records: `v`, `vt`, `vn`, `f`, `g`, `o`, `usemtl`,
+// `mtllib`, `s` and the `crease` and `corner` tags, lines continued by a
+// `\` at their end joined first. Text in UTF-16 with a byte-order mark is
+// read as its UTF-8.
+//
+// A face's corners are `v`, `v/vt`, `v//vn`, `v/vt/vn`, and any of them
+// with slots left empty (`v/`, `v//`, `v/vt/`): an empty slot is no value
+// for that corner. A face whose corner has no vertex index that can be read
+// (none, 0, not a number, counted back past the first) or that has fewer
+// than three corners is left out, and a texture coordinate or normal index
+// that cannot be read, or counted back past the first, is no value; each
+// with a note. A face's group is its `g` name, after its `o` name and a "/"
+// when both were given.
 class HxObjReader
 {
 public:
     // The records of `text`. False, with `problem` the first reason (naming
-    // the line, or the face, at fault), when a number is out of range or not
-    // finite, a corner has no valid vertex index or counts back past the
-    // first value, or an `s` line or a tag cannot be read.
+    // the line), when a number is out of range or not finite, or an `s` line
+    // or a tag cannot be read, or UTF-16 text ends in half a character.
     static bool read(const QByteArray& text, HxObjRecords* records, QString* problem);
 };

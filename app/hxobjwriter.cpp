@@ -1,5 +1,6 @@
 #include "hxobjwriter.h"
 
+#include "hxobjmaterials.h"
 #include "hxobjsyntax.h"
 
 #include <hx/hxcornerattributes.h>
@@ -36,6 +37,9 @@ QByteArray HxObjWriter::objText(const QList<Object>& objects, const QString& lib
     int firstNormal = 1;
     // The smoothing group goes on from one object to the next, as a reader takes it.
     quint32 smoothing = 0;
+    // Whether a `g` (`usemtl`) line was written: until then faces are in the default group (no surface).
+    bool groupNamed = false;
+    bool surfaceNamed = false;
     for (const Object& o : objects) {
         const HxFacetMesh* mesh = o.shape->getFacetMesh();
         const HxCornerAttributes* corners = mesh->getCornerAttributes();
@@ -59,11 +63,21 @@ QByteArray HxObjWriter::objText(const QList<Object>& objects, const QString& lib
             const HxFacet& facet = mesh->getFacet(f);
             if (facet.m_faceGroupIndex != faceGroup) {
                 faceGroup = facet.m_faceGroupIndex;
-                obj += "g " + hxObjNameText(mesh->getFaceGroup(faceGroup)->getName()) + '\n';
+                // What a file did not say stays unsaid: the default group
+                // before any other is what faces without a `g` line are in.
+                // After an `o` line it would be the object's.
+                const QString& name = mesh->getFaceGroup(faceGroup)->getName();
+                if (groupNamed || objects.size() > 1 || name != HxFacetMesh::c_defaultFaceGroupName) {
+                    obj += "g " + hxObjNameText(name) + '\n';
+                    groupNamed = true;
+                }
             }
             if (facet.m_materialIndex != material) {
                 material = facet.m_materialIndex;
-                obj += "usemtl " + hxObjNameText(mesh->getMaterialGroup(material)->getName()) + '\n';
+                if (surfaceNamed || !HxObjMaterials::isUnnamed(*o.shape, material)) {
+                    obj += "usemtl " + hxObjNameText(mesh->getMaterialGroup(material)->getName()) + '\n';
+                    surfaceNamed = true;
+                }
             }
             if (const quint32 group = mesh->getSmoothingGroup(f); group != smoothing) {
                 smoothing = group;

@@ -128,8 +128,7 @@ void TestObj::readerNumbers_data()
     QTest::addRow("text after the number") << QByteArray("1.5e2.5x") << 150.0f;
     QTest::addRow("an exponent without digits") << QByteArray("1e+") << 0.0f;
     QTest::addRow("a sign alone") << QByteArray("+") << 0.0f;
-    QTest::addRow("nan") << QByteArray("nan") << 0.0f;
-    QTest::addRow("inf") << QByteArray("-inf") << 0.0f;
+    QTest::addRow("not a number") << QByteArray("none") << 0.0f;
     QTest::addRow("hexadecimal") << QByteArray("0x1p3") << 0.0f;
     QTest::addRow("below the float range") << QByteArray("-2e-50") << -0.0f;
     QTest::addRow("zero with a large exponent") << QByteArray("0e500") << 0.0f;
@@ -230,7 +229,7 @@ void TestObj::builderLimitsGroupsAndSurfaces()
     HxObjRecords records;
     records.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     records.corners = {0, 1, 2};
-    records.faces = {{0, 3, faceGroups - 1, surfaces - 1}};
+    records.faces = {{0, 3, faceGroups - 1, surfaces - 1, 1}};
     for (int g = 0; g < faceGroups; ++g)
         records.faceGroups << QStringLiteral("g%1").arg(g);
     for (int m = 0; m < surfaces; ++m)
@@ -363,26 +362,28 @@ void TestObj::writerText_data()
                       "f 1/1 2/2 3/1\nf 2//1 4//1 3//1\nf 1/1/1 2 3/2/1\n")
         << 1
         << head + "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nvt 1 0.5\nvn 0 0 1\n"
-                  "g default\nusemtl default\nf 1/1 2/2 3/1\nf 2//1 4//1 3//1\nf 1/1/1 2 3/2/1\n";
+                  "f 1/1 2/2 3/1\nf 2//1 4//1 3//1\nf 1/1/1 2 3/2/1\n";
     QTest::addRow("numbers as short as they read back")
         << QByteArray("v 0.1 -100000 1e-07\nv 3.4028235e38 1.17549435e-38 -0.25\nv 0.333333343 2.5 7\nf 1 2 3\n")
         << 1
         << head + "v 0.1 -1e+05 1e-07\nv 3.4028235e+38 1.1754944e-38 -0.25\nv 0.33333334 2.5 7\n"
-                  "g default\nusemtl default\nf 1 2 3\n";
+                  "f 1 2 3\n";
     QTest::addRow("sharpness one tag an edge and a vertex")
         << QByteArray("v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\nt crease 4/1/0 1 2 0 1 2.5\nt corner 2/2/0 3 0 1 0.5\n")
         << 1
-        << head + "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\ng default\nusemtl default\nf 1 2 3 4\n"
+        << head + "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n"
                   "t crease 2/1/0 0 1 2.5\nt crease 2/1/0 1 2 2.5\nt corner 1/1/0 0 0.5\nt corner 1/1/0 3 1\n";
-    // The second object's indices count on; its groups and surfaces are named
-    // again, but the smoothing group goes on from the first object's last facet.
+    // The second object's indices count on; its groups are named again (after
+    // an `o` line a face without one is in the object's), but the smoothing
+    // group goes on from the first object's last facet. A file without
+    // `usemtl` lines is written without them.
     QTest::addRow("two objects")
         << QByteArray("v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\ns 3\nf 1/1 2/1/1 3\ns off\nf 3 2 1//1\ns 3\nf 1 2 3\nt corner 1/1/0 2 4\n")
         << 2
         << head + "o First\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n"
-                  "g default\nusemtl default\ns 3\nf 1/1 2/1/1 3\ns off\nf 3 2 1//1\ns 3\nf 1 2 3\nt corner 1/1/0 2 4\n"
+                  "g default\ns 3\nf 1/1 2/1/1 3\ns off\nf 3 2 1//1\ns 3\nf 1 2 3\nt corner 1/1/0 2 4\n"
                   "o Second part\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n"
-                  "g default\nusemtl default\nf 4/2 5/2/2 6\ns off\nf 6 5 4//2\ns 3\nf 4 5 6\nt corner 1/1/0 5 4\n";
+                  "g default\nf 4/2 5/2/2 6\ns off\nf 6 5 4//2\ns 3\nf 4 5 6\nt corner 1/1/0 5 4\n";
 }
 
 void TestObj::writerText()

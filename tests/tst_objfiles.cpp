@@ -39,6 +39,25 @@
 
 using namespace HxFileFixture;
 
+namespace {
+
+// Each facet's corners as "vertex:texcoord/normal", counted from 1 as a file does, "-" for none.
+QStringList cornerValues(const HxFacetMesh* mesh)
+{
+    QStringList out;
+    const auto text = [](int i) { return i < 0 ? QStringLiteral("-") : QString::number(i + 1); };
+    for (int f = 0; f < mesh->getNumFacets(); ++f) {
+        QStringList corners;
+        for (int k = 0; k < mesh->getFacet(f).getNumVertices(); ++k)
+            corners << QStringLiteral("%1:%2/%3").arg(mesh->getFacet(f).m_vertIndices[k] + 1)
+                           .arg(text(mesh->getCornerTexCoord(f, k)), text(mesh->getCornerNormal(f, k)));
+        out << corners.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+} // namespace
+
 class TestObjFiles : public QObject
 {
     Q_OBJECT
@@ -66,6 +85,15 @@ private slots:
     void objSmoothingLineWithoutFaces_data();
     void objSmoothingLineWithoutFaces();
     void objExportRefused();
+    void objEmptySlots_data();
+    void objEmptySlots();
+    void objLeavesOutWhatCannotBeRead_data();
+    void objLeavesOutWhatCannotBeRead();
+    void objNamesKeptByteForByte();
+    void objReadsUtf16_data();
+    void objReadsUtf16();
+    void objMaterialLibraries_data();
+    void objMaterialLibraries();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -132,11 +160,13 @@ f 1/1 2/1 3/1
     QCOMPARE(mesh->getVertex(8), QVector3D(2, 2, 0));
 
     QCOMPARE(facetCorners(mesh), QVector<Corners>({{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 5, 8}, {3, 8, 7, 6}, {6, 7, 8}, {0, 1, 2}}));
-    // Face group 0 always exists; the rest in the order faces first use them.
-    QCOMPARE(mesh->getFaceGroupNames(), QStringList({QStringLiteral("default"), QStringLiteral("Torso"), QStringLiteral("Left Arm")}));
-    QCOMPARE(groupMembers(mesh, true), (QMap<QString, QVector<int>>{{QStringLiteral("default"), {4}},
-                                                                     {QStringLiteral("Torso"), {0, 1, 5}},
-                                                                     {QStringLiteral("Left Arm"), {2, 3}}}));
+    // Groups in the order faces first use them, a `g` name after its `o`
+    // name; a bare `g` goes back to the object's. No face is in the default
+    // group, so the first takes its place.
+    QCOMPARE(mesh->getFaceGroupNames(), QStringList({QStringLiteral("Torso"), QStringLiteral("Torso/Left Arm"), QStringLiteral("Torso/Torso")}));
+    QCOMPARE(groupMembers(mesh, true), (QMap<QString, QVector<int>>{{QStringLiteral("Torso"), {0, 1, 4}},
+                                                                     {QStringLiteral("Torso/Left Arm"), {2, 3}},
+                                                                     {QStringLiteral("Torso/Torso"), {5}}}));
     // Every face named its surface, so there is no empty default surface; usemtl outlasts g.
     QCOMPARE(shape->getMaterialNames(), QStringList({QStringLiteral("Skin"), QStringLiteral("Cloth")}));
     QCOMPARE(groupMembers(mesh, false), (QMap<QString, QVector<int>>{{QStringLiteral("Skin"), {0, 1, 5}},
@@ -177,9 +207,9 @@ void TestObjFiles::objExportSeveralObjects()
     const QByteArray prop = obj.mid(obj.indexOf("\no Prop\n"));
     QVERIFY2(prop.contains("\nf 15 16 17\n"), prop.constData());
     QVERIFY(mtl.contains("newmtl Skin\nKd 1 0 0\n"));
-    QVERIFY(mtl.contains(QByteArray("newmtl default\nKd ") + HxObjFile::c_neutralGrey + '\n'));
-    QCOMPARE(mtl.count("newmtl default"), 1);
-    QCOMPARE(grey, QStringList{QStringLiteral("default")});
+    // The default surfaces have nothing of their own to write: no entry, not said to be grey.
+    QVERIFY(!mtl.contains("newmtl default"));
+    QCOMPARE(grey, QStringList());
 
     std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error));
     QVERIFY2(node, qPrintable(error));
@@ -231,16 +261,18 @@ void TestObjFiles::objImportRefused_data()
     QTest::newRow("empty") << QByteArray() << "it holds no faces";
     QTest::newRow("vertices only") << triangle << "it holds no faces";
     QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe", 12) << "it holds no faces";
-    QTest::newRow("vertex past the end") << triangle + "f 1 2 4\n" << "face 1 refers to vertex 4, but the file has 3 vertices";
-    QTest::newRow("vertex zero") << triangle + "f 1 2 3\nf 0 1 2\n" << "face 2 has a corner without a valid vertex index";
-    QTest::newRow("not a number") << triangle + "f a b c\n" << "face 1 has a corner without a valid vertex index";
-    QTest::newRow("relative too far") << triangle + "f -4 -2 -1\n" << "face 1 has a corner without a valid vertex index";
-    QTest::newRow("relative, counted where the face stands") << triangle + "f -3 -2 -1\nf -4 -2 -1\nv 1 1 0\n" << "face 2 has a corner without a valid vertex index";
-    // The first problem by its line, whether a face's or a value's.
-    QTest::newRow("a face before a value not finite") << triangle + "f 0 1 2\nv 1e39 0 0\n" << "face 1 has a corner without a valid vertex index";
-    QTest::newRow("a value not finite before a face") << triangle + "f 1 2 3\nvt 0 1e39\nf 0 1 2\n" << "line 5: texture coordinate 1 is not finite";
-    QTest::newRow("corner twice") << triangle + "f 1 2 2\n" << "face 1 uses vertex 2 twice";
-    QTest::newRow("two corners") << triangle + "f 1 2\n" << "face 1 has 2 corners";
+    QTest::newRow("binary, UTF-16 by its first bytes") << QByteArray("\xff\xfe" "v\0 \0" "1", 7) << "it is UTF-16 text (it starts with a byte-order mark), but ends in half a character";
+    // A file of faces that are all left out says why, by line.
+    QTest::newRow("no face can be read") << triangle + "f 1 2 4\nf 1 2\n"
+                                         << "it holds no face that can be read:\nline 4: the face is left out: it refers to vertex 4, but the file has 3\n"
+                                            "line 5: the face is left out: it has 2 corners; a face has at least 3";
+    // Values that are not finite, however written, by their line.
+    QTest::newRow("nan") << triangle + "v nan 0 0\nf 1 2 3\n" << "line 4: vertex 4 is not a finite position";
+    QTest::newRow("inf in capitals, signed") << "v 0 -INF 0\n" + triangle + "f 2 3 4\n" << "line 1: vertex 1 is not a finite position";
+    QTest::newRow("infinity") << triangle + "f 1 2 3\nvn 0 0 infinity\n" << "line 5: normal 1 is not finite";
+    QTest::newRow("nan texture coordinate") << triangle + "vt NaN 1\nf 1 2 3\n" << "line 4: texture coordinate 1 is not finite";
+    QTest::newRow("beyond the float range") << triangle + "f 1 2 3\nvt 0 1e39\n" << "line 5: texture coordinate 1 is not finite";
+    QTest::newRow("not finite after a face left out") << triangle + "f 0 1 2\nv 1e39 0 0\nf 1 2 3\n" << "line 5: vertex 4 is not a finite position";
 }
 
 void TestObjFiles::objImportRefused()
@@ -402,9 +434,6 @@ void TestObjFiles::objRefusesBadCornerData_data()
     QTest::addColumn<QByteArray>("lines");
     QTest::addColumn<QString>("refusal");
     const QByteArray triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n";
-    QTest::addRow("texture coordinate past the last") << triangle + "f 1/1 2/2 3/1\n" << "face 1 refers to texture coordinate 2, but the file has 1";
-    QTest::addRow("normal past the last") << triangle + "f 1//1 2//1 3//4\n" << "face 1 refers to normal 4, but the file has 1";
-    QTest::addRow("counted back past the first") << triangle + "f 1/-2 2/1 3/1\n" << "face 1 has a corner with a texture coordinate index before the first";
     QTest::addRow("smoothing group not a number") << triangle + "s soft\nf 1 2 3\n" << "line 6: the smoothing group \"soft\" is not a whole number from 0 to 2147483647 or \"off\"";
     QTest::addRow("crease between unjoined vertices") << triangle + "v 1 1 0\nf 1 2 3\nt crease 2/1/0 0 3 1\n" << "line 8: the crease tag joins vertices 0 and 3, which share no edge";
     QTest::addRow("crease past the vertices") << triangle + "f 1 2 3\nt crease 2/1/0 0 3 1\n" << "line 7: the crease tag names vertex 3, but the file has 3 vertices (tags count from 0)";
@@ -444,10 +473,11 @@ void TestObjFiles::objExportThenImportKeepsGroups()
     const QByteArray obj = readAll(file);
     const QByteArray mtl = readAll(library);
     QVERIFY(obj.contains("\nmtllib figure.mtl\n"));
-    QVERIFY(obj.contains("\ng Left Arm\nusemtl default\nf 1 2 6 5\n"));
+    // The default surface, with nothing of its own, is named only once another was.
+    QVERIFY(obj.contains("\ng Left Arm\nf 1 2 6 5\n"));
     QVERIFY(obj.contains("\ng Top\nusemtl Skin\nf 5 6 10 9\n"));
     QVERIFY(obj.contains("\nusemtl default\nf 9 10 13\n"));
-    QVERIFY(mtl.contains("newmtl default\nKd "));
+    QVERIFY(!mtl.contains("newmtl default"));
     QVERIFY(mtl.contains("newmtl Skin\nKd "));
 
     std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error));
@@ -608,6 +638,236 @@ void TestObjFiles::objExportRefused()
     QVERIFY2(error.contains(QDir::toNativeSeparators(nowhere)), qPrintable(error));
     QVERIFY(!QFile::exists(nowhere));
     QVERIFY(!QFile::exists(file));
+}
+
+void TestObjFiles::objEmptySlots_data()
+{
+    // `values` are the lines before the face; `corners` each corner as read.
+    QTest::addColumn<QByteArray>("values");
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<QString>("corners");
+    const QByteArray v = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    const QByteArray vt = "vt 0 0\nvt 1 0\nvt 0 1\n";
+    const QByteArray vn = "vn 0 0 1\nvn 0 1 0\nvn 1 0 0\n";
+    QTest::addRow("v//, with normals") << v + vn << QByteArray("f 1// 2// 3//") << "1:-/- 2:-/- 3:-/-";
+    QTest::addRow("v//, without normals") << v << QByteArray("f 1// 2// 3//") << "1:-/- 2:-/- 3:-/-";
+    QTest::addRow("v/, with both") << v + vt + vn << QByteArray("f 1/ 2/ 3/") << "1:-/- 2:-/- 3:-/-";
+    QTest::addRow("v/vt/, with normals") << v + vt + vn << QByteArray("f 1/1/ 2/2/ 3/3/") << "1:1/- 2:2/- 3:3/-";
+    QTest::addRow("v/vt/, without normals") << v + vt << QByteArray("f 1/1/ 2/2/ 3/3/") << "1:1/- 2:2/- 3:3/-";
+    QTest::addRow("v//vn between empty ones") << v + vn << QByteArray("f 1// 2//2 3//") << "1:-/- 2:-/2 3:-/-";
+    QTest::addRow("the last corner's slot empty") << v + vn << QByteArray("f 1//1 2//2 3//") << "1:-/1 2:-/2 3:-/-";
+    QTest::addRow("the first corner's slot empty") << v + vt + vn << QByteArray("f 1/1/ 2/2/2 3/3/3") << "1:1/- 2:2/2 3:3/3";
+    QTest::addRow("tabs between corners") << v + vn << QByteArray("f\t1//\t2//3\t3//") << "1:-/- 2:-/3 3:-/-";
+    QTest::addRow("counted back, beside empty slots") << v + vt + vn << QByteArray("f -3/-3/ -2//-1 -1/-1/") << "1:1/- 2:-/3 3:3/-";
+    QTest::addRow("every form in one face") << v + vt + vn + "v 1 1 0\n" << QByteArray("f 1 2/2 3//3 4/1/2") << "1:-/- 2:2/- 3:-/3 4:1/2";
+}
+
+// An empty slot is no value for its corner, whatever follows it: never the
+// next corner's number, never a refusal.
+void TestObjFiles::objEmptySlots()
+{
+    QFETCH(QByteArray, values);
+    QFETCH(QByteArray, face);
+    QFETCH(QString, corners);
+    const QString file = path(QStringLiteral("slots.obj"));
+    QVERIFY(writeAll(file, values + face + '\n'));
+    QString error;
+    QString leftOut;
+    std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error, &leftOut));
+    QVERIFY2(node, qPrintable(error));
+    QCOMPARE(leftOut, QString());
+    QCOMPARE(cornerValues(meshOf(node.get())), QStringList{corners});
+}
+
+void TestObjFiles::objLeavesOutWhatCannotBeRead_data()
+{
+    // `lines` follow a triangle's values (five lines); `corners` is what
+    // is read, `leftOut` the notes of the one message.
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QStringList>("corners");
+    QTest::addColumn<QString>("leftOut");
+    const QString good = QStringLiteral("1:1/1 2:1/1 3:1/1");
+    QTest::addRow("normal past the last") << QByteArray("f 1/1/1 2/1/1 3/1/1\nf 1//1 2//3 3//4\n") << QStringList{good, "1:-/1 2:-/- 3:-/-"}
+                                          << "line 7: the face refers to normal 3, but the file has 1: 2 such values are left out";
+    QTest::addRow("texture coordinate past the last") << QByteArray("f 1/2 2/1 3/1\n") << QStringList{"1:-/- 2:1/- 3:1/-"}
+                                                      << "line 6: the face refers to texture coordinate 2, but the file has 1: that value is left out";
+    QTest::addRow("counted back past the first") << QByteArray("f 1/-2 2/1 3/1\n") << QStringList{"1:-/- 2:1/- 3:1/-"}
+                                                 << "line 6: the texture coordinate \"-2\" of corner 1 is no valid index: left out";
+    QTest::addRow("normal 0 and one not a number") << QByteArray("f 1//0 2//x 3//1\n") << QStringList{"1:-/- 2:-/- 3:-/1"}
+                                                   << "line 6: the normal \"0\" of corner 1 is no valid index, and 1 more values of the face are not: left out";
+    QTest::addRow("vertex past the last") << QByteArray("f 1 2 4\nf 1/1/1 2/1/1 3/1/1\n") << QStringList{good}
+                                          << "line 6: the face is left out: it refers to vertex 4, but the file has 3";
+    QTest::addRow("vertex 0") << QByteArray("f 0 1 2\nf 1/1/1 2/1/1 3/1/1\n") << QStringList{good}
+                              << "line 6: the face is left out: corner 1 (\"0\") has no valid vertex index";
+    QTest::addRow("vertex not a number") << QByteArray("f 1/1/1 2/1/1 3/1/1\nf 1 a 2\n") << QStringList{good}
+                                         << "line 7: the face is left out: corner 2 (\"a\") has no valid vertex index";
+    QTest::addRow("vertex counted back too far") << QByteArray("f -4 -2 -1\nf -3/1/1 -2/1/1 -1/1/1\n") << QStringList{good}
+                                                 << "line 6: the face is left out: corner 1 (\"-4\") has no valid vertex index";
+    QTest::addRow("a vertex twice") << QByteArray("v 1 1 0\nf 1 2 4 2\nf 1/1/1 2/1/1 3/1/1\n") << QStringList{good}
+                                    << "line 7: the face is left out: it uses vertex 2 twice";
+    QTest::addRow("two corners, one, none") << QByteArray("f 1 2\nf 1\nf\t\nf 1/1/1 2/1/1 3/1/1\n") << QStringList{good}
+                                            << "line 6: the face is left out: it has 2 corners; a face has at least 3\n"
+                                               "line 7: the face is left out: it has 1 corner; a face has at least 3\n"
+                                               "line 8: the face is left out: it has 0 corners; a face has at least 3";
+    QTest::addRow("a slot too many") << QByteArray("f 1/1/1/1 2 3\nf 1/1/1 2/1/1 3/1/1\n") << QStringList{good}
+                                     << "line 6: the face is left out: corner 1 (\"1/1/1/1\") has more than three slots";
+    // Continued lines are one line, named by its first; the lines after keep their numbers.
+    QTest::addRow("line continuations") << QByteArray("f 1/1/1 \\\n2/1/1 \\\r\n 3/1/1\nf 1 2\\\n\nf 1 2 9\n") << QStringList{good}
+                                        << "line 9: the face is left out: it has 2 corners; a face has at least 3\n"
+                                           "line 11: the face is left out: it refers to vertex 9, but the file has 3";
+    QTest::addRow("a material library outside the folder") << QByteArray("mtllib ../../outside.mtl\nf 1/1/1 2/1/1 3/1/1\n") << QStringList{good}
+                                                            << "line 6: the material library \"../../outside.mtl\" is not read: it lies outside the OBJ file's folder";
+    QByteArray many = "f 1/1/1 2/1/1 3/1/1\n";
+    for (int i = 0; i < 322; ++i)
+        many += "f 1 2 3 4\n";
+    QStringList first;
+    for (int i = 0; i < 10; ++i)
+        first << QStringLiteral("line %1: the face is left out: it refers to vertex 4, but the file has 3").arg(7 + i);
+    QTest::addRow("long lists summed up") << many << QStringList{good} << first.join('\n') + "\nand 312 more.";
+}
+
+// A defect of one face drops that face, or the values of it that are wrong,
+// and the rest is read; one message says what was left out, by line.
+void TestObjFiles::objLeavesOutWhatCannotBeRead()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QStringList, corners);
+    QFETCH(QString, leftOut);
+    const QString file = path(QStringLiteral("defects.obj"));
+    QVERIFY(writeAll(file, "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n" + lines));
+    QString error;
+    QString said;
+    std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error, &said));
+    QVERIFY2(node, qPrintable(error));
+    QCOMPARE(cornerValues(meshOf(node.get())), corners);
+    QCOMPARE(said, QStringLiteral("Imported the OBJ file \"%1\" without what could not be read:\n").arg(QDir::toNativeSeparators(file)) + leftOut);
+}
+
+// Names come back as the file wrote them, in any encoding: valid UTF-8 as
+// text, other bytes kept as they were, in the OBJ and its library alike.
+void TestObjFiles::objNamesKeptByteForByte()
+{
+    const QString file = path(QStringLiteral("names.obj"));
+    QVERIFY(writeAll(file, "mtllib names.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                           "g gr\xfcn\nusemtl caf\xe9\nf 1 2 3\ng Gr\xc3\xbcn\nusemtl \xc3\xa9t\xc3\xa9\nf 3 2 1\n"));
+    QVERIFY(writeAll(path(QStringLiteral("names.mtl")), "newmtl caf\xe9\nKd 1 0 0\nmap_Kd t\xe9te.png\n\nnewmtl \xc3\xa9t\xc3\xa9\nKd 0 0 1\n"));
+    QString error;
+    std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error));
+    QVERIFY2(node, qPrintable(error));
+    const HxFacetShape* shape = shapeOf(node.get());
+    // Valid UTF-8 reads as its text; the two Latin-1 names stay apart from it.
+    QCOMPARE(shape->getMaterial(1)->getName(), QString::fromUtf8("\xc3\xa9t\xc3\xa9"));
+    QCOMPARE(meshOf(node.get())->getFaceGroup(1)->getName(), QString::fromUtf8("Gr\xc3\xbcn"));
+    QCOMPARE(shape->getNumMaterials(), 2);
+    QCOMPARE(shape->getMaterial(0)->getColor(), QColor(255, 0, 0));
+    const QString exported = path(QStringLiteral("out.obj"));
+    QVERIFY2(HxObjFile::exportFile(*shape, exported, &error), qPrintable(error));
+    const QByteArray obj = readAll(exported);
+    const QByteArray mtl = readAll(HxObjFile::materialLibraryFile(exported));
+    QVERIFY2(obj.contains("\ng gr\xfcn\nusemtl caf\xe9\nf 1 2 3\ng Gr\xc3\xbcn\nusemtl \xc3\xa9t\xc3\xa9\nf 3 2 1\n"), obj.constData());
+    QVERIFY2(mtl.contains("newmtl caf\xe9\nKd 1 0 0\nmap_Kd t\xe9te.png\n"), mtl.constData());
+    QVERIFY2(mtl.contains("newmtl \xc3\xa9t\xc3\xa9\nKd 0 0 1\n"), mtl.constData());
+}
+
+void TestObjFiles::objReadsUtf16_data()
+{
+    QTest::addColumn<bool>("bigEndian");
+    QTest::addRow("little endian") << false;
+    QTest::addRow("big endian") << true;
+}
+
+// A UTF-16 file with a byte-order mark reads as its text would in UTF-8.
+void TestObjFiles::objReadsUtf16()
+{
+    QFETCH(bool, bigEndian);
+    const QString text = QString::fromUtf8("v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\ng Gr\xc3\xbcn \xf0\x9f\x8c\xb2\r\nf 1 2 3\r\n");
+    QByteArray bytes = bigEndian ? QByteArray("\xfe\xff") : QByteArray("\xff\xfe");
+    for (const QChar ch : text) {
+        const char hi = char(ch.unicode() >> 8);
+        const char lo = char(ch.unicode() & 0xff);
+        bytes.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+    }
+    const QString file = path(QStringLiteral("wide.obj"));
+    QVERIFY(writeAll(file, bytes));
+    QString error;
+    std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error));
+    QVERIFY2(node, qPrintable(error));
+    const HxFacetMesh* mesh = meshOf(node.get());
+    QCOMPARE(mesh->getNumFacets(), 1);
+    QCOMPARE(mesh->getVertex(1), QVector3D(1, 0, 0));
+    QCOMPARE(mesh->getFaceGroupNames(), QStringList{QString::fromUtf8("Gr\xc3\xbcn \xf0\x9f\x8c\xb2")});
+}
+
+void TestObjFiles::objMaterialLibraries_data()
+{
+    // `mtllib` is the file's line ("" for none); `libraries` are files made
+    // in the folder (name=content; a content "->target" makes a symbolic
+    // link); `colour` the surface's colour after import; `leftOut` what is said.
+    QTest::addColumn<QByteArray>("mtllib");
+    QTest::addColumn<QStringList>("libraries");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QString>("leftOut");
+    const QString red = QStringLiteral("newmtl Paint\nKd 1 0 0\n");
+    const QString blue = QStringLiteral("newmtl Paint\nKd 0 0 1\n");
+    QTest::addRow("named, in a folder below") << QByteArray("mtllib sub/paint.mtl") << QStringList{"sub/paint.mtl=" + red, "model.mtl=" + blue}
+                                              << QColor(255, 0, 0) << QString();
+    QTest::addRow("several on one line") << QByteArray("mtllib none.mtl paint.mtl") << QStringList{"paint.mtl=" + red}
+                                         << QColor(255, 0, 0) << "line 1: the material library \"none.mtl\" is not read: there is no such file";
+    QTest::addRow("a name with a blank") << QByteArray("mtllib my paint.mtl") << QStringList{"my paint.mtl=" + red}
+                                         << QColor(255, 0, 0) << QString();
+    QTest::addRow("none named: the file's own") << QByteArray() << QStringList{"model.mtl=" + blue} << QColor(0, 0, 255) << QString();
+    QTest::addRow("named one missing: the file's own")
+        << QByteArray("mtllib gone.mtl") << QStringList{"model.mtl=" + blue} << QColor(0, 0, 255)
+        << "line 1: the material library \"gone.mtl\" is not read: there is no such file";
+    QTest::addRow("up and out") << QByteArray("mtllib ../outside.mtl") << QStringList{"../outside.mtl=" + red} << QColor()
+                                << "line 1: the material library \"../outside.mtl\" is not read: it lies outside the OBJ file's folder";
+    QTest::addRow("up, out and in again") << QByteArray("mtllib ../model/sub/paint.mtl") << QStringList{"sub/paint.mtl=" + red} << QColor(255, 0, 0)
+                                          << QString();
+    QTest::addRow("absolute, outside") << QByteArray("mtllib /etc/passwd") << QStringList() << QColor()
+                                       << "line 1: the material library \"/etc/passwd\" is not read: it lies outside the OBJ file's folder";
+    QTest::addRow("a link to outside") << QByteArray("mtllib link.mtl") << QStringList{"../outside.mtl=" + red, "link.mtl=->../outside.mtl"} << QColor()
+                                       << "line 1: the material library \"link.mtl\" is not read: a symbolic link leads it outside the OBJ file's folder";
+    QTest::addRow("the file's own, a link to outside") << QByteArray() << QStringList{"../outside.mtl=" + red, "model.mtl=->../outside.mtl"}
+                                                       << QColor() << QString();
+    QTest::addRow("a link inside") << QByteArray("mtllib link.mtl") << QStringList{"sub/paint.mtl=" + red, "link.mtl=->sub/paint.mtl"}
+                                   << QColor(255, 0, 0) << QString();
+}
+
+// The library a file names is read where it lies in the file's folder or
+// below, the file's own as the fallback, never one outside; an export
+// writes its entries back as they were.
+void TestObjFiles::objMaterialLibraries()
+{
+    QFETCH(QByteArray, mtllib);
+    QFETCH(QStringList, libraries);
+    QFETCH(QColor, colour);
+    QFETCH(QString, leftOut);
+    QDir folder(m_dir->path());
+    QVERIFY(folder.mkpath(QStringLiteral("model/sub")));
+    QVERIFY(folder.cd(QStringLiteral("model")));
+    for (const QString& library : libraries) {
+        const QString name = library.section(QLatin1Char('='), 0, 0);
+        const QString content = library.section(QLatin1Char('='), 1);
+        if (content.startsWith(QLatin1String("->")))
+            QVERIFY(QFile::link(content.mid(2), folder.filePath(name)));
+        else
+            QVERIFY(writeAll(folder.filePath(name), content.toUtf8()));
+    }
+    const QString file = folder.filePath(QStringLiteral("model.obj"));
+    QVERIFY(writeAll(file, mtllib + "\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl Paint\nf 1 2 3\n"));
+    QString error;
+    QString said;
+    std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error, &said));
+    QVERIFY2(node, qPrintable(error));
+    const HxFacetShape* shape = shapeOf(node.get());
+    QCOMPARE(shape->getMaterial(0)->getColor(), colour);
+    QCOMPARE(said.section(QLatin1Char('\n'), 1), leftOut);
+    if (!colour.isValid())
+        return;
+    const QString exported = path(QStringLiteral("out.obj"));
+    QVERIFY2(HxObjFile::exportFile(*shape, exported, &error), qPrintable(error));
+    const QByteArray mtl = readAll(HxObjFile::materialLibraryFile(exported));
+    QVERIFY2(mtl.contains(colour == QColor(255, 0, 0) ? "newmtl Paint\nKd 1 0 0\n" : "newmtl Paint\nKd 0 0 1\n"), mtl.constData());
 }
 
 QTEST_MAIN(TestObjFiles)
