@@ -718,10 +718,13 @@ void HxHostWindow::importObj()
     importObjFile(file, asNewScene);
 }
 
-HxNode* HxHostWindow::importObjFile(const QString& file, bool asNewScene, QString* error)
+HxNode* HxHostWindow::importObjFile(const QString& file, bool asNewScene, QString* error, QString* leftOut)
 {
     QString why;
-    std::unique_ptr<HxNode> read(HxObjFile::importFile(file, &why));
+    QString skipped;
+    std::unique_ptr<HxNode> read(HxObjFile::importFile(file, &why, &skipped));
+    if (leftOut)
+        *leftOut = skipped;
     if (!read) {
         hxApp->statusLine(why);
         if (hxApp->showPrompts())
@@ -753,6 +756,9 @@ HxNode* HxHostWindow::importObjFile(const QString& file, bool asNewScene, QStrin
                                   count(shape ? shape->getNumMaterials() : 0, tr("surface"), tr("surfaces")));
     hxApp->statusLine(asNewScene ? tr("Opened %1 as a new scene: %2.").arg(name, what)
                                  : tr("Imported %1 into the scene: %2.").arg(name, what));
+    // What was left out, once for the whole file.
+    if (!skipped.isEmpty() && hxApp->showPrompts())
+        QMessageBox::warning(this, tr("Import OBJ"), skipped);
     return node;
 }
 

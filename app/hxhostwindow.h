@@ -62,8 +62,9 @@ public slots:
     // as one undo step, or with `asNewScene` in place of the scene, whose
     // history then starts again. Null, with the reason on the status line
     // (and in a warning when prompts are shown, and in `error` when given),
-    // when the file cannot be read.
-    HxNode* importObjFile(const QString& file, bool asNewScene, QString* error = nullptr);
+    // when the file cannot be read. What was left out of the file is said in
+    // one warning (when prompts are shown) and given in `leftOut`.
+    HxNode* importObjFile(const QString& file, bool asNewScene, QString* error = nullptr, QString* leftOut = nullptr);
     // Points the camera at the node's geometry.
     void frameNode(HxNode* node);
     // Writes the selected object (a bone's figure), or with `allVisible`

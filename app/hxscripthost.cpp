@@ -65,8 +65,11 @@ QString HxScriptHost::importObj(const QString& file)
 {
     m_error.clear();
     // Through the window when there is one: selected and framed as the menu command does.
-    HxNode* node = m_window ? m_window->importObjFile(file, false, &m_error)
-                            : HxObjFile::importFile(*hxScene, file, &m_error);
+    QString leftOut;
+    HxNode* node = m_window ? m_window->importObjFile(file, false, &m_error, &leftOut)
+                            : HxObjFile::importFile(*hxScene, file, &m_error, &leftOut);
+    if (!leftOut.isEmpty())
+        fprintf(stderr, "%s\n", qPrintable(leftOut));
     if (!node) {
         fprintf(stderr, "%s\n", qPrintable(m_error));
         return QString();

@@ -116,6 +116,7 @@ private slots:
     void menusListOneOrderWithKeys();
     void importAsksToAddOrOpenAsNewScene_data();
     void importAsksToAddOrOpenAsNewScene();
+    void importSaysWhatItLeftOutOnce();
     void exportSaysWhatItWrites();
     void samplePointsAreAFewPixels();
     void drawStyleFromTheViewMenu();
@@ -942,6 +943,45 @@ void TestHostApp::importAsksToAddOrOpenAsNewScene()
         QVERIFY(!stack->canUndo());
         QVERIFY(!hxScene->findNode(QStringLiteral("Mannequin")));
     }
+}
+
+// A file with faulty faces is imported without them, and one warning says
+// which, by line, however many there are.
+void TestHostApp::importSaysWhatItLeftOutOnce()
+{
+    HxTestEnvironment env;
+    HostWindow host;
+    QVERIFY(host.exposed);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("faulty.obj"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nf 1 2 4\nf 1 2 5\nf 1 2\n");
+    out.close();
+    env.app()->setShowPrompts(true);
+    QStringList asked;
+    QString warning;
+    HxModalAnswer::whileRunning([&] { host.command("HxHostImportAction")->trigger(); }, [&](QWidget* modal) {
+        asked << modal->windowTitle();
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            dialog->selectFile(file);
+            static_cast<QDialog*>(dialog)->accept();
+        } else if (qobject_cast<QMessageBox*>(modal)->icon() == QMessageBox::Warning) {
+            warning = qobject_cast<QMessageBox*>(modal)->text();
+            HxModalAnswer::press(QStringLiteral("OK"))(modal);
+        } else {
+            HxModalAnswer::press(QStringLiteral("Add to Scene"))(modal);
+        }
+    });
+    QCOMPARE(asked, (QStringList{"Import OBJ", "Import OBJ", "Import OBJ"}));
+    QCOMPARE(warning, QStringLiteral("Imported the OBJ file \"%1\" without what could not be read:\n"
+                                     "line 5: the face is left out: it refers to vertex 4, but the file has 3\n"
+                                     "line 6: the face is left out: it refers to vertex 5, but the file has 3\n"
+                                     "line 7: the face is left out: it has 2 corners; a face has at least 3")
+                          .arg(QDir::toNativeSeparators(file)));
+    HxNode* faulty = hxScene->findNode(QStringLiteral("faulty"));
+    QVERIFY(faulty);
+    QCOMPARE(qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(faulty))->getFacetMesh()->getNumFacets(), 1);
 }
 
 // Export asks what to write, adds the extension, remembers the folder and says what it wrote.
