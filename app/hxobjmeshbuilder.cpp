@@ -110,18 +110,34 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const std::vector<char>& kept, con
     mesh->reserve(int(c.vertices.size()), facets);
     for (const QVector3D& v : c.vertices)
         mesh->addVertex(v);
-    // When every face names its group, the first group named takes the place
-    // of the default one (group 0 always exists): no empty "default" is left.
-    bool defaultGroupUsed = false;
-    for (size_t f = 0; f < c.faces.size() && !defaultGroupUsed; ++f)
-        defaultGroupUsed = isKept(f) && c.faces[f].faceGroup == 0;
-    const int groupShift = defaultGroupUsed || c.faceGroups.size() < 2 ? 0 : 1;
-    if (groupShift)
-        mesh->getFaceGroup(0)->setName(c.faceGroups[1]);
-    for (int g = 1 + groupShift; g < c.faceGroups.size(); ++g)
-        mesh->createFaceGroup(c.faceGroups[g]);
-    for (int m = 1; m < c.materials.size(); ++m)
-        mesh->createMaterialGroup(c.materials[m]);
+    // Groups and surfaces of the faces kept, in the order of the records
+    // (the order faces first use them): one that only faces left out use
+    // makes none. When no face kept is in the default group, the first group
+    // takes its place (group 0 always exists): no empty "default" is left.
+    std::vector<char> groupUsed(size_t(c.faceGroups.size()), 0);
+    std::vector<char> materialUsed(size_t(c.materials.size()), 0);
+    for (size_t f = 0; f < c.faces.size(); ++f) {
+        if (isKept(f)) {
+            groupUsed[size_t(c.faces[f].faceGroup)] = 1;
+            materialUsed[size_t(c.faces[f].material)] = 1;
+        }
+    }
+    std::vector<int> groupIndex(groupUsed.size(), 0);
+    int numGroups = groupUsed[0] ? 1 : 0;
+    for (size_t g = 1; g < groupUsed.size(); ++g) {
+        if (!groupUsed[g])
+            continue;
+        groupIndex[g] = numGroups;
+        if (numGroups++ == 0)
+            mesh->getFaceGroup(0)->setName(c.faceGroups[int(g)]);
+        else
+            mesh->createFaceGroup(c.faceGroups[int(g)]);
+    }
+    std::vector<int> materialIndex(materialUsed.size(), 0);
+    for (size_t m = 1; m < materialUsed.size(); ++m) {
+        if (materialUsed[m])
+            materialIndex[m] = mesh->createMaterialGroup(c.materials[int(m)]);
+    }
     bool defaultMaterialUsed = false;
     // Corner attributes are gathered beside the facets, only for what the file has.
     HxCornerAttributes corners;
@@ -166,7 +182,8 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const std::vector<char>& kept, con
         for (int start = 1; face.count - start >= 2;) {
             const bool quad = face.count - start >= 3;
             const int k[4] = {0, start, start + 1, quad ? start + 2 : -1};
-            mesh->addFacet(v[0], v[start], v[start + 1], quad ? v[start + 2] : -1, face.material, face.faceGroup - groupShift);
+            mesh->addFacet(v[0], v[start], v[start + 1], quad ? v[start + 2] : -1, materialIndex[size_t(face.material)],
+                           groupIndex[size_t(face.faceGroup)]);
             start += quad ? 2 : 1;
             if (hasTexCoords)
                 cornerValues(c.cornerTexCoords, numTexCoords, corners.texCoordIndices, face.first, k);

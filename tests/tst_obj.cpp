@@ -212,7 +212,7 @@ void TestObj::readerTags()
 
 void TestObj::builderLimitsGroupsAndSurfaces_data()
 {
-    // Records with this many names, the default's among them; one face uses the last.
+    // Records with this many names, the default's among them; a face uses each but the default.
     QTest::addColumn<int>("faceGroups");
     QTest::addColumn<int>("surfaces");
     QTest::addColumn<bool>("built");
@@ -229,7 +229,8 @@ void TestObj::builderLimitsGroupsAndSurfaces()
     HxObjRecords records;
     records.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     records.corners = {0, 1, 2};
-    records.faces = {{0, 3, faceGroups - 1, surfaces - 1, 1}};
+    for (int g = 1; g < std::max(faceGroups, 2); ++g)
+        records.faces.push_back({0, 3, std::min(g, faceGroups - 1), surfaces - 1, g});
     for (int g = 0; g < faceGroups; ++g)
         records.faceGroups << QStringLiteral("g%1").arg(g);
     for (int m = 0; m < surfaces; ++m)
@@ -243,7 +244,7 @@ void TestObj::builderLimitsGroupsAndSurfaces()
     }
     // No face is in the default group: the first name takes its place.
     QCOMPARE(mesh->getNumFaceGroups(), faceGroups - 1);
-    QCOMPARE(mesh->getFaceGroup(mesh->getFacet(0).m_faceGroupIndex)->getName(), records.faceGroups.last());
+    QCOMPARE(mesh->getFaceGroup(mesh->getFacet(mesh->getNumFacets() - 1).m_faceGroupIndex)->getName(), records.faceGroups.last());
 }
 
 void TestObj::libraryEntries_data()

@@ -697,6 +697,8 @@ void TestObjFiles::objLeavesOutWhatCannotBeRead_data()
                                                    << "line 6: the normal \"0\" of corner 1 is no valid index, and 1 more values of the face are not: left out";
     QTest::addRow("vertex past the last") << QByteArray("f 1 2 4\nf 1/1/1 2/1/1 3/1/1\n") << QStringList{good}
                                           << "line 6: the face is left out: it refers to vertex 4, but the file has 3";
+    QTest::addRow("the only face of a group and a surface") << QByteArray("g A\nusemtl M\nf 1/1/1 2/1/1 3/1/1\ng B\nusemtl N\nf 1 2 4\n") << QStringList{good}
+                                                            << "line 11: the face is left out: it refers to vertex 4, but the file has 3";
     QTest::addRow("vertex 0") << QByteArray("f 0 1 2\nf 1/1/1 2/1/1 3/1/1\n") << QStringList{good}
                               << "line 6: the face is left out: corner 1 (\"0\") has no valid vertex index";
     QTest::addRow("vertex not a number") << QByteArray("f 1/1/1 2/1/1 3/1/1\nf 1 a 2\n") << QStringList{good}
@@ -740,6 +742,13 @@ void TestObjFiles::objLeavesOutWhatCannotBeRead()
     std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error, &said));
     QVERIFY2(node, qPrintable(error));
     QCOMPARE(cornerValues(meshOf(node.get())), corners);
+    // A group or surface that only faces left out were in is left out with them.
+    for (bool faceGroups : {true, false}) {
+        const QMap<QString, QVector<int>> members = groupMembers(meshOf(node.get()), faceGroups);
+        for (auto it = members.begin(); it != members.end(); ++it)
+            QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
+        QCOMPARE(members.size(), faceGroups ? meshOf(node.get())->getNumFaceGroups() : meshOf(node.get())->getNumMaterialGroups());
+    }
     QCOMPARE(said, QStringLiteral("Imported the OBJ file \"%1\" without what could not be read:\n").arg(QDir::toNativeSeparators(file)) + leftOut);
 }
 
