@@ -203,6 +203,9 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const std::vector<char>& kept, con
     };
     dropUnused(corners.texCoordIndices, corners.texCoords);
     dropUnused(corners.normalIndices, corners.normals);
+    // Likewise smoothing groups that only faces left out were in.
+    if (std::all_of(corners.smoothingGroups.begin(), corners.smoothingGroups.end(), [](quint32 g) { return g == 0; }))
+        corners.smoothingGroups.clear();
     if (!corners.isEmpty())
         mesh->setCornerAttributes(corners);
     mesh->finishEdit();

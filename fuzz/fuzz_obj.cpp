@@ -64,18 +64,21 @@ bool sameBits(const float* a, const float* b, int n)
     return n == 0 || std::memcmp(a, b, sizeof(float) * size_t(n)) == 0;
 }
 
-// Whether both meshes hold the same values, bit for bit; the counts are compared apart.
-bool sameValues(const HxFacetMesh& a, const HxFacetMesh& b)
+// What differs between both meshes' values, bit for bit; empty when nothing
+// does. The counts are compared apart.
+QString valuesDiffer(const HxFacetMesh& a, const HxFacetMesh& b)
 {
     if (!sameBits(a.getVerticesPtr(), b.getVerticesPtr(), 3 * a.getNumVertices()))
-        return false;
+        return QStringLiteral("the vertices");
     const HxCornerAttributes* ca = a.getCornerAttributes();
     const HxCornerAttributes* cb = b.getCornerAttributes();
     if (!ca || !cb)
-        return !ca == !cb;
-    return ca->texCoords.size() == cb->texCoords.size() && ca->normals.size() == cb->normals.size()
-        && sameBits(ca->texCoords.constData(), cb->texCoords.constData(), ca->texCoords.size())
-        && sameBits(ca->normals.constData(), cb->normals.constData(), ca->normals.size());
+        return !ca == !cb ? QString() : QStringLiteral("corner attributes only on the %1 import").arg(ca ? "first" : "second");
+    if (ca->texCoords.size() != cb->texCoords.size() || !sameBits(ca->texCoords.constData(), cb->texCoords.constData(), ca->texCoords.size()))
+        return QStringLiteral("the texture coordinates (%1, then %2 values)").arg(ca->texCoords.size()).arg(cb->texCoords.size());
+    if (ca->normals.size() != cb->normals.size() || !sameBits(ca->normals.constData(), cb->normals.constData(), ca->normals.size()))
+        return QStringLiteral("the normals (%1, then %2 values)").arg(ca->normals.size()).arg(cb->normals.size());
+    return QString();
 }
 
 } // namespace
@@ -115,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!(after == before))
         hxFuzzFail("export and import keep the counts",
                    QStringLiteral("imported: %1\nexported and imported again: %2").arg(before.text(), after.text()));
-    if (!sameValues(*shape.getFacetMesh(), *shapeOf(*again)->getFacetMesh()))
-        hxFuzzFail("export and import keep every value bit for bit", before.text());
+    if (const QString what = valuesDiffer(*shape.getFacetMesh(), *shapeOf(*again)->getFacetMesh()); !what.isEmpty())
+        hxFuzzFail("export and import keep every value bit for bit", before.text() + QStringLiteral(": ") + what);
     hxFuzzReport(QStringLiteral("accepted: %1").arg(before.text()));
     return 0;
 }

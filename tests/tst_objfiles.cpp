@@ -699,6 +699,8 @@ void TestObjFiles::objLeavesOutWhatCannotBeRead_data()
                                           << "line 6: the face is left out: it refers to vertex 4, but the file has 3";
     QTest::addRow("the only face of a group and a surface") << QByteArray("g A\nusemtl M\nf 1/1/1 2/1/1 3/1/1\ng B\nusemtl N\nf 1 2 4\n") << QStringList{good}
                                                             << "line 11: the face is left out: it refers to vertex 4, but the file has 3";
+    QTest::addRow("the only face of a smoothing group") << QByteArray("s 4\nf 1 2 4\ns off\nf 1/1/1 2/1/1 3/1/1\n") << QStringList{good}
+                                                        << "line 7: the face is left out: it refers to vertex 4, but the file has 3";
     QTest::addRow("vertex 0") << QByteArray("f 0 1 2\nf 1/1/1 2/1/1 3/1/1\n") << QStringList{good}
                               << "line 6: the face is left out: corner 1 (\"0\") has no valid vertex index";
     QTest::addRow("vertex not a number") << QByteArray("f 1/1/1 2/1/1 3/1/1\nf 1 a 2\n") << QStringList{good}
@@ -742,7 +744,10 @@ void TestObjFiles::objLeavesOutWhatCannotBeRead()
     std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error, &said));
     QVERIFY2(node, qPrintable(error));
     QCOMPARE(cornerValues(meshOf(node.get())), corners);
-    // A group or surface that only faces left out were in is left out with them.
+    // A group, surface or smoothing group that only faces left out were in is left out with them.
+    if (const HxCornerAttributes* attributes = meshOf(node.get())->getCornerAttributes())
+        QVERIFY(std::any_of(attributes->smoothingGroups.begin(), attributes->smoothingGroups.end(), [](quint32 g) { return g != 0; })
+                || attributes->smoothingGroups.isEmpty());
     for (bool faceGroups : {true, false}) {
         const QMap<QString, QVector<int>> members = groupMembers(meshOf(node.get()), faceGroups);
         for (auto it = members.begin(); it != members.end(); ++it)
