@@ -95,7 +95,7 @@ private slots:
     void hiddenFacetsLeftOutSelectionRebuildsNothing();
     void backFacesShowThroughAHole();
     void surfaceColourShowsOnItsFacets();
-    void importedColourFromTheLibraryBeside();
+    void importedColourFromTheNamedLibrary();
     void deletedWhileCached_data();
     void deletedWhileCached();
     void overlaysDrawOverEveryStyle_data();
@@ -328,7 +328,7 @@ void TestViewport::surfaceColourShowsOnItsFacets()
 
 // An imported surface takes its colour from the library beside the file,
 // not from one the file names.
-void TestViewport::importedColourFromTheLibraryBeside()
+void TestViewport::importedColourFromTheNamedLibrary()
 {
     QTemporaryDir dir;
     auto write = [&](const QString& name, const QByteArray& text) {
@@ -337,8 +337,9 @@ void TestViewport::importedColourFromTheLibraryBeside()
     };
     QVERIFY(write(QStringLiteral("panel.obj"), "mtllib named.mtl\nv -1 0 0\nv 1 0 0\nv 1 2 0\nv -1 2 0\n"
                                                "v 2 0 0\nv 3 0 0\nv 3 1 0\nusemtl Paint\nf 1 2 3 4\nusemtl Bare\nf 5 6 7\n"));
-    QVERIFY(write(QStringLiteral("panel.mtl"), "newmtl Paint\nKd 0.1 0.2 0.9\n"));
-    QVERIFY(write(QStringLiteral("named.mtl"), "newmtl Paint\nKd 0.9 0.1 0.1\nnewmtl Bare\nKd 0 1 0\n"));
+    // The library the file names counts; the one with its own name is only the fallback.
+    QVERIFY(write(QStringLiteral("named.mtl"), "newmtl Paint\nKd 0.1 0.2 0.9\n"));
+    QVERIFY(write(QStringLiteral("panel.mtl"), "newmtl Paint\nKd 0.9 0.1 0.1\nnewmtl Bare\nKd 0 1 0\n"));
     QString error;
     HxNode* node = HxObjFile::importFile(*m_env->scene(), dir.filePath(QStringLiteral("panel.obj")), &error);
     QVERIFY2(node, qPrintable(error));
@@ -354,12 +355,16 @@ void TestViewport::importedColourFromTheLibraryBeside()
     const QRgb bare = pixelAt(render(), QVector3D(2.7f, 0.3f, 0));
     QVERIFY(std::abs(qRed(bare) - qGreen(bare)) < 10 && qGreen(bare) > 60);
 
-    // No library beside: no colours, and the import still succeeds.
+    // The named library gone: the one beside with the file's name gives the colours.
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("named.mtl"))));
+    std::unique_ptr<HxNode> again(HxObjFile::importFile(dir.filePath(QStringLiteral("panel.obj")), &error));
+    QVERIFY2(again, qPrintable(error));
+    QCOMPARE(again->getObject()->getCurrentShape()->findMaterial(QStringLiteral("Paint"))->getColor(), QColor::fromRgbF(0.9, 0.1, 0.1));
+    // Neither: no colours, and the import still succeeds.
     QVERIFY(QFile::remove(dir.filePath(QStringLiteral("panel.mtl"))));
-    HxNode* again = HxObjFile::importFile(dir.filePath(QStringLiteral("panel.obj")), &error);
+    again.reset(HxObjFile::importFile(dir.filePath(QStringLiteral("panel.obj")), &error));
     QVERIFY2(again, qPrintable(error));
     QVERIFY(!again->getObject()->getCurrentShape()->findMaterial(QStringLiteral("Paint"))->getColor().isValid());
-    delete again;
 }
 
 void TestViewport::deletedWhileCached_data()
