@@ -2,8 +2,9 @@
 // the 1000 x 1000 quad grid (four face groups, two surfaces) in a node, its
 // display mesh, the undo history's starting state and the tool on the node.
 // Built two ways: in code, and by importing the grid's OBJ file; and once
-// more in code, shown at subdivision level 1; and the step to level 1 alone,
-// timed, from the scene held at level 0. Each build
+// more in code, shown at subdivision level 1; and the steps to level 1 of it
+// and to level 2 of a quarter-million-quad grid alone, timed, from the scene
+// held at level 0. Each build
 // runs in a child process of its own, so that one's peak does not hide the
 // next. The counters give, per facet, the heap the scene keeps and the peak
 // resident memory the build added (both per base facet), and the whole
@@ -192,19 +193,20 @@ void BM_GridSubdividedOnce(benchmark::State& state)
     report(state, f);
 }
 
-// Subdivision level 1 alone: the scene held at level 0 first, then the level
-// set and the display mesh made. Reports the time and the resident memory
-// the refinement added at its peak and held afterwards, in MiB.
-void BM_SubdivisionLevelOne(benchmark::State& state)
+// A subdivision level alone: the scene held at level 0 first, then the
+// level set and the display mesh made. Reports the time, the resident memory
+// the refinement added at its peak and held afterwards, and the whole
+// process's peak, in MiB.
+void subdivisionLevel(benchmark::State& state, int level, int side)
 {
     Figures f;
     for (auto _ : state) {
-        f = measureInChild([](HxPolygonGroupEditorTool& tool, char*, Baseline& baseline) {
-            HxNode* node = hxNewBenchSceneNode();
+        f = measureInChild([level, side](HxPolygonGroupEditorTool& tool, char*, Baseline& baseline) {
+            HxNode* node = hxNewBenchSceneNode(side);
             hxScene->addNode(node);
             holdAsHost(node, tool);
             baseline.restart();
-            node->getObject()->setSubDivisionLevel(1);
+            node->getObject()->setSubDivisionLevel(level);
             return qobject_cast<HxFacetMesh*>(node->getObject()->getCurrentGeometry())->getNumFacets();
         });
     }
@@ -215,11 +217,25 @@ void BM_SubdivisionLevelOne(benchmark::State& state)
     state.counters["seconds"] = f.seconds;
     state.counters["peak_added_MiB"] = double(f.peakAdded) / (1024.0 * 1024.0);
     state.counters["held_MiB"] = double(f.held) / (1024.0 * 1024.0);
+    state.counters["process_peak_MiB"] = double(f.peak) / (1024.0 * 1024.0);
     state.counters["refined_facets"] = f.facets;
+}
+
+// Level 1 of the million-quad grid (4,000,000 facets).
+void BM_SubdivisionLevelOne(benchmark::State& state)
+{
+    subdivisionLevel(state, 1, c_benchSceneSide);
+}
+
+// Level 2 of a 500 x 500 grid (250,000 quads, 4,000,000 refined facets).
+void BM_SubdivisionLevelTwo(benchmark::State& state)
+{
+    subdivisionLevel(state, 2, 500);
 }
 
 BENCHMARK(BM_GridBuiltInCode)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridImportedFromObj)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridSubdividedOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubdivisionLevelOne)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubdivisionLevelTwo)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -15,15 +15,15 @@
 
 constexpr int c_benchSceneSide = 1000;
 
-// A new node (the caller owns it) holding the grid.
-inline HxNode* hxNewBenchSceneNode()
+// A new node (the caller owns it) holding the grid, `side` quads square.
+inline HxNode* hxNewBenchSceneNode(int side = c_benchSceneSide)
 {
     auto* mesh = new HxFacetMesh(QStringLiteral("Grid"));
     for (int g = 1; g < 4; ++g)
         mesh->createFaceGroup(QStringLiteral("Band%1").arg(g));
     mesh->createMaterialGroup(QStringLiteral("Right"));
-    hxFillGrid(mesh, c_benchSceneSide, 0.01f, [](int x, int y) {
-        return std::pair<int, int>(x < c_benchSceneSide / 2 ? 0 : 1, (y * 4) / c_benchSceneSide);
+    hxFillGrid(mesh, side, 0.01f, [side](int x, int y) {
+        return std::pair<int, int>(x < side / 2 ? 0 : 1, (y * 4) / side);
     });
     auto* shape = new HxFacetShape(QStringLiteral("Default"), mesh);
     auto* object = new HxObject(QStringLiteral("Grid"));

@@ -73,13 +73,86 @@ int HxFacetMesh::lookUpEdge(int low, int high) const
     return -1;
 }
 
-void HxFacetMesh::reserve(int numVertices, int numFacets)
+void HxFacetMesh::reserve(int numVertices, int numFacets, int numEdges)
 {
     m_positions.reserve(3 * numVertices);
     m_vertexFlags.reserve(numVertices);
     m_vertexWeights.reserve(numVertices);
     m_facets.reserve(numFacets);
     m_facetFlags.reserve(numFacets);
+    if (numEdges > 0) {
+        m_edges.reserve(numEdges);
+        m_edgeFlags.reserve(numEdges);
+        m_edgeWeights.reserve(numEdges);
+        m_edgeLookupStart.reserve(numVertices + 1);
+        m_edgesByLowVertex.reserve(numEdges);
+    }
+}
+
+void HxFacetMesh::appendDisjoint(const HxFacetMesh& part, const float* positions, const QVector3D& shift)
+{
+    // Edges carry over only where both sides' edges fit their facets.
+    const bool edgesCurrent = !(isTopologyEditPending() && !m_edgesDerived) && !part.isTopologyEditPending()
+                              && m_edgeLookupStart.size() == getNumVertices() + 1
+                              && part.m_edgeLookupStart.size() == part.getNumVertices() + 1;
+    beginEdit(true);
+    const int vertexOffset = getNumVertices();
+    const int facetOffset = m_facets.size();
+    const int edgeOffset = m_edges.size();
+    const int lookupOffset = m_edgesByLowVertex.size();
+    const int numVertices = part.getNumVertices();
+
+    const float* from = positions ? positions : part.m_positions.constData();
+    const float d[3] = {shift.x(), shift.y(), shift.z()};
+    m_positions.reserve(m_positions.size() + 3 * numVertices);
+    for (int i = 0; i < 3 * numVertices; ++i)
+        m_positions.append(from[i] + d[i % 3]);
+    m_vertexFlags += part.m_vertexFlags;
+    m_vertexWeights += part.m_vertexWeights;
+
+    m_facets.reserve(facetOffset + part.m_facets.size());
+    for (const HxFacet& facet : part.m_facets) {
+        HxFacet f = facet;
+        for (int k = 0; k < 4; ++k) {
+            if (f.m_vertIndices[k] >= 0)
+                f.m_vertIndices[k] += vertexOffset;
+            if (f.m_edgeIndices[k] >= 0)
+                f.m_edgeIndices[k] += edgeOffset;
+        }
+        f.m_materialIndex = 0;
+        f.m_faceGroupIndex = 0;
+        f.m_baseFacetIndex = m_facets.size();
+        m_facets.append(f);
+    }
+    m_facetFlags += part.m_facetFlags;
+    if (m_corners) {
+        for (int i = 0; i < part.m_facets.size(); ++i)
+            m_corners->appendFacet();
+    }
+
+    m_edges.reserve(edgeOffset + part.m_edges.size());
+    for (const HxEdge& edge : part.m_edges) {
+        HxEdge e = edge;
+        e.m_vertIndices[0] += vertexOffset;
+        e.m_vertIndices[1] += vertexOffset;
+        e.m_facetIndex += facetOffset;
+        m_edges.append(e);
+    }
+    m_edgeFlags += part.m_edgeFlags;
+    m_edgeWeights += part.m_edgeWeights;
+    // Every part edge's lower vertex is a part vertex: the lookup runs follow this mesh's.
+    if (edgesCurrent) {
+        m_edgeLookupStart.removeLast();
+        m_edgeLookupStart.reserve(m_edgeLookupStart.size() + numVertices + 1);
+        for (const int start : part.m_edgeLookupStart)
+            m_edgeLookupStart.append(start + lookupOffset);
+        m_edgesByLowVertex.reserve(lookupOffset + part.m_edgesByLowVertex.size());
+        for (const int e : part.m_edgesByLowVertex)
+            m_edgesByLowVertex.append(e + edgeOffset);
+    }
+    m_edgesDerived = edgesCurrent;
+    m_membersDerived = false;
+    finishEdit();
 }
 
 void HxFacetMesh::updateDerivedData(bool topology)
@@ -379,11 +452,35 @@ void HxFacetMesh::rebuildEdges()
         r = sides;
         sides += count;
     }
+    // Two walks over the facets: the first finds each vertex's distinct
+    // higher neighbours (a slot holds the neighbour), so that the edge array
+    // is made at its size once; the second numbers the edges (a slot then
+    // holds -1 - its edge).
     std::vector<int> sideEdges(static_cast<size_t>(sides));
     std::vector<int> filled(size_t(numVertices), 0);
+    for (const HxFacet& f : m_facets) {
+        const int n = f.getNumVertices();
+        for (int k = 0; k < n; ++k) {
+            const int v0 = f.m_vertIndices[k];
+            const int v1 = f.m_vertIndices[(k + 1) % n];
+            const int low = std::min(v0, v1);
+            const int high = std::max(v0, v1);
+            int* first = sideEdges.data() + room[size_t(low)];
+            int* const last = first + filled[size_t(low)];
+            while (first < last && *first != high)
+                ++first;
+            if (first == last) {
+                *first = high;
+                ++filled[size_t(low)];
+            }
+        }
+    }
+    int distinct = 0;
+    for (const int count : filled)
+        distinct += count;
 
-    m_edges.clear();
-    m_edges.reserve(sides / 2 + 4);
+    m_edges = QVector<HxEdge>();
+    m_edges.reserve(distinct);
     for (int fi = 0; fi < numFacets; ++fi) {
         HxFacet& f = m_facets[fi];
         const int n = f.getNumVertices();
@@ -395,27 +492,26 @@ void HxFacetMesh::rebuildEdges()
             const int low = std::min(v0, v1);
             const int high = std::max(v0, v1);
             int* first = sideEdges.data() + room[size_t(low)];
-            int* const last = first + filled[size_t(low)];
-            while (first < last) {
-                const HxEdge& e = m_edges[*first];
-                if (std::max(e.m_vertIndices[0], e.m_vertIndices[1]) == high)
-                    break;
+            const auto endsAt = [&](int slot) {
+                if (slot >= 0)
+                    return slot == high;
+                const HxEdge& e = m_edges[-1 - slot];
+                return std::max(e.m_vertIndices[0], e.m_vertIndices[1]) == high;
+            };
+            while (!endsAt(*first))
                 ++first;
-            }
-            if (first == last) {
+            if (*first >= 0) {
                 HxEdge edge;
                 edge.m_vertIndices[0] = v0;
                 edge.m_vertIndices[1] = v1;
                 edge.m_facetIndex = fi;
                 edge.m_slotCode = quint8(1 + k);
-                *first = m_edges.size();
-                ++filled[size_t(low)];
+                *first = -1 - m_edges.size();
                 m_edges.append(edge);
             }
-            f.m_edgeIndices[k] = *first;
+            f.m_edgeIndices[k] = -1 - *first;
         }
     }
-    m_edges.squeeze();
 
     // The filled part of each vertex's room is its run of the lookup.
     const int numEdges = m_edges.size();
@@ -427,7 +523,8 @@ void HxFacetMesh::rebuildEdges()
     for (int v = 0; v < numVertices; ++v) {
         m_edgeLookupStart[v] = at;
         const int* from = sideEdges.data() + room[size_t(v)];
-        at = int(std::copy(from, from + filled[size_t(v)], byLow + at) - byLow);
+        for (int i = 0; i < filled[size_t(v)]; ++i)
+            byLow[at++] = -1 - from[i];
     }
     m_edgeLookupStart[numVertices] = at;
 

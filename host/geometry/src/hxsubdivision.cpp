@@ -45,126 +45,164 @@ HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level, const flo
 
     const int numVerts = base.getNumVertices();
     const int numFacets = base.getNumFacets();
-    std::vector<int> vertsPerFace(numFacets);
-    std::vector<int> faceVerts;
-    faceVerts.reserve(4 * numFacets);
-    for (int f = 0; f < numFacets; ++f) {
-        const HxFacet& facet = base.getFacet(f);
-        vertsPerFace[f] = facet.getNumVertices();
-        faceVerts.insert(faceVerts.end(), facet.m_vertIndices, facet.m_vertIndices + vertsPerFace[f]);
-    }
-    std::vector<int> creasePairs;
-    std::vector<float> creaseWeights;
-    for (int e = 0; e < base.getNumEdges(); ++e) {
-        const HxEdge& edge = base.getEdge(e);
-        const float w = base.getEdgeWeight(edge.m_vertIndices[0], edge.m_vertIndices[1]);
-        if (w > 0.0f) {
-            creasePairs.push_back(edge.m_vertIndices[0]);
-            creasePairs.push_back(edge.m_vertIndices[1]);
-            creaseWeights.push_back(w);
+    std::unique_ptr<Far::TopologyRefiner> refiner;
+    {
+        // The factory copies what it reads: the descriptor's arrays go as soon as it is made.
+        std::vector<int> vertsPerFace(numFacets);
+        std::vector<int> faceVerts;
+        faceVerts.reserve(4 * size_t(numFacets));
+        for (int f = 0; f < numFacets; ++f) {
+            const HxFacet& facet = base.getFacet(f);
+            vertsPerFace[f] = facet.getNumVertices();
+            faceVerts.insert(faceVerts.end(), facet.m_vertIndices, facet.m_vertIndices + vertsPerFace[f]);
         }
-    }
-    std::vector<int> corners;
-    std::vector<float> cornerWeights;
-    for (int v = 0; v < numVerts; ++v) {
-        if (base.getVertexWeight(v) > 0.0f) {
-            corners.push_back(v);
-            cornerWeights.push_back(base.getVertexWeight(v));
+        std::vector<int> creasePairs;
+        std::vector<float> creaseWeights;
+        for (int e = 0; e < base.getNumEdges(); ++e) {
+            const HxEdge& edge = base.getEdge(e);
+            const float w = base.getEdgeWeight(edge.m_vertIndices[0], edge.m_vertIndices[1]);
+            if (w > 0.0f) {
+                creasePairs.push_back(edge.m_vertIndices[0]);
+                creasePairs.push_back(edge.m_vertIndices[1]);
+                creaseWeights.push_back(w);
+            }
         }
+        std::vector<int> corners;
+        std::vector<float> cornerWeights;
+        for (int v = 0; v < numVerts; ++v) {
+            if (base.getVertexWeight(v) > 0.0f) {
+                corners.push_back(v);
+                cornerWeights.push_back(base.getVertexWeight(v));
+            }
+        }
+
+        Far::TopologyDescriptor desc;
+        desc.numVertices = numVerts;
+        desc.numFaces = numFacets;
+        desc.numVertsPerFace = vertsPerFace.data();
+        desc.vertIndicesPerFace = faceVerts.data();
+        desc.numCreases = int(creaseWeights.size());
+        desc.creaseVertexIndexPairs = creasePairs.data();
+        desc.creaseWeights = creaseWeights.data();
+        desc.numCorners = int(cornerWeights.size());
+        desc.cornerVertexIndices = corners.data();
+        desc.cornerWeights = cornerWeights.data();
+
+        Sdc::Options options;
+        options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_AND_CORNER);
+        using Factory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
+        refiner.reset(Factory::Create(desc, Factory::Options(Sdc::SCHEME_CATMARK, options)));
     }
-
-    Far::TopologyDescriptor desc;
-    desc.numVertices = numVerts;
-    desc.numFaces = numFacets;
-    desc.numVertsPerFace = vertsPerFace.data();
-    desc.vertIndicesPerFace = faceVerts.data();
-    desc.numCreases = int(creaseWeights.size());
-    desc.creaseVertexIndexPairs = creasePairs.data();
-    desc.creaseWeights = creaseWeights.data();
-    desc.numCorners = int(cornerWeights.size());
-    desc.cornerVertexIndices = corners.data();
-    desc.cornerWeights = cornerWeights.data();
-
-    Sdc::Options options;
-    options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_AND_CORNER);
-    using Factory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
-    std::unique_ptr<Far::TopologyRefiner> refiner(
-        Factory::Create(desc, Factory::Options(Sdc::SCHEME_CATMARK, options)));
     if (!refiner)
         return nullptr;
     // The default order puts the children of vertices first, so refined
-    // vertex i stays the image of base vertex i.
-    Far::TopologyRefiner::UniformOptions uniform(level);
-    uniform.fullTopologyInLastLevel = true;
-    refiner->RefineUniform(uniform);
+    // vertex i stays the image of base vertex i. The last level keeps only
+    // its facets' corners (the library's default): the mesh derives its own
+    // edges, and what it needs of edges lying on base edges is read from the
+    // level above, whose topology is full.
+    refiner->RefineUniform(Far::TopologyRefiner::UniformOptions(level));
 
-    std::vector<Point> points(refiner->GetNumVerticesTotal());
+    // Positions level by level, each level's kept only while the next is made.
+    std::vector<Point> points(static_cast<size_t>(numVerts));
     const float* src = positions ? positions : base.getVerticesPtr();
     for (int v = 0; v < numVerts; ++v)
         points[v] = {{src[3 * v], src[3 * v + 1], src[3 * v + 2]}};
-    Far::PrimvarRefiner primvar(*refiner);
-    Point* from = points.data();
-    for (int l = 1; l <= level; ++l) {
-        Point* to = from + refiner->GetLevel(l - 1).GetNumVertices();
-        primvar.Interpolate(l, from, to);
-        from = to;
+    {
+        Far::PrimvarRefiner primvar(*refiner);
+        for (int l = 1; l <= level; ++l) {
+            std::vector<Point> next(size_t(refiner->GetLevel(l).GetNumVertices()));
+            Point* to = next.data();
+            primvar.Interpolate(l, points.data(), to);
+            points.swap(next);
+        }
     }
 
-    // Base facet of every face, and base edge under every edge, level by level.
+    // Base facet of every face, and base edge under every edge, level by
+    // level down to the level above the last.
     std::vector<int> faceBase(numFacets);
     for (int f = 0; f < numFacets; ++f)
         faceBase[f] = f;
-    const Far::TopologyLevel& top = refiner->GetLevel(0);
-    std::vector<int> edgeBase(top.GetNumEdges());
-    for (int e = 0; e < top.GetNumEdges(); ++e) {
-        const Far::ConstIndexArray ev = top.GetEdgeVertices(e);
-        edgeBase[e] = base.findEdge(ev[0], ev[1]);
+    std::vector<int> edgeBase;
+    {
+        const Far::TopologyLevel& top = refiner->GetLevel(0);
+        edgeBase.resize(size_t(top.GetNumEdges()));
+        for (int e = 0; e < top.GetNumEdges(); ++e) {
+            const Far::ConstIndexArray ev = top.GetEdgeVertices(e);
+            edgeBase[e] = base.findEdge(ev[0], ev[1]);
+        }
     }
     for (int l = 1; l <= level; ++l) {
-        const Far::TopologyLevel& parent = refiner->GetLevel(l - 1);
         const Far::TopologyLevel& child = refiner->GetLevel(l);
-        std::vector<int> childFaceBase(child.GetNumFaces());
+        std::vector<int> childFaceBase(size_t(child.GetNumFaces()));
         for (int f = 0; f < child.GetNumFaces(); ++f)
             childFaceBase[f] = faceBase[child.GetFaceParentFace(f)];
-        std::vector<int> childEdgeBase(child.GetNumEdges(), -1);
+        faceBase.swap(childFaceBase);
+        if (l == level)
+            break;
+        const Far::TopologyLevel& parent = refiner->GetLevel(l - 1);
+        std::vector<int> childEdgeBase(size_t(child.GetNumEdges()), -1);
         for (int e = 0; e < parent.GetNumEdges(); ++e) {
             if (edgeBase[e] < 0)
                 continue;
             for (int c : parent.GetEdgeChildEdges(e))
                 childEdgeBase[c] = edgeBase[e];
         }
-        faceBase.swap(childFaceBase);
         edgeBase.swap(childEdgeBase);
+    }
+    // The last level's edges on base edges: the two halves of every such edge of the level above.
+    struct OnBase
+    {
+        int v0, v1, baseEdge;
+    };
+    std::vector<OnBase> onBase;
+    {
+        const Far::TopologyLevel& parent = refiner->GetLevel(level - 1);
+        size_t count = 0;
+        for (int e : edgeBase)
+            count += e >= 0 ? 2 : 0;
+        onBase.reserve(count);
+        for (int e = 0; e < parent.GetNumEdges(); ++e) {
+            if (edgeBase[e] < 0)
+                continue;
+            const Far::ConstIndexArray ev = parent.GetEdgeVertices(e);
+            const int middle = parent.GetEdgeChildVertex(e);
+            onBase.push_back({parent.GetVertexChildVertex(ev[0]), middle, edgeBase[e]});
+            onBase.push_back({middle, parent.GetVertexChildVertex(ev[1]), edgeBase[e]});
+        }
+        std::vector<int>().swap(edgeBase);
     }
 
     const Far::TopologyLevel& last = refiner->GetLevel(level);
     HxFacetMesh* mesh = newMeshWithGroupsOf(base);
     mesh->reserve(last.GetNumVertices(), last.GetNumFaces());
-    const int firstLast = refiner->GetNumVerticesTotal() - last.GetNumVertices();
-    for (int v = 0; v < last.GetNumVertices(); ++v) {
-        const float* p = points[firstLast + v].p;
-        mesh->addVertex(QVector3D(p[0], p[1], p[2]));
-    }
+    for (const Point& point : points)
+        mesh->addVertex(QVector3D(point.p[0], point.p[1], point.p[2]));
+    std::vector<Point>().swap(points);
     for (int f = 0; f < last.GetNumFaces(); ++f) {
         const Far::ConstIndexArray fv = last.GetFaceVertices(f);
         const HxFacet& b = base.getFacet(faceBase[f]);
         mesh->addFacet(fv[0], fv[1], fv[2], fv.size() > 3 ? fv[3] : -1, b.m_materialIndex, b.m_faceGroupIndex);
     }
+    // The library's topology goes before the mesh derives its edges.
+    refiner.reset();
     mesh->finishEdit();
 
-    // Facet records of the refined mesh name their base facet; edges on base edges get their slot.
-    for (int f = 0; f < last.GetNumFaces(); ++f)
+    // Facet records of the refined mesh name their base facet; edges on base
+    // edges get their slot in the base facet of the first facet they border,
+    // every other edge none.
+    for (int f = 0; f < mesh->getNumFacets(); ++f)
         mesh->setBaseFacetIndex(f, faceBase[f]);
-    for (int e = 0; e < last.GetNumEdges(); ++e) {
-        const Far::ConstIndexArray ev = last.GetEdgeVertices(e);
-        const int mine = mesh->findEdge(ev[0], ev[1]);
+    for (int e = 0; e < mesh->getNumEdges(); ++e)
+        mesh->setEdgeSlotCode(e, 0);
+    for (const OnBase& half : onBase) {
+        const int mine = mesh->findEdge(half.v0, half.v1);
+        if (mine < 0)
+            continue;
+        const HxFacet& parent = base.getFacet(faceBase[mesh->getEdge(mine).m_facetIndex]);
         quint8 code = 0;
-        if (edgeBase[e] >= 0 && mine >= 0) {
-            const HxFacet& parent = base.getFacet(faceBase[mesh->getEdge(mine).m_facetIndex]);
-            for (int k = 0; k < 4; ++k) {
-                if (parent.m_edgeIndices[k] == edgeBase[e])
-                    code = quint8(1 + k);
-            }
+        for (int k = 0; k < 4; ++k) {
+            if (parent.m_edgeIndices[k] == half.baseEdge)
+                code = quint8(1 + k);
         }
         mesh->setEdgeSlotCode(mine, code);
     }

@@ -332,16 +332,7 @@ struct HxFacetMeshRecords
         const char* key() const override { return "flags"; }
         int effects() const override { return FlagEffect; }
 
-        void mergeMesh(HxMergeLayout& layout) const override
-        {
-            for (const HxMergeLayout::Follower& f : layout.followers) {
-                auto* from = const_cast<HxFacetMesh*>(f.mesh);
-                for (int i = 0; i < 3; ++i) {
-                    const QVector<quint8>& src = array(*from, i);
-                    std::copy(src.cbegin(), src.cend(), array(*layout.merged, i).begin() + f.offsets[typeOf(i)]);
-                }
-            }
-        }
+        // A merge appends the followers' flags with their elements (HxFacetMesh::appendDisjoint).
 
         void references(const QObject* owner, QVector<HxRecordRef>& out, bool) const override
         {
@@ -424,17 +415,7 @@ struct HxFacetMeshRecords
     public:
         const char* key() const override { return "weights"; }
 
-        void mergeMesh(HxMergeLayout& layout) const override
-        {
-            for (const HxMergeLayout::Follower& f : layout.followers) {
-                auto* from = const_cast<HxFacetMesh*>(f.mesh);
-                for (int i = 0; i < 2; ++i) {
-                    const QVector<float>& src = array(*from, i);
-                    QVector<float>& to = array(*layout.merged, i);
-                    std::copy(src.cbegin(), src.cend(), to.begin() + f.offsets[i == 0 ? 2 : 0]);
-                }
-            }
-        }
+        // A merge appends the followers' weights with their elements (HxFacetMesh::appendDisjoint).
 
         void references(const QObject* owner, QVector<HxRecordRef>& out, bool) const override
         {

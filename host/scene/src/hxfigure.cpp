@@ -234,46 +234,45 @@ unsigned HxFigure::mergeFollowers()
 
     // The merged mesh is built aside and put in place once: this figure's
     // part is a copy of its mesh, so its numbers cannot change, and nobody
-    // sees a half-built mesh. The topology comes first: the followers'
-    // vertices where they show them (base positions with their active
-    // modifiers applied, moved by where their figure stands against this
-    // one) and their facets; then every entry of the table adds its part.
+    // sees a half-built mesh. Its arrays are made at their final size once;
+    // each follower is appended whole (vertices where it shows them: base
+    // positions with its active modifiers applied, moved by where its figure
+    // stands against this one; facets; edges, which are derived in facet
+    // order and share no vertex with another part, so they land in their own
+    // order after those before them), and then every entry of the table adds
+    // its part, all in one edit.
     HxSharedPtr<HxFacetMesh> merged(static_cast<HxFacetMesh*>(own->duplicate(HxGeometry::DuplicateAll, nullptr)));
     layout.merged = merged.get();
+    {
+        int vertices = own->getNumVertices();
+        int facets = own->getNumFacets();
+        int edges = own->getNumEdges();
+        for (const HxMergeLayout::Follower& f : layout.followers) {
+            vertices += f.mesh->getNumVertices();
+            facets += f.mesh->getNumFacets();
+            edges += f.mesh->getNumEdges();
+        }
+        merged->reserve(vertices, facets, edges);
+    }
     merged->beginEdit(true);
     for (HxMergeLayout::Follower& f : layout.followers) {
         const HxFacetMesh& mesh = *f.mesh;
         f.offsets[0] = merged->getNumVertices();
         f.offsets[1] = merged->getNumFacets();
-        QVector<float> positions(mesh.getVerticesPtr(), mesh.getVerticesPtr() + 3 * mesh.getNumVertices());
+        f.offsets[2] = merged->getNumEdges();
+        QVector<float> moved;
         if (const HxObject* object = f.figure->getObject()) {
             for (int m = 0; m < object->getNumModifiers(); ++m) {
                 const HxModifier* modifier = object->getModifier(m);
-                if (modifier->isActive())
-                    modifier->apply(positions.data(), mesh.getNumVertices());
+                if (!modifier->isActive())
+                    continue;
+                if (moved.isEmpty())
+                    moved = QVector<float>(mesh.getVerticesPtr(), mesh.getVerticesPtr() + 3 * mesh.getNumVertices());
+                modifier->apply(moved.data(), mesh.getNumVertices());
             }
         }
-        const QVector3D shift = f.figure->getWSPos() - getWSPos();
-        merged->reserve(f.offsets[0] + mesh.getNumVertices(), f.offsets[1] + mesh.getNumFacets());
-        for (int v = 0; v < mesh.getNumVertices(); ++v)
-            merged->addVertex(QVector3D(positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]) + shift);
-        const int o = f.offsets[0];
-        for (int i = 0; i < mesh.getNumFacets(); ++i) {
-            const HxFacet& facet = mesh.getFacet(i);
-            merged->addFacet(facet.m_vertIndices[0] + o, facet.m_vertIndices[1] + o, facet.m_vertIndices[2] + o,
-                             facet.isTriangle() ? -1 : facet.m_vertIndices[3] + o);
-        }
+        merged->appendDisjoint(mesh, moved.isEmpty() ? nullptr : moved.constData(), f.figure->getWSPos() - getWSPos());
     }
-    merged->finishEdit();
-    // Edges are derived in facet order and no follower shares a vertex with
-    // another part, so each follower's edges land in their own order after
-    // those before it.
-    int edgeOffset = own->getNumEdges();
-    for (HxMergeLayout::Follower& f : layout.followers) {
-        f.offsets[2] = edgeOffset;
-        edgeOffset += f.mesh->getNumEdges();
-    }
-    merged->beginEdit(false);
     for (const HxShapeDataKind* kind : HxShapeData::kinds())
         kind->mergeMesh(layout);
     merged->finishEdit();

@@ -73,9 +73,17 @@ public:
     // repeated, or a group index names no group.
     int addFacet(int a, int b, int c, int d = -1, int materialIndex = 0, int faceGroupIndex = 0);
 
-    // Makes room for this many vertices and facets in all, so that a loader
-    // that knows its counts appends without regrowing the arrays.
-    void reserve(int numVertices, int numFacets);
+    // Makes room for this many vertices and facets (and edges) in all, so
+    // that a loader that knows its counts appends without regrowing the arrays.
+    void reserve(int numVertices, int numFacets, int numEdges = 0);
+
+    // Appends `part` as a piece that shares no vertex with this mesh: its
+    // vertices at `positions` (three floats each; its own when null) moved by
+    // `shift`, its facets on those vertices in their order, all in face group
+    // and surface 0, and its edges, flags and weights as they are. Its edges
+    // follow this mesh's in the order a rebuild would give them, so none is
+    // derived again. Opens and closes a topology edit.
+    void appendDisjoint(const HxFacetMesh& part, const float* positions, const QVector3D& shift);
 
     const HxFacet& getFacet(int index) const { return m_facets.at(index); }
     // Gives a facet new corners (d < 0 for a triangle); false, with nothing
