@@ -51,6 +51,7 @@ private slots:
     void cleanup();
 
     void hostMergeAppendsEveryRecord();
+    void mergedEdgesAreThoseARebuildGives();
     void mergeKeepsEveryFiguresCorners_data();
     void mergeKeepsEveryFiguresCorners();
     void hostMergeRefusesWithoutChange();
@@ -189,6 +190,47 @@ void TestMerge::hostMergeAppendsEveryRecord()
     for (const QString& renamed : {QStringLiteral("\"default 2\""), QStringLiteral("\"default 3\""),
                                    QStringLiteral("\"Top 2\""), QStringLiteral("\"Skin 2\""), QStringLiteral("\"Hands 2\"")})
         QVERIFY2(!log.filter(renamed).isEmpty(), qPrintable(renamed + QStringLiteral(" not in: ") + log.join('\n')));
+}
+
+// The followers' edges and edge lookup are carried over, not derived again:
+// they must be what deriving them from the merged facets gives.
+void TestMerge::mergedEdgesAreThoseARebuildGives()
+{
+    m_scene.addFittedFigure(m_env->scene());
+    addHat();
+    QCOMPARE(m_scene.figure->mergeFollowers(), 0u);
+    const HxFacetMesh* merged = m_scene.shape->getFacetMesh();
+
+    HxFacetMesh rebuilt;
+    rebuilt.beginEdit(true);
+    for (int v = 0; v < merged->getNumVertices(); ++v)
+        rebuilt.addVertex(merged->getVertex(v));
+    for (int f = 0; f < merged->getNumFacets(); ++f) {
+        const HxFacet& facet = merged->getFacet(f);
+        QCOMPARE(rebuilt.addFacet(facet.m_vertIndices[0], facet.m_vertIndices[1], facet.m_vertIndices[2],
+                                  facet.m_vertIndices[3]),
+                 f);
+    }
+    rebuilt.finishEdit();
+
+    QCOMPARE(merged->getNumEdges(), rebuilt.getNumEdges());
+    for (int f = 0; f < merged->getNumFacets(); ++f) {
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(merged->getFacet(f).m_edgeIndices[k], rebuilt.getFacet(f).m_edgeIndices[k]);
+        QCOMPARE(merged->getFacet(f).m_baseFacetIndex, f);
+    }
+    for (int e = 0; e < merged->getNumEdges(); ++e) {
+        const HxEdge& mine = merged->getEdge(e);
+        const HxEdge& theirs = rebuilt.getEdge(e);
+        QCOMPARE(mine.m_vertIndices[0], theirs.m_vertIndices[0]);
+        QCOMPARE(mine.m_vertIndices[1], theirs.m_vertIndices[1]);
+        QCOMPARE(mine.m_facetIndex, theirs.m_facetIndex);
+        QCOMPARE(mine.m_slotCode, theirs.m_slotCode);
+        QCOMPARE(merged->findEdge(mine.m_vertIndices[0], mine.m_vertIndices[1]), e);
+        QCOMPARE(merged->findEdge(mine.m_vertIndices[1], mine.m_vertIndices[0]), e);
+    }
+    // No pair without an edge is found: the figure's first vertex with the hat's last.
+    QCOMPARE(merged->findEdge(0, merged->getNumVertices() - 1), -1);
 }
 
 void TestMerge::mergeKeepsEveryFiguresCorners_data()

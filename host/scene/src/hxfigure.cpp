@@ -254,7 +254,9 @@ unsigned HxFigure::mergeFollowers()
         }
         merged->reserve(vertices, facets, edges);
     }
-    merged->beginEdit(true);
+    // Each append opens its own topology edit: one opened here first would
+    // leave the appends unsure whether the facets changed before them.
+    merged->beginEdit(false);
     for (HxMergeLayout::Follower& f : layout.followers) {
         const HxFacetMesh& mesh = *f.mesh;
         f.offsets[0] = merged->getNumVertices();
