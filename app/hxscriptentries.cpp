@@ -1,5 +1,7 @@
 #include "app/hxscriptentries.h"
 
+#include "app/hxscriptgeometry.h"
+
 #include <hx/hxclassfactory.h>
 
 #include <QColor>
@@ -58,6 +60,7 @@ const QVector<HxScriptEntry> c_entries = {
     {"HxScriptShape", "setSelectionSetMembers", {K::ElementType, K::Name, K::IndexList}},
     {"HxScriptShape", "setRigidityGroup", {K::Name, K::Map}},
     {"HxScriptShape", "setFacetsHidden", {K::IndexList, K::Bool}},
+    {"HxScriptShape", "setPositions", {K::NumberList, K::IndexList}},
 
     // Names and labels of nodes, morphs and the other elements
     {"HxBase", "getName", {}},
@@ -78,6 +81,12 @@ const QVector<HxScriptEntry> c_entries = {
     {"HxFacetMesh", "clearSelection", {K::ElementType}},
     {"HxFacetMesh", "getSelectedElements", {K::ElementType}},
     {"HxFacetMesh", "getFaceGroupFacets", {K::Name}},
+    // Geometry as flat arrays of numbers (app/hxscriptgeometry.h), all elements or those listed.
+    {"HxVertexMesh", "getPositions", {K::IndexList}, &HxScriptCalls::meshPositions, "vertices"},
+    {"HxFacetMesh", "getFacetCorners", {K::IndexList}, &HxScriptCalls::meshFacetCorners, "facets"},
+    {"HxFacetMesh", "getEdgeEnds", {K::IndexList}, &HxScriptCalls::meshEdgeEnds, "edges"},
+    {"HxFacetMesh", "getFacetCentres", {K::IndexList}, &HxScriptCalls::meshFacetCentres, "facets"},
+    {"HxFacetMesh", "getFacetNormals", {K::IndexList}, &HxScriptCalls::meshFacetNormals, "facets"},
 
     // Morphs
     {"HxMorph", "getValue", {}},
@@ -100,6 +109,15 @@ const QVector<HxScriptEntry> c_entries = {
     {"HxNode", "isVisible", {}},
     {"HxNode", "setVisible", {K::Bool}},
     {"HxNode", "findNodeChild", {K::Name, K::Bool}},
+    {"HxNode", "getKind", {}, &HxScriptCalls::nodeKind},
+    {"HxNode", "getParent", {}, &HxScriptCalls::nodeParent},
+    {"HxNode", "getChildren", {}, &HxScriptCalls::nodeChildren},
+    {"HxNode", "getPosition", {}, &HxScriptCalls::nodePosition},
+    {"HxNode", "getLocalPosition", {}, &HxScriptCalls::nodeLocalPosition},
+    {"HxNode", "getSubdivisionLevel", {}, &HxScriptCalls::nodeSubdivisionLevel},
+    {"HxNode", "setSubdivisionLevel", {K::Index}, &HxScriptCalls::nodeSetSubdivisionLevel, "level"},
+    {"HxNode", "getDisplayMesh", {}, &HxScriptCalls::nodeDisplayMesh},
+    {"HxScene", "getNodes", {}, &HxScriptCalls::sceneNodes},
     {"HxScene", "getPrimarySelection", {}},
     {"HxScene", "setPrimarySelection", {K::Object}},
     {"HxScene", "findNode", {K::Name}},
@@ -252,25 +270,41 @@ bool number(QScriptContext* context, const QScriptValue& value, const QString& w
     return true;
 }
 
-// Each element of an array by `check`, named what[k].
-template <class Check>
-bool everyElement(QScriptContext* context, const QScriptValue& value, const QString& what, const char* kind, Check check)
+// Each element of an array by `ok`, a quiet test; the first that fails goes
+// through `check`, which throws naming it what[k]. The name is built only
+// then: arrays of a million indices are checked in one pass.
+template <class Ok, class Check>
+bool everyElement(QScriptContext* context, const QScriptValue& value, const QString& what, const char* kind, Ok ok, Check check)
 {
     if (!value.isArray())
         return wrongType(context, what, kind, value);
     const quint32 n = value.property(QStringLiteral("length")).toUInt32();
     for (quint32 k = 0; k < n; ++k) {
-        if (!check(value.property(k), QStringLiteral("%1[%2]").arg(what).arg(k)))
+        const QScriptValue v = value.property(k);
+        if (!ok(v) && !check(v, QStringLiteral("%1[%2]").arg(what).arg(k)))
             return false;
     }
     return true;
+}
+
+bool isIndex(const QScriptValue& v)
+{
+    const double d = v.toNumber();
+    return v.isNumber() && d == std::floor(d) && d >= INT_MIN && d <= INT_MAX;
+}
+
+bool isFloat(const QScriptValue& v)
+{
+    const double d = v.toNumber();
+    return v.isNumber() && std::isfinite(d) && std::fabs(d) <= FLT_MAX;
 }
 
 bool vector(QScriptContext* context, const QScriptValue& value, const QString& what)
 {
     if (!value.isArray() || value.property(QStringLiteral("length")).toUInt32() != 3)
         return wrongType(context, what, "an array of three numbers [x, y, z]", value);
-    return everyElement(context, value, what, "", [&](const QScriptValue& v, const QString& w) { return number(context, v, w, true); });
+    return everyElement(context, value, what, "", isFloat,
+                        [&](const QScriptValue& v, const QString& w) { return number(context, v, w, true); });
 }
 
 bool answer(QScriptContext* context, const QScriptValue& value, const QString& what)
@@ -306,10 +340,12 @@ QScriptValue callEntry(QScriptContext* context, QScriptEngine* engine, void* arg
                                                                      .arg(label).arg(entry->kinds.size())
                                                                      .arg(entry->kinds.size() == 1 ? "" : "s").arg(given));
     }
-    // The argument names of the longest overload.
+    // The argument names of the longest overload, or those the row gives.
     QList<QByteArray> names;
+    if (entry->params)
+        names = QByteArray(entry->params).split(',');
     const QMetaObject* meta = object->metaObject();
-    for (int m = 0; m < meta->methodCount(); ++m) {
+    for (int m = 0; m < meta->methodCount() && !entry->params; ++m) {
         const QMetaMethod method = meta->method(m);
         if (method.name() == entry->name && method.parameterCount() > names.size())
             names = method.parameterNames();
@@ -323,6 +359,8 @@ QScriptValue callEntry(QScriptContext* context, QScriptEngine* engine, void* arg
             return engine->uncaughtException();
         args << value;
     }
+    if (entry->native)
+        return entry->native(context, engine, target.toQObject(), args);
     return target.property(QLatin1String(entry->name)).call(target, args);
 }
 
@@ -378,8 +416,11 @@ bool hxScriptConvert(QScriptContext* context, HxScriptKind kind, const QScriptVa
     case K::Index:
         return index(context, value, what);
     case K::IndexList:
-        return everyElement(context, value, what, "an array of whole numbers",
+        return everyElement(context, value, what, "an array of whole numbers", isIndex,
                             [&](const QScriptValue& v, const QString& w) { return index(context, v, w); });
+    case K::NumberList:
+        return everyElement(context, value, what, "an array of numbers", isFloat,
+                            [&](const QScriptValue& v, const QString& w) { return number(context, v, w, true); });
     case K::ElementType:
         if (value.isNumber() && (value.toNumber() == 0 || value.toNumber() == 1 || value.toNumber() == 2))
             return true;
@@ -407,7 +448,8 @@ bool hxScriptConvert(QScriptContext* context, HxScriptKind kind, const QScriptVa
     case K::Name:
         return value.isString() || wrongType(context, what, "a text", value);
     case K::NameList:
-        return everyElement(context, value, what, "an array of texts", [&](const QScriptValue& v, const QString& w) {
+        return everyElement(context, value, what, "an array of texts", [](const QScriptValue& v) { return v.isString(); },
+                            [&](const QScriptValue& v, const QString& w) {
             return v.isString() || wrongType(context, w, "a text", v);
         });
     case K::Bool:

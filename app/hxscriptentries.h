@@ -4,9 +4,12 @@
 #include <QString>
 #include <QVector>
 
+#include <QScriptValue>
+
 class QMetaObject;
+class QObject;
 class QScriptContext;
-class QScriptValue;
+class QScriptEngine;
 
 // The kinds of value a script entry takes. Each has one conversion
 // (hxScriptConvert) that refuses what it cannot use exactly with a TypeError
@@ -26,7 +29,14 @@ enum class HxScriptKind {
     Map,         // an object whose keys and lists the entry checks itself
     Answer,      // a dialog answer: a button text, a finite number or {text: "…"}
     Colour,      // a colour as Qt reads one: "#rrggbb" or a colour name
+    NumberList,  // a flat array of finite floats (positions: x, y, z, x, y, z ...)
 };
+
+// An entry the script layer answers itself, for a class whose slots cannot
+// give plain values: `self` is the object called on, `args` the arguments
+// given, already converted by their kinds.
+using HxScriptNative = QScriptValue (*)(QScriptContext* context, QScriptEngine* engine, QObject* self,
+                                        const QScriptValueList& args);
 
 // One method a script may call on objects of a class (and its subclasses),
 // with the kind of each argument. A call may leave off trailing arguments
@@ -36,6 +46,10 @@ struct HxScriptEntry
     const char* className;
     const char* name;
     QVector<HxScriptKind> kinds;
+    // For an entry the script layer answers: the function and its argument
+    // names, comma separated, as error texts name them.
+    HxScriptNative native = nullptr;
+    const char* params = nullptr;
 };
 
 // Every entry of every class a script reaches, in one table: the slots and

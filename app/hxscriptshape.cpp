@@ -1,5 +1,7 @@
 #include "app/hxscriptshape.h"
 
+#include "app/hxscriptgeometry.h"
+
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxnode.h>
@@ -8,6 +10,7 @@
 #include <hx/hxselectionmap.h>
 #include <hx/hxshape.h>
 #include <hx/hxshapedata.h>
+#include <hx/hxundostack.h>
 
 #include <QMap>
 #include <QScriptEngine>
@@ -487,4 +490,26 @@ void HxScriptShape::setFacetsHidden(const QVariant& facets, bool hidden)
         return;
     mesh->setFacetsHidden(indices, hidden);
     mesh->emitChanged();
+}
+
+void HxScriptShape::setPositions(const QScriptValue& positions, const QScriptValue& vertices)
+{
+    HxFacetMesh* mesh = liveMesh();
+    QVector<int> indices;
+    if (!mesh || !hxScriptIndexRange(context(), vertices, mesh->getNumVertices(), QStringLiteral("shape.setPositions: vertices"), &indices))
+        return;
+    const quint32 n = positions.property(QStringLiteral("length")).toUInt32();
+    if (n != quint32(3 * indices.size())) {
+        hxScriptRefuse(context(), QScriptContext::RangeError,
+                       QStringLiteral("shape.setPositions: positions holds %1 numbers, not 3 for each of %2 vertices.").arg(n).arg(indices.size()));
+        return;
+    }
+    HxUndoGesture step(QStringLiteral("Move Vertices"));
+    mesh->beginEdit(false);
+    for (int k = 0; k < indices.size(); ++k) {
+        mesh->setVertex(indices[k], QVector3D(float(positions.property(quint32(3 * k)).toNumber()),
+                                              float(positions.property(quint32(3 * k + 1)).toNumber()),
+                                              float(positions.property(quint32(3 * k + 2)).toNumber())));
+    }
+    mesh->finishEdit();
 }

@@ -82,6 +82,9 @@ public slots:
     void setRigidityGroup(const QString& name, const QVariant& lists);
     // Hides (deselecting them) or shows the listed facets.
     void setFacetsHidden(const QVariant& facets, bool hidden);
+    // Moves vertices: `positions` flat (x, y, z for each), for the listed
+    // vertices or, without a list, for every vertex; one undo step.
+    void setPositions(const QScriptValue& positions, const QScriptValue& vertices = QScriptValue());
 
 private:
     // The shape and its mesh; null after throwing when either is gone.

@@ -917,10 +917,11 @@ void TestScriptHost::everyMethodForScriptsHasItsRow()
         }
     }
     QCOMPARE(missing.join(", "), QString());
-    // And no row names a method that is not there.
+    // And no row names a method that is not there; rows the script layer answers itself name none.
     QStringList stale;
     for (const HxScriptEntry& entry : hxScriptEntries()) {
-        if (!used.contains(QByteArray(entry.className) + "::" + entry.name) && qstrcmp(entry.className, "HxHostWindow") != 0)
+        if (!used.contains(QByteArray(entry.className) + "::" + entry.name) && qstrcmp(entry.className, "HxHostWindow") != 0
+            && !entry.native)
             stale << QString::fromLatin1(entry.className) + QStringLiteral("::") + QString::fromLatin1(entry.name);
     }
     QCOMPARE(stale.join(", "), QString());
