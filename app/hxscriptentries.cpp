@@ -61,6 +61,18 @@ const QVector<HxScriptEntry> c_entries = {
     {"HxScriptShape", "setRigidityGroup", {K::Name, K::Map}},
     {"HxScriptShape", "setFacetsHidden", {K::IndexList, K::Bool}},
     {"HxScriptShape", "setPositions", {K::NumberList, K::IndexList}},
+    {"HxScriptShape", "createFaceGroup", {K::Name, K::IndexList}},
+    {"HxScriptShape", "addToFaceGroup", {K::Name, K::IndexList}},
+    {"HxScriptShape", "emptyFaceGroup", {K::Name}},
+    {"HxScriptShape", "removeFaceGroup", {K::Name}},
+    {"HxScriptShape", "createSurface", {K::Name, K::IndexList}},
+    {"HxScriptShape", "addToSurface", {K::Name, K::IndexList}},
+    {"HxScriptShape", "removeSurface", {K::Name}},
+    {"HxScriptShape", "setRegionFacets", {K::Name, K::IndexList}},
+    {"HxScriptShape", "createSelectionSet", {K::ElementType, K::Name, K::IndexList}},
+    {"HxScriptShape", "removeSelectionSet", {K::ElementType, K::Name}},
+    {"HxScriptShape", "createRigidityGroup", {K::Name}},
+    {"HxScriptShape", "removeRigidityGroup", {K::Name}},
 
     // Names and labels of nodes, morphs and the other elements
     {"HxBase", "getName", {}},

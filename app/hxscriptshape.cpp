@@ -513,3 +513,207 @@ void HxScriptShape::setPositions(const QScriptValue& positions, const QScriptVal
     }
     mesh->finishEdit();
 }
+
+bool HxScriptShape::facetList(HxFacetMesh* mesh, const QVariant& value, const QString& what, QVector<int>* out) const
+{
+    return hxScriptIndices(context(), value, mesh->getNumFacets(), what, out);
+}
+
+bool HxScriptShape::newName(const QString& name, bool taken, const QString& kind) const
+{
+    if (name.isEmpty())
+        return hxScriptRefuse(context(), QScriptContext::UnknownError, QStringLiteral("A %1 needs a name.").arg(kind));
+    if (taken)
+        return hxScriptRefuse(context(), QScriptContext::UnknownError,
+                              QStringLiteral("Node \"%1\" has a %2 \"%3\" already.").arg(m_nodeName, kind, name));
+    return true;
+}
+
+void HxScriptShape::assign(HxFacetMesh* mesh, const QVector<int>& facets, int group, bool surface)
+{
+    mesh->beginEdit(false);
+    for (int f : facets) {
+        if (surface)
+            mesh->setFacetMaterialGroup(f, group);
+        else
+            mesh->setFacetFaceGroup(f, group);
+    }
+    mesh->finishEdit();
+    mesh->emitChanged();
+}
+
+void HxScriptShape::createFaceGroup(const QString& name, const QVariant& facets)
+{
+    HxFacetMesh* mesh = liveMesh();
+    QVector<int> list;
+    if (!mesh || !newName(name, mesh->findFaceGroup(name), QStringLiteral("face group"))
+        || !facetList(mesh, facets, QStringLiteral("shape.createFaceGroup: facets"), &list))
+        return;
+    HxUndoGesture step(QStringLiteral("Create Face Group"));
+    mesh->createFaceGroup(name);
+    assign(mesh, list, mesh->findFaceGroupIndex(name), false);
+}
+
+void HxScriptShape::addToFaceGroup(const QString& name, const QVariant& facets)
+{
+    HxFacetMesh* mesh = liveMesh();
+    const int group = mesh ? mesh->findFaceGroupIndex(name) : -1;
+    QVector<int> list;
+    if (mesh && group < 0)
+        hxScriptRefuse(context(), QScriptContext::ReferenceError, QStringLiteral("There is no face group \"%1\".").arg(name));
+    if (group < 0 || !facetList(mesh, facets, QStringLiteral("shape.addToFaceGroup: facets"), &list))
+        return;
+    HxUndoGesture step(QStringLiteral("Assign Face Group"));
+    assign(mesh, list, group, false);
+}
+
+void HxScriptShape::emptyFaceGroup(const QString& name)
+{
+    HxFacetMesh* mesh = liveMesh();
+    const int group = mesh ? mesh->findFaceGroupIndex(name) : -1;
+    if (mesh && group < 0)
+        hxScriptRefuse(context(), QScriptContext::ReferenceError, QStringLiteral("There is no face group \"%1\".").arg(name));
+    if (group == 0)
+        hxScriptRefuse(context(), QScriptContext::UnknownError,
+                       QStringLiteral("The face group \"%1\" is the default one: its facets have no other to go to.").arg(name));
+    if (group <= 0)
+        return;
+    const QVector<int> members = mesh->getFaceGroup(group)->getIndices();
+    HxUndoGesture step(QStringLiteral("Empty Face Group"));
+    assign(mesh, members, 0, false);
+}
+
+void HxScriptShape::removeFaceGroup(const QString& name)
+{
+    HxFacetMesh* mesh = liveMesh();
+    const int group = mesh ? mesh->findFaceGroupIndex(name) : -1;
+    if (mesh && group < 0)
+        hxScriptRefuse(context(), QScriptContext::ReferenceError, QStringLiteral("There is no face group \"%1\".").arg(name));
+    if (group == 0)
+        hxScriptRefuse(context(), QScriptContext::UnknownError,
+                       QStringLiteral("The face group \"%1\" is the default one and cannot be removed.").arg(name));
+    if (group <= 0)
+        return;
+    HxUndoGesture step(QStringLiteral("Remove Face Group"));
+    mesh->removeFaceGroup(name, QString());
+    mesh->emitChanged();
+    // A bone keeps no map of its own: its figure's holds the pair.
+    HxNode* owner = m_node->getSkeleton() ? m_node->getSkeleton() : m_node.data();
+    HxSelectionMap* map = owner->getSelectionMap();
+    const int pair = map ? map->findPair(name) : -1;
+    if (pair >= 0)
+        map->removePair(pair);
+}
+
+void HxScriptShape::createSurface(const QString& name, const QVariant& facets)
+{
+    HxFacetMesh* mesh = liveMesh();
+    QVector<int> list;
+    if (!mesh || !newName(name, m_shape->findMaterial(name), QStringLiteral("surface"))
+        || !facetList(mesh, facets, QStringLiteral("shape.createSurface: facets"), &list))
+        return;
+    HxUndoGesture step(QStringLiteral("Create Surface"));
+    m_shape->createMaterial(name);
+    assign(mesh, list, m_shape->findMaterialIndex(name), true);
+}
+
+void HxScriptShape::addToSurface(const QString& name, const QVariant& facets)
+{
+    HxFacetMesh* mesh = liveMesh();
+    const int surface = mesh ? m_shape->findMaterialIndex(name) : -1;
+    QVector<int> list;
+    if (mesh && (surface < 0 || surface >= mesh->getNumMaterialGroups()))
+        hxScriptRefuse(context(), QScriptContext::ReferenceError, QStringLiteral("There is no surface \"%1\".").arg(name));
+    if (surface < 0 || surface >= mesh->getNumMaterialGroups()
+        || !facetList(mesh, facets, QStringLiteral("shape.addToSurface: facets"), &list))
+        return;
+    HxUndoGesture step(QStringLiteral("Assign Surface"));
+    assign(mesh, list, surface, true);
+}
+
+void HxScriptShape::removeSurface(const QString& name)
+{
+    HxFacetMesh* mesh = liveMesh();
+    if (!mesh)
+        return;
+    if (!m_shape->findMaterial(name)) {
+        hxScriptRefuse(context(), QScriptContext::ReferenceError, QStringLiteral("There is no surface \"%1\".").arg(name));
+        return;
+    }
+    if (m_shape->getNumMaterials() < 2) {
+        hxScriptRefuse(context(), QScriptContext::UnknownError,
+                       QStringLiteral("The surface \"%1\" is the only one and cannot be removed.").arg(name));
+        return;
+    }
+    HxUndoGesture step(QStringLiteral("Remove Surface"));
+    m_shape->removeMaterial(name, QString());
+    mesh->emitChanged();
+}
+
+void HxScriptShape::setRegionFacets(const QString& name, const QVariant& facets)
+{
+    HxFacetMesh* mesh = liveMesh();
+    HxGeometryRegion* root = mesh ? m_shape->getGeometryRegion() : nullptr;
+    HxGeometryRegion* region = root ? root->findRegion(name) : nullptr;
+    QVector<int> list;
+    if (mesh && !region)
+        hxScriptRefuse(context(), QScriptContext::ReferenceError, QStringLiteral("There is no region \"%1\".").arg(name));
+    if (!region || !facetList(mesh, facets, QStringLiteral("shape.setRegionFacets: facets"), &list))
+        return;
+    HxUndoGesture step(QStringLiteral("Assign Region"));
+    region->setRegionFacetIndices(list);
+    mesh->emitChanged();
+}
+
+void HxScriptShape::createSelectionSet(const QVariant& type, const QString& name, const QVariant& members)
+{
+    HxFacetMesh* mesh = liveMesh();
+    const int t = mesh ? elementType(type) : -1;
+    if (t < 0)
+        return;
+    const auto kind = HxFacetShape::SelectionKind(t);
+    QVector<int> list;
+    if (!newName(name, m_shape->findSelectionGroup(kind, name), c_kindNames[t] + QStringLiteral(" selection set"))
+        || !hxScriptIndices(context(), members, mesh->getNumElements(t), QStringLiteral("shape.createSelectionSet: members"), &list))
+        return;
+    HxUndoGesture step(QStringLiteral("Create Selection Set"));
+    m_shape->findSelectionGroup(kind, name, true)->setIndices(list);
+    mesh->emitChanged();
+}
+
+void HxScriptShape::removeSelectionSet(const QVariant& type, const QString& name)
+{
+    HxFacetMesh* mesh = liveMesh();
+    const int t = mesh ? elementType(type) : -1;
+    if (t < 0)
+        return;
+    HxUndoGesture step(QStringLiteral("Remove Selection Set"));
+    if (!m_shape->removeSelectionGroup(HxFacetShape::SelectionKind(t), name))
+        hxScriptRefuse(context(), QScriptContext::ReferenceError,
+                       QStringLiteral("There is no %1 selection set \"%2\".").arg(c_kindNames[t], name));
+    else
+        mesh->emitChanged();
+}
+
+void HxScriptShape::createRigidityGroup(const QString& name)
+{
+    HxFacetMesh* mesh = liveMesh();
+    if (!mesh || !newName(name, m_shape->findRigidityGroup(name), QStringLiteral("rigidity group")))
+        return;
+    HxUndoGesture step(QStringLiteral("Create Rigidity Group"));
+    m_shape->addRigidityGroup(new HxRigidityGroup(name));
+    mesh->emitChanged();
+}
+
+void HxScriptShape::removeRigidityGroup(const QString& name)
+{
+    HxFacetMesh* mesh = liveMesh();
+    HxRigidityGroup* group = mesh ? m_shape->findRigidityGroup(name) : nullptr;
+    if (mesh && !group)
+        hxScriptRefuse(context(), QScriptContext::ReferenceError, QStringLiteral("There is no rigidity group \"%1\".").arg(name));
+    if (!group)
+        return;
+    HxUndoGesture step(QStringLiteral("Remove Rigidity Group"));
+    m_shape->removeRigidityGroup(group);
+    mesh->emitChanged();
+}

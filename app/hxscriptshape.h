@@ -86,12 +86,44 @@ public slots:
     // vertices or, without a list, for every vertex; one undo step.
     void setPositions(const QScriptValue& positions, const QScriptValue& vertices = QScriptValue());
 
+    // Groups by index, whatever is selected or hidden; each write is one
+    // undo step. Creating a group whose name is empty or taken throws an
+    // Error; an unknown group a ReferenceError; a bad index a RangeError;
+    // nothing is written then.
+    //
+    // A new face group, holding the listed facets (taken from their groups).
+    void createFaceGroup(const QString& name, const QVariant& facets = QVariantList());
+    // Moves the listed facets into the face group.
+    void addToFaceGroup(const QString& name, const QVariant& facets);
+    // Moves every facet of the group to the default group ("default" itself throws).
+    void emptyFaceGroup(const QString& name);
+    // Removes the group (its facets go to the default group) and its selection map pair.
+    void removeFaceGroup(const QString& name);
+    // The same for surfaces; a removed or emptied surface's facets go to the first other surface.
+    void createSurface(const QString& name, const QVariant& facets = QVariantList());
+    void addToSurface(const QString& name, const QVariant& facets);
+    void removeSurface(const QString& name);
+    // Replaces the facets of an existing region.
+    void setRegionFacets(const QString& name, const QVariant& facets);
+    // A new selection set of the element type with the listed members; removing one.
+    void createSelectionSet(const QVariant& type, const QString& name, const QVariant& members = QVariantList());
+    void removeSelectionSet(const QVariant& type, const QString& name);
+    // A new, empty rigidity group (fill it with setRigidityGroup); removing one.
+    void createRigidityGroup(const QString& name);
+    void removeRigidityGroup(const QString& name);
+
 private:
     // The shape and its mesh; null after throwing when either is gone.
     HxFacetShape* liveShape() const;
     HxFacetMesh* liveMesh() const;
     // The element type 0..2, or -1 after throwing.
     int elementType(const QVariant& type) const;
+    // The checked facets of `value` for `what`; false after throwing.
+    bool facetList(HxFacetMesh* mesh, const QVariant& value, const QString& what, QVector<int>* out) const;
+    // Throws an Error for a name that is empty or taken; false then.
+    bool newName(const QString& name, bool taken, const QString& kind) const;
+    // Moves `facets` into face group (or, with `surface`, material group) `group`.
+    static void assign(HxFacetMesh* mesh, const QVector<int>& facets, int group, bool surface);
 
     QPointer<HxNode> m_node;
     QPointer<HxFacetShape> m_shape;
