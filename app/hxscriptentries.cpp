@@ -3,6 +3,11 @@
 #include "app/hxscriptgeometry.h"
 
 #include <hx/hxclassfactory.h>
+#include <hx/hxfacetmesh.h>
+#include <hx/hxgeometryregion.h>
+#include <hx/hxnode.h>
+#include <hx/hxpolygonselectiontool.h>
+#include <hx/hxshape.h>
 
 #include <QColor>
 #include <QMetaMethod>
@@ -18,6 +23,59 @@
 namespace {
 
 using K = HxScriptKind;
+
+// The group editor's slots stop without a word when what they need is
+// missing; a script is told instead: no node, a group that is not there, a
+// name that is empty or taken.
+bool toolGroupCheck(QScriptContext* context, QObject* self, const HxScriptEntry& entry, const QScriptValueList& args,
+                    const QString& label)
+{
+    auto* tool = qobject_cast<HxPolygonSelectionTool*>(self);
+    auto* shape = tool ? qobject_cast<HxFacetShape*>(tool->getCurrentShape()) : nullptr;
+    HxFacetMesh* mesh = shape ? shape->getFacetMesh() : nullptr;
+    if (!mesh) {
+        context->throwError(QScriptContext::UnknownError,
+                            QStringLiteral("%1: the tool has no node with a mesh; call Host.selectNode first.").arg(label));
+        return false;
+    }
+    const QByteArray name(entry.name);
+    const QString group = args.value(0).toString();
+    struct Kind
+    {
+        const char* key;
+        const char* text;
+        bool found;
+    };
+    HxGeometryRegion* root = shape->getGeometryRegion();
+    const Kind kinds[] = {
+        {"FacetSelectionGroup", "facet selection set", shape->findSelectionGroup(HxFacetShape::FacetSelection, group) != nullptr},
+        {"EdgeSelectionGroup", "edge selection set", shape->findSelectionGroup(HxFacetShape::EdgeSelection, group) != nullptr},
+        {"VertexSelectionGroup", "vertex selection set", shape->findSelectionGroup(HxFacetShape::VertexSelection, group) != nullptr},
+        {"FaceGroup", "face group", mesh->findFaceGroup(group) != nullptr},
+        {"MaterialGroup", "material group (surface)", shape->findMaterial(group) != nullptr},
+        {"Region", "region", root && root->findRegionByLabel(group, true)},
+        {"RigidityGroup", "rigidity group", shape->findRigidityGroup(group) != nullptr},
+    };
+    for (const Kind& kind : kinds) {
+        if (!name.endsWith(kind.key))
+            continue;
+        if (name.startsWith("create")) {
+            if (group.isEmpty() || (kind.found && qstrcmp(kind.key, "Region") != 0)) {
+                context->throwError(QScriptContext::UnknownError,
+                                    group.isEmpty() ? QStringLiteral("%1: a %2 needs a name.").arg(label, QLatin1String(kind.text))
+                                                    : QStringLiteral("%1: there is a %2 \"%3\" already.")
+                                                          .arg(label, QLatin1String(kind.text), group));
+                return false;
+            }
+        } else if (!kind.found) {
+            context->throwError(QScriptContext::ReferenceError,
+                                QStringLiteral("%1: there is no %2 \"%3\".").arg(label, QLatin1String(kind.text), group));
+            return false;
+        }
+        return true;
+    }
+    return true;
+}
 
 // The script surface. A new slot is for scripts once it has its row here.
 const QVector<HxScriptEntry> c_entries = {
@@ -182,23 +240,23 @@ const QVector<HxScriptEntry> c_entries = {
     {"HxPolygonSelectionTool", "setMaterialGroupVisibility", {K::Name, K::Bool}},
     {"HxPolygonSelectionTool", "setRegionVisibility", {K::Name, K::Bool}},
     {"HxPolygonSelectionTool", "setFacetSelectionGroupVisibility", {K::Name, K::Bool}},
-    {"HxPolygonGroupEditorTool", "createFaceGroup", {K::Name}},
-    {"HxPolygonGroupEditorTool", "createMaterialGroup", {K::Name}},
-    {"HxPolygonGroupEditorTool", "createRegion", {K::Name}},
-    {"HxPolygonGroupEditorTool", "createRigidityGroup", {K::Name}},
-    {"HxPolygonGroupEditorTool", "addSelectedFacetsToFaceGroup", {K::Name}},
-    {"HxPolygonGroupEditorTool", "addSelectedFacetsToMaterialGroup", {K::Name}},
-    {"HxPolygonGroupEditorTool", "addSelectedFacetsToRegion", {K::Name}},
-    {"HxPolygonGroupEditorTool", "addSelectedFacetsToRigidityGroup", {K::Name, K::Bool}},
-    {"HxPolygonGroupEditorTool", "addSelectedVerticesToRigidityGroup", {K::Name, K::Bool}},
-    {"HxPolygonGroupEditorTool", "addSelectedFacetsToFacetSelectionGroup", {K::Name}},
-    {"HxPolygonGroupEditorTool", "addSelectedEdgesToEdgeSelectionGroup", {K::Name}},
-    {"HxPolygonGroupEditorTool", "addSelectedVerticesToVertexSelectionGroup", {K::Name}},
-    {"HxPolygonGroupEditorTool", "removeSelectedFacetsFromFacetSelectionGroup", {K::Name}},
-    {"HxPolygonGroupEditorTool", "removeSelectedEdgesFromEdgeSelectionGroup", {K::Name}},
-    {"HxPolygonGroupEditorTool", "removeSelectedVerticesFromVertexSelectionGroup", {K::Name}},
-    {"HxPolygonGroupEditorTool", "removeSelectedFacetsFromRigidityGroup", {K::Name, K::Bool}},
-    {"HxPolygonGroupEditorTool", "removeSelectedVerticesFromRigidityGroup", {K::Name, K::Bool}},
+    {"HxPolygonGroupEditorTool", "createFaceGroup", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonGroupEditorTool", "createMaterialGroup", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonGroupEditorTool", "createRegion", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonGroupEditorTool", "createRigidityGroup", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonGroupEditorTool", "addSelectedFacetsToFaceGroup", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonGroupEditorTool", "addSelectedFacetsToMaterialGroup", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonGroupEditorTool", "addSelectedFacetsToRegion", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonGroupEditorTool", "addSelectedFacetsToRigidityGroup", {K::Name, K::Bool}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonGroupEditorTool", "addSelectedVerticesToRigidityGroup", {K::Name, K::Bool}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonGroupEditorTool", "addSelectedFacetsToFacetSelectionGroup", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonGroupEditorTool", "addSelectedEdgesToEdgeSelectionGroup", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonGroupEditorTool", "addSelectedVerticesToVertexSelectionGroup", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonGroupEditorTool", "removeSelectedFacetsFromFacetSelectionGroup", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonGroupEditorTool", "removeSelectedEdgesFromEdgeSelectionGroup", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonGroupEditorTool", "removeSelectedVerticesFromVertexSelectionGroup", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonGroupEditorTool", "removeSelectedFacetsFromRigidityGroup", {K::Name, K::Bool}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonGroupEditorTool", "removeSelectedVerticesFromRigidityGroup", {K::Name, K::Bool}, nullptr, nullptr, &toolGroupCheck},
     // The node by wrapper or by name: the call picks the overload.
     {"HxPolygonGroupEditorTool", "addNodeSelectionMap", {K::Name, K::Object}},
     {"HxPolygonGroupEditorTool", "getSelectionMapNodeNameForFaceGroup", {K::Name}},
@@ -371,6 +429,8 @@ QScriptValue callEntry(QScriptContext* context, QScriptEngine* engine, void* arg
             return engine->uncaughtException();
         args << value;
     }
+    if (entry->check && !entry->check(context, target.toQObject(), *entry, args, label))
+        return engine->uncaughtException();
     if (entry->native)
         return entry->native(context, engine, target.toQObject(), args);
     return target.property(QLatin1String(entry->name)).call(target, args);

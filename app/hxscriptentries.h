@@ -41,6 +41,12 @@ using HxScriptNative = QScriptValue (*)(QScriptContext* context, QScriptEngine* 
 // One method a script may call on objects of a class (and its subclasses),
 // with the kind of each argument. A call may leave off trailing arguments
 // that have defaults; the method itself tells what is missing.
+struct HxScriptEntry;
+// A check a row makes before its slot runs: false after throwing an error
+// that `label` ("tool.createFaceGroup") begins.
+using HxScriptCheck = bool (*)(QScriptContext* context, QObject* self, const HxScriptEntry& entry,
+                               const QScriptValueList& args, const QString& label);
+
 struct HxScriptEntry
 {
     const char* className;
@@ -50,6 +56,7 @@ struct HxScriptEntry
     // names, comma separated, as error texts name them.
     HxScriptNative native = nullptr;
     const char* params = nullptr;
+    HxScriptCheck check = nullptr;
 };
 
 // Every entry of every class a script reaches, in one table: the slots and

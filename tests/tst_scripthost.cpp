@@ -860,6 +860,37 @@ void TestScriptHost::entriesRefuseInexactValues_data()
     QTest::newRow("too many arguments") << "S.getMesh().getNumFacets(1)" << "SyntaxError: mesh.getNumFacets takes at most 0 arguments, not 1.";
     QTest::newRow("called on another object") << "S.getMesh().findEdge.call(Host, 0, 1)" << "0";
 
+    // Group writers and tool slots name what they cannot find or use.
+    QTest::newRow("tool: a face group taken") << "T.createFaceGroup('Top')"
+                                              << "Error: tool.createFaceGroup: there is a face group \"Top\" already.";
+    QTest::newRow("tool: the default face group") << "T.createFaceGroup('default')"
+                                                  << "Error: tool.createFaceGroup: there is a face group \"default\" already.";
+    QTest::newRow("tool: no name") << "T.createMaterialGroup('')" << "Error: tool.createMaterialGroup: a material group (surface) needs a name.";
+    QTest::newRow("tool: an unknown face group") << "T.addSelectedFacetsToFaceGroup('Nope')"
+                                                 << "ReferenceError: tool.addSelectedFacetsToFaceGroup: there is no face group \"Nope\".";
+    QTest::newRow("tool: an unknown surface") << "T.addSelectedFacetsToMaterialGroup('Nope')"
+                                              << "ReferenceError: tool.addSelectedFacetsToMaterialGroup: there is no material group (surface) \"Nope\".";
+    QTest::newRow("tool: an unknown rigidity group") << "T.removeSelectedVerticesFromRigidityGroup('Nope', true)"
+                                                     << "ReferenceError: tool.removeSelectedVerticesFromRigidityGroup: there is no rigidity group \"Nope\".";
+    QTest::newRow("tool: no node") << "var t = new HxPolygonGroupEditorTool(); t.addSelectedFacetsToFaceGroup('Top')"
+                                   << "Error: tool.addSelectedFacetsToFaceGroup: the tool has no node with a mesh; call Host.selectNode first.";
+    QTest::newRow("shape: a face group taken") << "S.createFaceGroup('Top', [0])" << "Error: Node \"Figure\" has a face group \"Top\" already.";
+    QTest::newRow("shape: a facet past the end") << "S.createFaceGroup('Low', [8])"
+                                                 << "RangeError: shape.createFaceGroup: facets: index 8 is out of range (0 to 7).";
+    QTest::newRow("shape: an unknown region") << "S.setRegionFacets('Nope', [0])" << "ReferenceError: There is no region \"Nope\".";
+    QTest::newRow("positions: a vertex past the end") << "S.getMesh().getPositions([14])"
+                                                      << "RangeError: mesh.getPositions: vertices[0] 14 is out of range (0 to 13).";
+    QTest::newRow("positions: too few numbers") << "S.setPositions([1, 2, 3, 4], [0])"
+                                                << "RangeError: shape.setPositions: positions holds 4 numbers, not 3 for each of 1 vertices.";
+    QTest::newRow("positions: not numbers") << "S.setPositions(['1', 2, 3], [0])"
+                                            << "TypeError: shape.setPositions: positions[0] must be a number, not \"1\".";
+    QTest::newRow("subdivision level too deep") << "Scene.findNode('Figure').setSubdivisionLevel(5)"
+                                                << "RangeError: node.setSubdivisionLevel (\"Figure\"): level 5 is not 0 to 4.";
+    QTest::newRow("good: a face group by index, hidden facets too") << "S.createFaceGroup('Low', [7, 2]); S.getFaceGroupFacets('Low') + ' ' + S.getHiddenFacets()"
+                                                                    << "2,7 2,7";
+    QTest::newRow("good: facet corners by index") << "S.getMesh().getFacetCorners([6, 0]).join()" << "8,9,12,-1,0,1,5,4";
+    QTest::newRow("good: edge ends joined by findEdge") << "var m = S.getMesh(), e = m.getEdgeEnds([5]); m.findEdge(e[0], e[1])" << "5";
+    QTest::newRow("good: a normal") << "S.getMesh().getFacetNormals([0]).join()" << "0,0,1";
     // Exact values still go through.
     QTest::newRow("good: indices") << "var m = S.getMesh(); m.selectElements(0, [2, 5], true); m.getSelectedElements(0) + ' ' + m.findEdge(0, 1)"
                                    << "0,1,5 0"; // facet 2 is hidden
