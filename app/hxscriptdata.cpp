@@ -134,6 +134,10 @@ void writeFitting(Fitted* fitted, const HxFacetMesh* target, const HxNode* targe
 QScriptValue HxScriptHost::shape(const QString& nodeName)
 {
     HxNode* node = hxScene->findNode(nodeName);
+    if (!node) {
+        return context() ? context()->throwError(QScriptContext::ReferenceError, QStringLiteral("Host.shape: there is no node \"%1\".").arg(nodeName))
+                         : QScriptValue(QScriptValue::NullValue);
+    }
     auto* shape = qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(node));
     if (!shape)
         return QScriptValue(QScriptValue::NullValue);

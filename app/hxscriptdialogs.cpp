@@ -16,6 +16,8 @@
 #include <QScriptEngine>
 #include <QTimer>
 
+#include <utility>
+
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -55,11 +57,6 @@ QString describe(const QVariant& value)
     return QLatin1Char('"') + value.toString() + QLatin1Char('"');
 }
 
-QString named(const QDialog* dialog)
-{
-    return QStringLiteral("Dialog \"%1\"").arg(dialog->windowTitle());
-}
-
 // What the dialog says: a message box's text, an input dialog's label, else its labels.
 QString dialogText(const QDialog* dialog)
 {
@@ -75,6 +72,14 @@ QString dialogText(const QDialog* dialog)
             texts << label->text();
     }
     return texts.join(QLatin1Char(' '));
+}
+
+// The dialog by its title and what it says: an error about it reads as the person would have seen it.
+QString named(const QDialog* dialog)
+{
+    const QString text = dialogText(dialog);
+    return text.isEmpty() ? QStringLiteral("Dialog \"%1\"").arg(dialog->windowTitle())
+                          : QStringLiteral("Dialog \"%1\" (\"%2\")").arg(dialog->windowTitle(), text);
 }
 
 QString buttonText(const QAbstractButton* button)
@@ -347,7 +352,24 @@ void HxScriptDialogAnswerer::answer(QDialog* dialog)
         return;
     }
     QPointer<QDialog> guard(dialog);
+    Shown shown;
+    shown.title = dialog->windowTitle();
+    shown.text = dialogText(dialog);
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    shown.messageBox = box != nullptr;
+    shown.warning = box && (box->icon() == QMessageBox::Warning || box->icon() == QMessageBox::Critical);
     const QString error = m_answers.isEmpty() ? closeUnanswered(dialog) : apply(dialog, m_answers.dequeue());
+    if (m_recording) {
+        if (!guard) {
+            // Deleted as it closed: nothing tells how.
+        } else if (box) {
+            const QMessageBox::ButtonRole role = box->clickedButton() ? box->buttonRole(box->clickedButton()) : QMessageBox::RejectRole;
+            shown.cancelled = role == QMessageBox::RejectRole || role == QMessageBox::NoRole;
+        } else {
+            shown.cancelled = dialog->result() == QDialog::Rejected && !dialog->isVisible();
+        }
+        m_record << shown;
+    }
     if (!guard)
         return;
     if (!error.isEmpty())
@@ -400,4 +422,16 @@ void HxScriptDialogAnswerer::fail(QDialog* dialog, const QString& error)
 {
     m_engine->currentContext()->throwError(error);
     closeCancelled(dialog);
+}
+
+void HxScriptDialogAnswerer::startRecording()
+{
+    ++m_recording;
+    m_record.clear();
+}
+
+QList<HxScriptDialogAnswerer::Shown> HxScriptDialogAnswerer::takeRecord()
+{
+    m_recording = qMax(0, m_recording - 1);
+    return std::exchange(m_record, {});
 }

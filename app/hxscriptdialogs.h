@@ -41,6 +41,21 @@ public:
     // Queues closing the next dialog as the Escape key does.
     void queueCancel();
 
+    // A dialog answered or closed while recording: its title and text, and
+    // whether it ended cancelled (Escape, a Cancel or No button) or warned
+    // (a warning or error message box).
+    struct Shown
+    {
+        QString title;
+        QString text;
+        bool cancelled = false;
+        bool warning = false;
+        bool messageBox = false;
+    };
+    // Starts a fresh record of the dialogs; takeRecord() ends it.
+    void startRecording();
+    QList<Shown> takeRecord();
+
     // A queued answer: a button's text, a text for the one field, a number, or Escape.
     struct Answer
     {
@@ -67,4 +82,6 @@ private:
 
     QPointer<QScriptEngine> m_engine;
     QQueue<Answer> m_answers;
+    QList<Shown> m_record;
+    int m_recording = 0;
 };

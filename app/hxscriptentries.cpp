@@ -94,6 +94,7 @@ const QVector<HxScriptEntry> c_entries = {
     {"HxScriptHost", "lastError", {}},
     {"HxScriptHost", "answer", {K::Answer}},
     {"HxScriptHost", "answerCancel", {}},
+    {"HxScriptHost", "execute", {K::Object}},
     {"HxScriptHost", "shape", {K::Name}},
     {"HxScriptHost", "copyGroups", {K::Name, K::Name, K::Map}},
     {"HxScriptHost", "setFitting", {K::Name, K::Map, K::Name}},
@@ -212,6 +213,9 @@ const QVector<HxScriptEntry> c_entries = {
     // Commands
     {"HxAction", "executeAction", {}},
     {"HxAction", "toggleAction", {K::Bool}},
+    {"HxAction", "isAvailable", {}, &HxScriptCalls::actionAvailable},
+    {"HxAction", "getUnavailableReason", {}, &HxScriptCalls::actionUnavailableReason},
+    {"HxAction", "getStatusTip", {}, &HxScriptCalls::actionStatusTip},
 
     // Tools
     {"HxPolygonSelectionTool", "getSelectionGeometryType", {}},

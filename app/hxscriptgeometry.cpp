@@ -1,5 +1,6 @@
 #include "app/hxscriptgeometry.h"
 
+#include <hx/hxaction.h>
 #include <hx/hxcamera.h>
 #include <hx/hxclassfactory.h>
 #include <hx/hxfacetmesh.h>
@@ -279,4 +280,22 @@ QScriptValue meshFacetNormals(QScriptContext* context, QScriptEngine* engine, QO
     return numbers(engine, normals);
 }
 
+QScriptValue actionAvailable(QScriptContext*, QScriptEngine*, QObject* self, const QScriptValueList&)
+{
+    auto* action = static_cast<HxAction*>(self);
+    action->updateAvailability();
+    return action->isEnabled();
+}
+
+QScriptValue actionUnavailableReason(QScriptContext*, QScriptEngine*, QObject* self, const QScriptValueList&)
+{
+    return static_cast<HxAction*>(self)->getUnavailableReason();
+}
+
+QScriptValue actionStatusTip(QScriptContext*, QScriptEngine*, QObject* self, const QScriptValueList&)
+{
+    auto* action = static_cast<HxAction*>(self);
+    action->updateAvailability();
+    return action->statusTip();
+}
 } // namespace HxScriptCalls

@@ -48,4 +48,9 @@ QScriptValue meshFacetCorners(QScriptContext*, QScriptEngine*, QObject*, const Q
 QScriptValue meshEdgeEnds(QScriptContext*, QScriptEngine*, QObject*, const QScriptValueList&);
 QScriptValue meshFacetCentres(QScriptContext*, QScriptEngine*, QObject*, const QScriptValueList&);
 QScriptValue meshFacetNormals(QScriptContext*, QScriptEngine*, QObject*, const QScriptValueList&);
+// action.isAvailable(), getUnavailableReason(), getStatusTip(): brought up to
+// date first, as before the host shows its menus.
+QScriptValue actionAvailable(QScriptContext*, QScriptEngine*, QObject*, const QScriptValueList&);
+QScriptValue actionUnavailableReason(QScriptContext*, QScriptEngine*, QObject*, const QScriptValueList&);
+QScriptValue actionStatusTip(QScriptContext*, QScriptEngine*, QObject*, const QScriptValueList&);
 } // namespace HxScriptCalls

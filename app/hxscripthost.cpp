@@ -6,6 +6,7 @@
 #include "app/hxscriptdialogs.h"
 #include "app/hxscriptentries.h"
 
+#include <hx/hxaction.h>
 #include <hx/hxapp.h>
 #include <hx/hxclassfactory.h>
 #include <hx/hxfacetmesh.h>
@@ -104,9 +105,12 @@ bool HxScriptHost::exportObj(const QString& file, const QString& nodeName)
 
 bool HxScriptHost::selectNode(const QString& name)
 {
+    m_error.clear();
     HxNode* node = hxScene->findNode(name);
-    if (!node)
+    if (!node) {
+        m_error = QStringLiteral("There is no node \"%1\".").arg(name);
         return false;
+    }
     hxScene->selectAllNodes(false);
     node->select(true);
     // Without a window nothing draws, so the tool is told at once rather than at the next redraw.
@@ -222,6 +226,62 @@ void HxScriptHost::answer(const QVariant& value)
 void HxScriptHost::answerCancel()
 {
     m_answerer->queueCancel();
+}
+
+QScriptValue HxScriptHost::execute(const QScriptValue& actionValue)
+{
+    auto* action = qobject_cast<HxAction*>(actionValue.toQObject());
+    if (!action && actionValue.isString())
+        action = qobject_cast<HxAction*>(hxApp->findAction(actionValue.toString()));
+    if (!action) {
+        return context()->throwError(QScriptContext::ReferenceError,
+                                     actionValue.isString() ? QStringLiteral("Host.execute: there is no command \"%1\".").arg(actionValue.toString())
+                                                            : QStringLiteral("Host.execute: %1 is no command.").arg(actionValue.toString()));
+    }
+    QScriptValue out = engine()->newObject();
+    action->updateAvailability();
+    if (!action->isEnabled()) {
+        out.setProperty(QStringLiteral("outcome"), QStringLiteral("unavailable"));
+        const QString reason = action->getUnavailableReason();
+        out.setProperty(QStringLiteral("message"), reason.isEmpty() ? action->statusTip() : reason);
+        out.setProperty(QStringLiteral("status"), QString());
+        out.setProperty(QStringLiteral("dialogs"), engine()->newArray());
+        return out;
+    }
+    QString status;
+    const QMetaObject::Connection watch = connect(hxApp, &HxApp::statusLineChanged, this, [&status](const QString& text) { status = text; });
+    m_answerer->startRecording();
+    action->executeAction();
+    const QList<HxScriptDialogAnswerer::Shown> shown = m_answerer->takeRecord();
+    disconnect(watch);
+    if (engine()->hasUncaughtException())
+        return engine()->uncaughtException();
+    QString outcome = QStringLiteral("ran");
+    QString message;
+    QScriptValue dialogs = engine()->newArray(uint(shown.size()));
+    for (int i = 0; i < shown.size(); ++i) {
+        const HxScriptDialogAnswerer::Shown& d = shown[i];
+        QScriptValue entry = engine()->newObject();
+        entry.setProperty(QStringLiteral("title"), d.title);
+        entry.setProperty(QStringLiteral("text"), d.text);
+        entry.setProperty(QStringLiteral("cancelled"), d.cancelled);
+        dialogs.setProperty(quint32(i), entry);
+        // A cancel ends the command whatever came before; a warning last is
+        // its refusal. The message is what decided it, or what a message box said.
+        if (outcome == QLatin1String("cancelled"))
+            continue;
+        if (d.cancelled)
+            outcome = QStringLiteral("cancelled");
+        else
+            outcome = d.warning ? QStringLiteral("refused") : QStringLiteral("ran");
+        if (d.cancelled || d.messageBox)
+            message = d.text;
+    }
+    out.setProperty(QStringLiteral("outcome"), outcome);
+    out.setProperty(QStringLiteral("message"), message);
+    out.setProperty(QStringLiteral("status"), status);
+    out.setProperty(QStringLiteral("dialogs"), dialogs);
+    return out;
 }
 
 void hxSetUpScriptEngine(QScriptEngine& engine, HxHostWindow* window, const HxPluginManager& plugins)

@@ -33,7 +33,8 @@ public slots:
     // name every object with a facet shown, to an OBJ file and its material
     // library beside it; false, nothing written, on an error.
     bool exportObj(const QString& file, const QString& nodeName = QString());
-    // Makes the named node the primary selection and the active tool's node; false when there is none.
+    // Makes the named node the primary selection and the active tool's node;
+    // false, with lastError() naming it, when there is none.
     bool selectNode(const QString& name);
     // The facet mesh of the named node's current shape, or null.
     QObject* mesh(const QString& nodeName) const;
@@ -53,18 +54,26 @@ public slots:
     QObject* tool() const;
     // Writes a line to standard output.
     void print(const QString& text) const;
-    // The error text of the last load, save, importObj or exportObj.
+    // The error text of the last load, save, importObj, exportObj or selectNode; empty after a success.
     QString lastError() const { return m_error; }
     // Queues the answer of the next dialog: a button's text, {text: "..."} for
     // its one text field or list, or a number (a value or a row); see HxScriptDialogAnswerer.
     void answer(const QVariant& value);
     // Queues closing the next dialog as cancelled (the Escape key).
     void answerCancel();
+    // Runs a command, an action object or an action's class name, and tells
+    // what it did: {outcome, message, status, dialogs}. outcome "ran";
+    // "unavailable" (not run: it is greyed, message the reason its status tip
+    // shows); "refused" (it warned: message what the warning said);
+    // "cancelled" (a dialog was cancelled or answered No). status is the last
+    // status line text written meanwhile, dialogs [{title, text, cancelled}].
+    QScriptValue execute(const QScriptValue& action);
 
     // Groups, their transfer and fitting data (hxscriptdata.cpp). Bad input
     // throws a script error naming it, with nothing written.
     //
-    // The groups of the named node's current facet shape (HxScriptShape); null when it has none.
+    // The groups of the named node's current facet shape (HxScriptShape);
+    // null when it has none. An unknown node throws a ReferenceError naming it.
     QScriptValue shape(const QString& nodeName);
     // Copies from one node's mesh to another's of the same topology what
     // `what` names: {selection, hidden, groups}, groups an array of

@@ -279,17 +279,17 @@ void TestScriptHost::answers_data()
     QTest::newRow("question, unanswered") << question << ""
                                           << "Error: No answer for dialog \"Delete Facets\": Delete 3 facets?";
     QTest::newRow("question, a number") << "Host.answer(1); " + question << ""
-                                        << "Error: Dialog \"Delete Facets\" takes a button text (Yes, No), not the number 1.";
+                                        << "Error: Dialog \"Delete Facets\" (\"Delete 3 facets?\") takes a button text (Yes, No), not the number 1.";
     QTest::newRow("question, a button it lacks")
         << "Host.answer('OK'); " + question << ""
-        << "Error: Dialog \"Delete Facets\" has no button \"OK\"; its buttons are Yes, No.";
+        << "Error: Dialog \"Delete Facets\" (\"Delete 3 facets?\") has no button \"OK\"; its buttons are Yes, No.";
     QTest::newRow("questions take answers in order") << "Host.answer('No'); Host.answer('Yes'); Ask.twoQuestions()"
                                                      << "No,Yes" << "";
     // The first failure closes the call's later dialogs unanswered: the queued Yes is left for the third question.
     QTest::newRow("a failure ends the call's dialogs")
         << "Host.answer('Maybe'); Host.answer('Yes'); var e = ''; try { Ask.twoQuestions(); } catch (x) { e = String(x); }"
            " e + ' / ' + Ask.question('Third?')"
-        << "Error: Dialog \"Delete Facets\" has no button \"Maybe\"; its buttons are Yes, No. / Yes" << "";
+        << "Error: Dialog \"Delete Facets\" (\"First?\") has no button \"Maybe\"; its buttons are Yes, No. / Yes" << "";
 
     QTest::newRow("warning, unanswered") << "Ask.warning()" << "OK" << "";
     QTest::newRow("warning, OK") << "Host.answer('OK'); Ask.warning()" << "OK" << "";
@@ -298,34 +298,34 @@ void TestScriptHost::answers_data()
     QTest::newRow("warning with a choice, Discard") << "Host.answer('Discard'); Ask.saveOrDiscard()" << "Discard" << "";
     QTest::newRow("warning with a choice, cancelled")
         << "Host.answerCancel(); Ask.saveOrDiscard()" << ""
-        << "Error: Dialog \"Save\" cannot be cancelled; its buttons are Save, Discard.";
+        << "Error: Dialog \"Save\" (\"Save the changes?\") cannot be cancelled; its buttons are Save, Discard.";
 
     QTest::newRow("number") << "Host.answer(2.5); Ask.number(0, 10)" << "2.5" << "";
     QTest::newRow("number, the top of the range") << "Host.answer(10); Ask.number(0, 10)" << "10" << "";
     QTest::newRow("number, out of range") << "Host.answer(20); Ask.number(0, 10)" << ""
-                                          << "Error: Dialog \"Set Weight\" takes a number from 0 to 10, not the number 20.";
+                                          << "Error: Dialog \"Set Weight\" (\"Weight :\") takes a number from 0 to 10, not the number 20.";
     QTest::newRow("number, a text") << "Host.answer({text: '2.5'}); Ask.number(0, 10)" << ""
-                                    << "Error: Dialog \"Set Weight\" takes a number from 0 to 10, not \"2.5\".";
+                                    << "Error: Dialog \"Set Weight\" (\"Weight :\") takes a number from 0 to 10, not \"2.5\".";
     QTest::newRow("number, cancelled") << "Host.answerCancel(); Ask.number(0, 10)" << "cancelled" << "";
     QTest::newRow("number, unanswered") << "Ask.number(0, 10)" << ""
                                         << "Error: No answer for dialog \"Set Weight\": Weight :";
     QTest::newRow("whole number") << "Host.answer(3); Ask.whole(1, 5)" << "3" << "";
     QTest::newRow("whole number, a fraction")
         << "Host.answer(2.5); Ask.whole(1, 5)" << ""
-        << "Error: Dialog \"Subdivision Level\" takes a whole number from 1 to 5, not the number 2.5.";
+        << "Error: Dialog \"Subdivision Level\" (\"Level:\") takes a whole number from 1 to 5, not the number 2.5.";
 
     QTest::newRow("text") << "Host.answer({text: 'Left Arm'}); Ask.text()" << "Left Arm" << "";
     QTest::newRow("text, a number") << "Host.answer(3); Ask.text()" << ""
-                                    << "Error: Dialog \"Rename Region\" takes a text, not the number 3.";
+                                    << "Error: Dialog \"Rename Region\" (\"Name:\") takes a text, not the number 3.";
     QTest::newRow("text, unanswered") << "Ask.text()" << "" << "Error: No answer for dialog \"Rename Region\": Name:";
 
     QTest::newRow("item by text") << "Host.answer({text: 'Sphere'}); Ask.item(false)" << "Sphere" << "";
     QTest::newRow("item by row") << "Host.answer(2); Ask.item(false)" << "Cone" << "";
     QTest::newRow("item, not in the list") << "Host.answer({text: 'Torus'}); Ask.item(false)" << ""
-                                           << "Error: Dialog \"Shape\" has no item \"Torus\".";
+                                           << "Error: Dialog \"Shape\" (\"Shape:\") has no item \"Torus\".";
     QTest::newRow("item, a new one typed") << "Host.answer({text: 'Torus'}); Ask.item(true)" << "Torus" << "";
     QTest::newRow("item, a row past the end") << "Host.answer(3); Ask.item(false)" << ""
-                                              << "Error: Dialog \"Shape\" has no row 3; its rows are 0 to 2.";
+                                              << "Error: Dialog \"Shape\" (\"Shape:\") has no row 3; its rows are 0 to 2.";
 
     QTest::newRow("list picker, row") << "Host.answer(1); Ask.pick()" << "1" << "";
     QTest::newRow("list picker, item") << "Host.answer({text: 'Head'}); Ask.pick()" << "2" << "";
@@ -348,7 +348,7 @@ void TestScriptHost::answers_data()
     QTest::newRow("list picker, its Cancel button") << "Host.answer('Cancel'); Ask.pick()" << "cancelled" << "";
     QTest::newRow("question, a text for no field")
         << "Host.answer({text: 'Yes'}); " + question << ""
-        << "Error: Dialog \"Delete Facets\" has no text field or list for {text: \"Yes\"}; its buttons are Yes, No.";
+        << "Error: Dialog \"Delete Facets\" (\"Delete 3 facets?\") has no text field or list for {text: \"Yes\"}; its buttons are Yes, No.";
 }
 
 void TestScriptHost::answers()
@@ -499,7 +499,8 @@ void TestScriptHost::readsGroups_data()
                                                   "Host.shape('jacketHip').getSelectionMap()[0].node"
                                                << "6,7 jacketHip";
     QTest::newRow("the mesh") << "S.getMesh().getNumFacets() + ' ' + S.getNodeName()" << "8 Figure";
-    QTest::newRow("no such node") << "String(Host.shape('Nobody'))" << "null";
+    QTest::newRow("no such node") << "String(Host.shape('Nobody'))" << "ReferenceError: Host.shape: there is no node \"Nobody\".";
+    QTest::newRow("a node without a mesh") << "String(Host.shape('Badge'))" << "null";
     QTest::newRow("counts") << "var c = S.getGroupCounts(); JSON.stringify([c.faceGroups.Top, c.facetSets.Front, c.references.Hands])"
                             << "[{\"selected\":0,\"total\":2,\"visible\":1},{\"selected\":2,\"total\":2,\"visible\":2},"
                                "{\"selected\":0,\"total\":2,\"visible\":2}]";
@@ -892,6 +893,10 @@ void TestScriptHost::entriesRefuseInexactValues_data()
     QTest::newRow("good: edge ends joined by findEdge") << "var m = S.getMesh(), e = m.getEdgeEnds([5]); m.findEdge(e[0], e[1])" << "5";
     QTest::newRow("good: a normal") << "S.getMesh().getFacetNormals([0]).join()" << "0,0,1";
     // Exact values still go through.
+    QTest::newRow("selectNode names the node it lacks") << "Host.load('/nonexistent.hxscene'); Host.selectNode('Nobody') + ' ' + Host.lastError()"
+                                                        << "false There is no node \"Nobody\".";
+    QTest::newRow("selectNode clears the last error") << "Host.selectNode('Nobody'); Host.selectNode('Figure') + ' [' + Host.lastError() + ']'"
+                                                      << "true []";
     QTest::newRow("good: indices") << "var m = S.getMesh(); m.selectElements(0, [2, 5], true); m.getSelectedElements(0) + ' ' + m.findEdge(0, 1)"
                                    << "0,1,5 0"; // facet 2 is hidden
     QTest::newRow("good: negative index, answered by the mesh") << "S.getMesh().findEdge(-1, 1)" << "-1";

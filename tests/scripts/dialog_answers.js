@@ -27,10 +27,10 @@ fromSelection.executeAction();
 // Answers that do not fit the warning fail the call, naming the box.
 Host.answer(2.5);
 check(errorOf(function() { fromSelection.executeAction(); })
-      == "Error: Dialog \"Selection Error\" takes a button text (OK), not the number 2.5.", "a number for a message box");
+      == "Error: Dialog \"Selection Error\" (\"This action requires a node with geometry, as well as some of its faces, to be selected.\") takes a button text (OK), not the number 2.5.", "a number for a message box");
 Host.answer("Yes");
 check(errorOf(function() { fromSelection.executeAction(); })
-      == "Error: Dialog \"Selection Error\" has no button \"Yes\"; its buttons are OK.", "a button the box lacks");
+      == "Error: Dialog \"Selection Error\" (\"This action requires a node with geometry, as well as some of its faces, to be selected.\") has no button \"Yes\"; its buttons are OK.", "a button the box lacks");
 Host.answer("OK");
 check(errorOf(function() { fromSelection.executeAction(); }) == "", "the box's own button");
 
@@ -65,7 +65,7 @@ check(mesh.getFaceGroupNames().join(",") == groups, "a cancelled name dialog mak
 // A number is no name.
 Host.answer(7);
 check(errorOf(function() { fromSelection.executeAction(); })
-      == "Error: Dialog \"Create Face Group\" takes a text, not the number 7.", "a number for a name dialog");
+      == "Error: Dialog \"Create Face Group\" (\"Name:\") takes a text, not the number 7.", "a number for a name dialog");
 check(mesh.getFaceGroupNames().join(",") == groups, "no group after the refused answers");
 
 check(errorOf(function() { Host.answer(true); })
