@@ -5,6 +5,8 @@
 #include "app/hxscenefile.h"
 #include "app/hxscriptdialogs.h"
 #include "app/hxscriptentries.h"
+#include "app/hxscriptparts.h"
+#include "app/hxscriptshape.h"
 
 #include <hx/hxaction.h>
 #include <hx/hxapp.h>
@@ -20,6 +22,7 @@
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
+#include <hx/hxundostack.h>
 #include <hx/hxundostacklock.h>
 #include <hx/hxviewportmgr.h>
 
@@ -29,7 +32,9 @@
 #include <QScriptEngine>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 HxScriptHost::HxScriptHost(HxHostWindow* window, QScriptEngine* engine)
     : QObject(engine), m_window(window), m_answerer(new HxScriptDialogAnswerer(engine, this))
@@ -82,14 +87,21 @@ QString HxScriptHost::importObj(const QString& file)
     return node->getName();
 }
 
-bool HxScriptHost::exportObj(const QString& file, const QString& nodeName)
+bool HxScriptHost::exportObj(const QString& file, const QString& nodeName, const QVariant& options)
 {
     m_error.clear();
     QList<HxObjFile::Object> objects;
+    std::unique_ptr<HxFacetShape> part;
+    QVariantMap map;
+    const QStringList keys{QStringLiteral("facets"), QStringLiteral("faceGroup"), QStringLiteral("visibleOnly")};
+    if (options.isValid() && !options.isNull() && !hxScriptKeys(context(), options, keys, QStringLiteral("Host.exportObj: options"), &map))
+        return false;
     if (nodeName.isEmpty()) {
         objects = HxObjFile::sceneObjects(*hxScene, true);
         if (objects.isEmpty())
             m_error = QStringLiteral("Cannot export the OBJ file \"%1\": no object is visible").arg(file);
+        else if (!map.isEmpty())
+            m_error = QStringLiteral("Cannot export the OBJ file \"%1\": a part is written of one node, and none is named").arg(file);
     } else if (HxNode* node = hxScene->findNode(nodeName)) {
         objects = HxObjFile::nodeObject(node);
         if (objects.isEmpty())
@@ -97,10 +109,67 @@ bool HxScriptHost::exportObj(const QString& file, const QString& nodeName)
     } else {
         m_error = QStringLiteral("Cannot export the OBJ file \"%1\": there is no node named \"%2\"").arg(file, nodeName);
     }
-    if (!objects.isEmpty() && HxObjFile::exportObjects(objects, file, &m_error))
+    if (m_error.isEmpty() && !map.isEmpty()) {
+        const HxFacetShape& shape = *objects.first().shape;
+        const HxFacetMesh* mesh = shape.getFacetMesh();
+        QVector<int> facets;
+        if (map.contains(keys[0]) && map.contains(keys[1])) {
+            m_error = QStringLiteral("Cannot export the OBJ file \"%1\": give facets or faceGroup, not both").arg(file);
+        } else if (map.contains(keys[0])) {
+            if (!hxScriptIndices(context(), map.value(keys[0]), mesh->getNumFacets(), QStringLiteral("Host.exportObj: facets"), &facets))
+                return false;
+        } else if (map.contains(keys[1])) {
+            const HxSelectionGroup* group = mesh->findFaceGroup(map.value(keys[1]).toString());
+            if (group)
+                facets = group->getIndices();
+            else
+                m_error = QStringLiteral("Cannot export the OBJ file \"%1\": the node \"%2\" has no face group \"%3\"")
+                              .arg(file, nodeName, map.value(keys[1]).toString());
+        } else {
+            for (int f = 0; f < mesh->getNumFacets(); ++f)
+                facets << f;
+        }
+        if (map.value(keys[2]).toBool()) {
+            const quint8* flags = mesh->getFacetFlagsPtr();
+            facets.erase(std::remove_if(facets.begin(), facets.end(), [flags](int f) { return flags[f] & HxFacetMesh::c_facetHidden; }),
+                         facets.end());
+        }
+        std::sort(facets.begin(), facets.end());
+        facets.erase(std::unique(facets.begin(), facets.end()), facets.end());
+        if (m_error.isEmpty() && facets.isEmpty())
+            m_error = QStringLiteral("Cannot export the OBJ file \"%1\": no facet of \"%2\" is chosen").arg(file, nodeName);
+        if (m_error.isEmpty()) {
+            part = hxPartShape(shape, facets);
+            objects.first().shape = part.get();
+        }
+    }
+    if (m_error.isEmpty() && HxObjFile::exportObjects(objects, file, &m_error))
         return true;
     fprintf(stderr, "%s\n", qPrintable(m_error));
     return false;
+}
+
+QString HxScriptHost::duplicateNode(const QString& nodeName, const QString& newName)
+{
+    HxNode* node = hxScene->findNode(nodeName);
+    if (!node) {
+        hxScriptRefuse(context(), QScriptContext::ReferenceError, QStringLiteral("Host.duplicateNode: there is no node \"%1\".").arg(nodeName));
+        return QString();
+    }
+    if (newName.isEmpty() || hxScene->findNode(newName)) {
+        hxScriptRefuse(context(), QScriptContext::UnknownError,
+                       newName.isEmpty() ? QStringLiteral("Host.duplicateNode: the copy needs a name.")
+                                         : QStringLiteral("Host.duplicateNode: there is a node \"%1\" already.").arg(newName));
+        return QString();
+    }
+    QString error;
+    HxUndoGesture step(QStringLiteral("Duplicate"));
+    HxNode* copy = hxDuplicateNode(node, newName, &error);
+    if (!copy) {
+        hxScriptRefuse(context(), QScriptContext::UnknownError, QStringLiteral("Host.duplicateNode: %1").arg(error));
+        return QString();
+    }
+    return copy->getName();
 }
 
 bool HxScriptHost::selectNode(const QString& name)

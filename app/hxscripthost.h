@@ -32,7 +32,14 @@ public slots:
     // Writes the named node's object (a bone's: its figure's), or without a
     // name every object with a facet shown, to an OBJ file and its material
     // library beside it; false, nothing written, on an error.
-    bool exportObj(const QString& file, const QString& nodeName = QString());
+    // With `options` {facets, faceGroup, visibleOnly} (a node named), only
+    // the listed facets or those of the face group, and with visibleOnly
+    // only the facets shown; then only the vertices, texture coordinates and
+    // normals they use. A facet out of range throws a RangeError.
+    bool exportObj(const QString& file, const QString& nodeName = QString(), const QVariant& options = QVariant());
+    // Copies a prop node (hxDuplicateNode) under the name `newName`; the
+    // copy's name. Throws for a node not there, a name empty or taken, or a node of another kind.
+    QString duplicateNode(const QString& nodeName, const QString& newName);
     // Makes the named node the primary selection and the active tool's node;
     // false, with lastError() naming it, when there is none.
     bool selectNode(const QString& name);

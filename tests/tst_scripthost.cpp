@@ -9,6 +9,7 @@
 
 #include "app/hxscriptentries.h"
 #include "app/hxscripthost.h"
+#include "app/hxscriptparts.h"
 #include "app/hxscriptshape.h"
 #include "pane/hxgeometrygrouplistmodel.h"
 #include "tool/hxpolygongroupeditortool.h"
@@ -17,6 +18,7 @@
 #include <hx/hxapp.h>
 #include <hx/hxbasicdialog.h>
 #include <hx/hxclassfactory.h>
+#include <hx/hxcornerattributes.h>
 #include <hx/hxplugin.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
@@ -213,6 +215,7 @@ private slots:
     void entriesRefuseInexactValues();
     void everyMethodForScriptsHasItsRow();
     void hostRefusesNonFiniteValues();
+    void partKeepsWhatItsFacetsUse();
 
 private:
     // The fixture with every group kind, a fitted jacket with a graft
@@ -978,6 +981,48 @@ void TestScriptHost::hostRefusesNonFiniteValues()
     QCOMPARE(m_scene.mesh->getEdgeWeight(0, 1), 0.0f);
     QVERIFY(m_morph->setDelta(3, QVector3D(0, 1, 0)));
     QVERIFY(m_scene.mesh->setVertexWeight(0, 2.5f));
+}
+
+void TestScriptHost::partKeepsWhatItsFacetsUse()
+{
+    // Each vertex gets a texture coordinate (x, y) of its own and the
+    // triangles a normal each: a part of t6 and q4 keeps only theirs,
+    // renumbered in order of first use, with its face groups and surfaces.
+    buildScene();
+    HxCornerAttributes corners;
+    const float* p = m_scene.mesh->getVerticesPtr();
+    for (int v = 0; v < m_scene.mesh->getNumVertices(); ++v)
+        corners.texCoords << p[3 * v] << p[3 * v + 1];
+    corners.normals = {0, 0, 1, 0, 1, 0};
+    for (int f = 0; f < m_scene.mesh->getNumFacets(); ++f) {
+        const HxFacet& facet = m_scene.mesh->getFacet(f);
+        for (int c = 0; c < 4; ++c) {
+            corners.texCoordIndices << facet.m_vertIndices[c];
+            corners.normalIndices << (facet.isTriangle() && c < 3 ? f - 6 : -1);
+        }
+    }
+    QVERIFY(m_scene.mesh->setCornerAttributes(corners));
+    const std::unique_ptr<HxFacetShape> part = hxPartShape(*m_scene.shape, {4, 6});
+    const HxFacetMesh* mesh = part->getFacetMesh();
+    QCOMPARE(mesh->getNumFacets(), 2);
+    QCOMPARE(mesh->getNumVertices(), 6); // q4 = 5, 6, 10, 9 and t6 = 8, 9, 12
+    const HxCornerAttributes* kept = mesh->getCornerAttributes();
+    QVERIFY(kept);
+    QCOMPARE(kept->getNumTexCoords(), 6);
+    QCOMPARE(kept->getNumNormals(), 1);
+    QCOMPARE(kept->normals, QVector<float>({0, 0, 1}));
+    // Every corner's texture coordinate is still its vertex's (x, y).
+    for (int f = 0; f < 2; ++f) {
+        const HxFacet& facet = mesh->getFacet(f);
+        for (int c = 0; c < (facet.isTriangle() ? 3 : 4); ++c) {
+            const int t = mesh->getCornerTexCoord(f, c);
+            const int v = facet.m_vertIndices[c];
+            QCOMPARE(kept->texCoords[2 * t], mesh->getVerticesPtr()[3 * v]);
+            QCOMPARE(kept->texCoords[2 * t + 1], mesh->getVerticesPtr()[3 * v + 1]);
+        }
+    }
+    QCOMPARE(mesh->getFaceGroupFacets(QStringLiteral("Top")), QVariantList{1});
+    QCOMPARE(part->getMaterialNames(), m_scene.shape->getMaterialNames());
 }
 
 QTEST_MAIN(TestScriptHost)
