@@ -96,6 +96,11 @@ const QVector<HxScriptEntry> c_entries = {
     {"HxScriptHost", "answer", {K::Answer}},
     {"HxScriptHost", "answerCancel", {}},
     {"HxScriptHost", "execute", {K::Object}},
+    {"HxScriptHost", "getArgs", {}},
+    {"HxScriptHost", "arg", {K::Name, K::Any}},
+    {"HxScriptHost", "getFolders", {}},
+    {"HxScriptHost", "readText", {K::Name}},
+    {"HxScriptHost", "writeText", {K::Name, K::Name}},
     {"HxScriptHost", "shape", {K::Name}},
     {"HxScriptHost", "copyGroups", {K::Name, K::Name, K::Map}},
     {"HxScriptHost", "setFitting", {K::Name, K::Map, K::Name}},
@@ -534,6 +539,7 @@ bool hxScriptConvert(QScriptContext* context, HxScriptKind kind, const QScriptVa
     case K::Object:
         return value.isQObject() || value.isNull() || value.isString() || wrongType(context, what, "an object of the host", value);
     case K::Map:
+    case K::Any:
         return true;
     case K::Answer:
         return answer(context, value, what);

@@ -30,6 +30,7 @@ enum class HxScriptKind {
     Answer,      // a dialog answer: a button text, a finite number or {text: "…"}
     Colour,      // a colour as Qt reads one: "#rrggbb" or a colour name
     NumberList,  // a flat array of finite floats (positions: x, y, z, x, y, z ...)
+    Any,         // any value, handed on as given (a fallback the script gets back)
 };
 
 // An entry the script layer answers itself, for a class whose slots cannot

@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScriptContext>
 #include <QScriptEngine>
 #include <QTextStream>
@@ -353,7 +354,7 @@ QScriptValue HxScriptHost::execute(const QScriptValue& actionValue)
     return out;
 }
 
-void hxSetUpScriptEngine(QScriptEngine& engine, HxHostWindow* window, const HxPluginManager& plugins)
+HxScriptHost* hxSetUpScriptEngine(QScriptEngine& engine, HxHostWindow* window, const HxPluginManager& plugins)
 {
     hxInstallScriptEntries();
     // Before the classes register, so that their own pointer types keep their checked casts.
@@ -363,12 +364,14 @@ void hxSetUpScriptEngine(QScriptEngine& engine, HxHostWindow* window, const HxPl
     global.setProperty(QStringLiteral("Scene"), HxClassFactory::scriptObject(&engine, hxScene));
     global.setProperty(QStringLiteral("MainWindow"), HxClassFactory::scriptObject(&engine, window));
     global.setProperty(QStringLiteral("Viewports"), HxClassFactory::scriptObject(&engine, window ? window->getViewportMgr() : nullptr));
-    global.setProperty(QStringLiteral("Host"), HxClassFactory::scriptObject(&engine, new HxScriptHost(window, &engine)));
+    auto* host = new HxScriptHost(window, &engine);
+    global.setProperty(QStringLiteral("Host"), HxClassFactory::scriptObject(&engine, host));
     for (HxClassFactory* factory : plugins.getClassFactories())
         factory->registerClass(&engine);
+    return host;
 }
 
-int hxRunScriptFile(const QString& file, HxHostWindow* window, const HxPluginManager& plugins)
+int hxRunScriptFile(const QString& file, HxHostWindow* window, const HxPluginManager& plugins, const HxScriptInputs& inputs)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -376,7 +379,15 @@ int hxRunScriptFile(const QString& file, HxHostWindow* window, const HxPluginMan
         return 1;
     }
     QScriptEngine engine;
-    hxSetUpScriptEngine(engine, window, plugins);
+    HxScriptHost* host = hxSetUpScriptEngine(engine, window, plugins);
+    {
+        QStringList folders = inputs.folders;
+        folders << QFileInfo(file).absolutePath();
+        if (!inputs.sceneFile.isEmpty())
+            folders << QFileInfo(inputs.sceneFile).absolutePath();
+        host->setArgs(inputs.args);
+        host->setFolders(folders);
+    }
     // A script's changes are not undo steps; they clear the history of what they touch.
     HxUndoStackLock noSteps;
     const QScriptValue result = engine.evaluate(QString::fromUtf8(in.readAll()), file);

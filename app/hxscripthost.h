@@ -76,6 +76,21 @@ public slots:
     // status line text written meanwhile, dialogs [{title, text, cancelled}].
     QScriptValue execute(const QScriptValue& action);
 
+    // What the person gave the script (hxscriptfiles.cpp): the --arg values
+    // by name, and text files within the folders they allow.
+    //
+    // {name: value} of every --arg NAME=VALUE, values as texts.
+    QVariantMap getArgs() const { return m_args; }
+    // One argument, or `fallback` (undefined when not given) without it.
+    QScriptValue arg(const QString& name, const QScriptValue& fallback = QScriptValue()) const;
+    // The folders files may be read from and written to, resolved.
+    QStringList getFolders() const { return m_folders; }
+    // A text file's contents (UTF-8); `path` resolved, links and "..", and
+    // refused with an Error unless within one of getFolders().
+    QString readText(const QString& path);
+    // Writes (replacing) a text file, checked as readText; true on success.
+    bool writeText(const QString& path, const QString& text);
+
     // Groups, their transfer and fitting data (hxscriptdata.cpp). Bad input
     // throws a script error naming it, with nothing written.
     //
@@ -93,17 +108,36 @@ public slots:
     // own mesh); for a rigid follow node {referenceFacets}.
     void setFitting(const QString& nodeName, const QVariant& values, const QString& modifierName = QString());
 
+    // Before the script runs: its arguments and the folders it may use (resolved here).
+    void setArgs(const QVariantMap& args) { m_args = args; }
+    void setFolders(const QStringList& folders);
+
 private:
+    // `path` resolved within an allowed folder, or empty after throwing an error naming `entry`.
+    QString allowedPath(const QString& path, const char* entry, bool forWriting);
     QVariant fittingData(const QString& nodeName, const QString& modifierName) const;
     HxHostWindow* m_window;
     HxScriptDialogAnswerer* m_answerer;
     QString m_error;
+    QVariantMap m_args;
+    QStringList m_folders;
+};
+
+// What the person hands a script run from the command line.
+struct HxScriptInputs
+{
+    QVariantMap args;
+    // Folders its files may be in; the script's folder and the scene's
+    // (when one is given) are added.
+    QStringList folders;
+    QString sceneFile;
 };
 
 // Puts the script globals into `engine`: App, Scene, MainWindow, Viewports,
-// Host, and every class the plug-ins register.
-void hxSetUpScriptEngine(QScriptEngine& engine, HxHostWindow* window, const HxPluginManager& plugins);
+// Host (answered), and every class the plug-ins register.
+HxScriptHost* hxSetUpScriptEngine(QScriptEngine& engine, HxHostWindow* window, const HxPluginManager& plugins);
 
 // Runs a script file; the exit status is the script's value when it is a
 // number, 1 after an uncaught exception or when the file cannot be read, else 0.
-int hxRunScriptFile(const QString& file, HxHostWindow* window, const HxPluginManager& plugins);
+int hxRunScriptFile(const QString& file, HxHostWindow* window, const HxPluginManager& plugins,
+                    const HxScriptInputs& inputs = HxScriptInputs());

@@ -40,7 +40,14 @@ int main(int argc, char** argv)
                                     QStringLiteral("file"));
     const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a picture of the window to <png> and quit."),
                                         QStringLiteral("png"));
+    const QCommandLineOption scriptArg(QStringLiteral("arg"), QStringLiteral("Hand the script NAME=VALUE (Host.arg(NAME)); repeatable."),
+                                       QStringLiteral("NAME=VALUE"));
+    const QCommandLineOption allowFolder(QStringLiteral("allow-folder"),
+                                         QStringLiteral("Let the script read and write text files in <dir> too (besides its own folder and the scene's)."),
+                                         QStringLiteral("dir"));
     parser.addOption(pluginDir);
+    parser.addOption(scriptArg);
+    parser.addOption(allowFolder);
     parser.addOption(script);
     parser.addOption(screenshot);
     parser.addPositionalArgument(QStringLiteral("scene"), QStringLiteral("A scene file to open."));
@@ -91,8 +98,20 @@ int main(int argc, char** argv)
     if (!window.getViewportMgr()->activateTool(QStringLiteral("HxPolygonGroupEditorTool")))
         host.statusLine(QObject::tr("The Geometry Editor plug-in was not found."));
 
-    if (parser.isSet(script))
-        return hxRunScriptFile(parser.value(script), &window, plugins);
+    if (parser.isSet(script)) {
+        HxScriptInputs inputs;
+        for (const QString& value : parser.values(scriptArg)) {
+            const int equals = value.indexOf(QLatin1Char('='));
+            if (equals <= 0) {
+                fprintf(stderr, "%s\n", qPrintable(QObject::tr("--arg takes NAME=VALUE, not \"%1\".").arg(value)));
+                return 1;
+            }
+            inputs.args.insert(value.left(equals), value.mid(equals + 1));
+        }
+        inputs.folders = parser.values(allowFolder);
+        inputs.sceneFile = files.value(0);
+        return hxRunScriptFile(parser.value(script), &window, plugins, inputs);
+    }
 
     window.show();
     window.getViewport()->frameAll();

@@ -4,8 +4,16 @@
 #   // expect: REGEX         output (standard output and error as written) matching
 #                            REGEX, after the previous expect line's match
 #   // expect-no: REGEX      nothing in the output matches REGEX
+#   // args: ...              more command line arguments, before the scene
 #   cmake -DHXHOST=<hxhost> -DSCRIPT=<file.js> [-DSCENE=<file.hxscene>] -P runscript.cmake
 file(STRINGS ${SCRIPT} directives REGEX "^// expect")
+file(STRINGS ${SCRIPT} argLines REGEX "^// args: ")
+set(args)
+foreach(line IN LISTS argLines)
+  string(REGEX REPLACE "^// args: " "" line "${line}")
+  separate_arguments(more UNIX_COMMAND "${line}")
+  list(APPEND args ${more})
+endforeach()
 set(status 0)
 set(expected)
 set(refused)
@@ -19,7 +27,7 @@ foreach(line IN LISTS directives)
   endif()
 endforeach()
 
-execute_process(COMMAND ${HXHOST} --script ${SCRIPT} ${SCENE}
+execute_process(COMMAND ${HXHOST} --script ${SCRIPT} ${args} ${SCENE}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 30)
 message("${output}")
 if(status STREQUAL "nonzero")
