@@ -24,6 +24,34 @@ namespace {
 
 using K = HxScriptKind;
 
+// The mesh's own slots for scripts answer as the shape's do: an unknown
+// face group and an index out of range are refused, not passed over.
+bool meshCheck(QScriptContext* context, QObject* self, const HxScriptEntry& entry, const QScriptValueList& args,
+               const QString& label)
+{
+    const auto* mesh = static_cast<const HxFacetMesh*>(self);
+    if (qstrcmp(entry.name, "getFaceGroupFacets") == 0) {
+        if (mesh->findFaceGroup(args.value(0).toString()))
+            return true;
+        context->throwError(QScriptContext::ReferenceError,
+                            QStringLiteral("%1: there is no face group \"%2\".").arg(label, args.value(0).toString()));
+        return false;
+    }
+    // selectElements(type, indices, select): the kind has checked the type and that each index is whole.
+    const int count = mesh->getNumElements(args.value(0).toInt32());
+    const QScriptValue indices = args.value(1);
+    const quint32 n = indices.property(QStringLiteral("length")).toUInt32();
+    for (quint32 k = 0; k < n; ++k) {
+        const int i = indices.property(k).toInt32();
+        if (i < 0 || i >= count) {
+            context->throwError(QScriptContext::RangeError, QStringLiteral("%1: indices[%2] %3 is out of range (0 to %4).")
+                                                                .arg(label).arg(k).arg(i).arg(count - 1));
+            return false;
+        }
+    }
+    return true;
+}
+
 // The group editor's slots stop without a word when what they need is
 // missing; a script is told instead: no node, a group that is not there, a
 // name that is empty or taken.
@@ -56,8 +84,14 @@ bool toolGroupCheck(QScriptContext* context, QObject* self, const HxScriptEntry&
         {"Region", "region", root && root->findRegionByLabel(group, true)},
         {"RigidityGroup", "rigidity group", shape->findRigidityGroup(group) != nullptr},
     };
+    // "selectFaceGroupFacets", "setRegionVisibility", "selectRigidityGroupVertices": the group is the middle.
+    QByteArray stem = name;
+    for (const char* tail : {"Visibility", "Facets", "Vertices"}) {
+        if (stem.endsWith(tail) && !stem.startsWith("create") && !stem.startsWith("addSelected") && !stem.startsWith("removeSelected"))
+            stem.chop(int(qstrlen(tail)));
+    }
     for (const Kind& kind : kinds) {
-        if (!name.endsWith(kind.key))
+        if (!stem.endsWith(kind.key))
             continue;
         if (name.startsWith("create")) {
             if (group.isEmpty() || (kind.found && qstrcmp(kind.key, "Region") != 0)) {
@@ -154,10 +188,10 @@ const QVector<HxScriptEntry> c_entries = {
     {"HxFacetMesh", "findEdge", {K::Index, K::Index}},
     {"HxFacetMesh", "getEdgeWeight", {K::Index, K::Index}},
     {"HxFacetMesh", "getFaceGroupNames", {}},
-    {"HxFacetMesh", "selectElements", {K::ElementType, K::IndexList, K::Bool}},
+    {"HxFacetMesh", "selectElements", {K::ElementType, K::IndexList, K::Bool}, nullptr, nullptr, &meshCheck},
     {"HxFacetMesh", "clearSelection", {K::ElementType}},
     {"HxFacetMesh", "getSelectedElements", {K::ElementType}},
-    {"HxFacetMesh", "getFaceGroupFacets", {K::Name}},
+    {"HxFacetMesh", "getFaceGroupFacets", {K::Name}, nullptr, nullptr, &meshCheck},
     // Geometry as flat arrays of numbers (app/hxscriptgeometry.h), all elements or those listed.
     {"HxVertexMesh", "getPositions", {K::IndexList}, &HxScriptCalls::meshPositions, "vertices"},
     {"HxFacetMesh", "getFacetCorners", {K::IndexList}, &HxScriptCalls::meshFacetCorners, "facets"},
@@ -236,20 +270,20 @@ const QVector<HxScriptEntry> c_entries = {
     {"HxPolygonSelectionTool", "getFacetSelectionGroupList", {}},
     {"HxPolygonSelectionTool", "getEdgeSelectionGroupList", {}},
     {"HxPolygonSelectionTool", "getVertexSelectionGroupList", {}},
-    {"HxPolygonSelectionTool", "selectFaceGroupFacets", {K::Name}},
-    {"HxPolygonSelectionTool", "deselectFaceGroupFacets", {K::Name}},
-    {"HxPolygonSelectionTool", "selectMaterialGroupFacets", {K::Name}},
-    {"HxPolygonSelectionTool", "deselectMaterialGroupFacets", {K::Name}},
-    {"HxPolygonSelectionTool", "selectRegionFacets", {K::Name}},
-    {"HxPolygonSelectionTool", "deselectRegionFacets", {K::Name}},
-    {"HxPolygonSelectionTool", "selectFacetSelectionGroup", {K::Name, K::Bool}},
-    {"HxPolygonSelectionTool", "selectEdgeSelectionGroup", {K::Name, K::Bool}},
-    {"HxPolygonSelectionTool", "selectVertexSelectionGroup", {K::Name, K::Bool}},
-    {"HxPolygonSelectionTool", "selectRigidityGroupVertices", {K::Name, K::Bool, K::Bool}},
-    {"HxPolygonSelectionTool", "setFaceGroupVisibility", {K::Name, K::Bool}},
-    {"HxPolygonSelectionTool", "setMaterialGroupVisibility", {K::Name, K::Bool}},
-    {"HxPolygonSelectionTool", "setRegionVisibility", {K::Name, K::Bool}},
-    {"HxPolygonSelectionTool", "setFacetSelectionGroupVisibility", {K::Name, K::Bool}},
+    {"HxPolygonSelectionTool", "selectFaceGroupFacets", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonSelectionTool", "deselectFaceGroupFacets", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonSelectionTool", "selectMaterialGroupFacets", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonSelectionTool", "deselectMaterialGroupFacets", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonSelectionTool", "selectRegionFacets", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonSelectionTool", "deselectRegionFacets", {K::Name}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonSelectionTool", "selectFacetSelectionGroup", {K::Name, K::Bool}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonSelectionTool", "selectEdgeSelectionGroup", {K::Name, K::Bool}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonSelectionTool", "selectVertexSelectionGroup", {K::Name, K::Bool}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonSelectionTool", "selectRigidityGroupVertices", {K::Name, K::Bool, K::Bool}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonSelectionTool", "setFaceGroupVisibility", {K::Name, K::Bool}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonSelectionTool", "setMaterialGroupVisibility", {K::Name, K::Bool}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonSelectionTool", "setRegionVisibility", {K::Name, K::Bool}, nullptr, nullptr, &toolGroupCheck},
+    {"HxPolygonSelectionTool", "setFacetSelectionGroupVisibility", {K::Name, K::Bool}, nullptr, nullptr, &toolGroupCheck},
     {"HxPolygonGroupEditorTool", "createFaceGroup", {K::Name}, nullptr, nullptr, &toolGroupCheck},
     {"HxPolygonGroupEditorTool", "createMaterialGroup", {K::Name}, nullptr, nullptr, &toolGroupCheck},
     {"HxPolygonGroupEditorTool", "createRegion", {K::Name}, nullptr, nullptr, &toolGroupCheck},

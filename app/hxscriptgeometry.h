@@ -12,7 +12,8 @@ class QScriptEngine;
 
 // The scene and geometry as plain values for scripts: nodes as a list with
 // their kind, parent and children; positions, facet corners, edge ends,
-// facet centres and normals as flat arrays of numbers, built in one call.
+// facet centres and normals as flat arrays of numbers, built in one call;
+// and whether a command can apply now.
 // Each function is the body of a row of the table of script entries
 // (hxscriptentries.cpp); `self` is the object called on, `args` converted by
 // the row's kinds.

@@ -108,7 +108,8 @@ public slots:
     // own mesh); for a rigid follow node {referenceFacets}.
     void setFitting(const QString& nodeName, const QVariant& values, const QString& modifierName = QString());
 
-    // Before the script runs: its arguments and the folders it may use (resolved here).
+public:
+    // Before the script runs, not for scripts: its arguments and the folders it may use (resolved here).
     void setArgs(const QVariantMap& args) { m_args = args; }
     void setFolders(const QStringList& folders);
 

@@ -216,6 +216,7 @@ private slots:
     void everyMethodForScriptsHasItsRow();
     void hostRefusesNonFiniteValues();
     void partKeepsWhatItsFacetsUse();
+    void theGuideNamesEveryEntry();
 
 private:
     // The fixture with every group kind, a fitted jacket with a graft
@@ -878,6 +879,18 @@ void TestScriptHost::entriesRefuseInexactValues_data()
                                                      << "ReferenceError: tool.removeSelectedVerticesFromRigidityGroup: there is no rigidity group \"Nope\".";
     QTest::newRow("tool: no node") << "var t = new HxPolygonGroupEditorTool(); t.addSelectedFacetsToFaceGroup('Top')"
                                    << "Error: tool.addSelectedFacetsToFaceGroup: the tool has no node with a mesh; call Host.selectNode first.";
+    QTest::newRow("mesh: an unknown face group, as the shape says") << "S.getMesh().getFaceGroupFacets('Nope')"
+                                                                    << "ReferenceError: mesh.getFaceGroupFacets: there is no face group \"Nope\".";
+    QTest::newRow("mesh: a facet past the end") << "S.getMesh().selectElements(0, [1, 99999], true)"
+                                                << "RangeError: mesh.selectElements: indices[1] 99999 is out of range (0 to 7).";
+    QTest::newRow("mesh: a negative vertex") << "S.getMesh().selectElements(2, [-1], false)"
+                                             << "RangeError: mesh.selectElements: indices[0] -1 is out of range (0 to 13).";
+    QTest::newRow("tool: hiding an unknown group") << "T.setFaceGroupVisibility('Nope', true)"
+                                                   << "ReferenceError: tool.setFaceGroupVisibility: there is no face group \"Nope\".";
+    QTest::newRow("tool: selecting an unknown region") << "T.selectRegionFacets('Nope')"
+                                                       << "ReferenceError: tool.selectRegionFacets: there is no region \"Nope\".";
+    QTest::newRow("tool: an unknown vertex set") << "T.selectVertexSelectionGroup('Nope', true)"
+                                                 << "ReferenceError: tool.selectVertexSelectionGroup: there is no vertex selection set \"Nope\".";
     QTest::newRow("shape: a face group taken") << "S.createFaceGroup('Top', [0])" << "Error: Node \"Figure\" has a face group \"Top\" already.";
     QTest::newRow("shape: a facet past the end") << "S.createFaceGroup('Low', [8])"
                                                  << "RangeError: shape.createFaceGroup: facets: index 8 is out of range (0 to 7).";
@@ -1023,6 +1036,20 @@ void TestScriptHost::partKeepsWhatItsFacetsUse()
     }
     QCOMPARE(mesh->getFaceGroupFacets(QStringLiteral("Top")), QVariantList{1});
     QCOMPARE(part->getMaterialNames(), m_scene.shape->getMaterialNames());
+}
+
+void TestScriptHost::theGuideNamesEveryEntry()
+{
+    QFile guide(QStringLiteral(HX_SCRIPTING_GUIDE));
+    QVERIFY(guide.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(guide.readAll());
+    QStringList missing;
+    for (const HxScriptEntry& entry : hxScriptEntries()) {
+        const QRegularExpression call(QStringLiteral("\\b%1\\(").arg(QLatin1String(entry.name)));
+        if (!call.match(text).hasMatch())
+            missing << QString::fromLatin1(entry.className) + QStringLiteral("::") + QLatin1String(entry.name);
+    }
+    QCOMPARE(missing.join(", "), QString());
 }
 
 QTEST_MAIN(TestScriptHost)
