@@ -96,10 +96,15 @@ check(node.getDisplayMesh().getPositions().join() == P.join(), "the display mesh
 node.setSubdivisionLevel(1);
 check(node.getSubdivisionLevel() == 1, "level 1 set");
 var refined = node.getDisplayMesh();
+var level1 = refined.getNumFacets();
 check(refined.getNumFacets() == 4 * (nf - triangles) + 3 * triangles, "level 1 splits each quad in four: " + refined.getNumFacets());
 check(refined.getFacetCorners().length == 4 * refined.getNumFacets(), "the refined corners read");
 throws(function () { node.setSubdivisionLevel(9); }, /RangeError: node.setSubdivisionLevel \("Mannequin"\): level 9 is not 0 to 4/, "a level too deep");
 throws(function () { Scene.findNode("Hat").getDisplayMesh(); }, /ReferenceError: node.getDisplayMesh \("Hat"\): the node has no object/, "a node without an object");
+// A display mesh held past its rebuild is gone, and says so; the new one reads.
+node.setSubdivisionLevel(2);
+check(node.getDisplayMesh().getNumFacets() == 4 * level1, "level 2 splits each facet of level 1 in four");
+throws(function () { refined.getNumFacets(); }, /deleted/, "a display mesh rebuilt since");
 node.setSubdivisionLevel(0);
 
 var belly = Host.morph("Mannequin", "Belly");
