@@ -1,7 +1,9 @@
 // Geometry read into a script: the positions and facet corners of a grid of
 // 1,000,000 quads taken as flat arrays of numbers by one call each, beside a
 // plain C++ copy of the same arrays (hxCopyInto) in the same run. Reports the
-// time per pass and, as x_copy, that time over the copy's.
+// time per pass and, as x_copy, that time over the copy's. Nearly all of it
+// is QtScript's setting of one array element (some 60 ns each, whatever the
+// value's form); it has no typed arrays to hand a block over at once.
 #include "app/hxscriptentries.h"
 
 #include "bench/hxbenchgrid.h"
