@@ -189,16 +189,25 @@ bool HxScriptHost::selectNode(const QString& name)
     return true;
 }
 
+HxNode* HxScriptHost::knownNode(const QString& name, const char* entry) const
+{
+    HxNode* node = hxScene->findNode(name);
+    if (!node && context())
+        context()->throwError(QScriptContext::ReferenceError,
+                              QStringLiteral("Host.%1: there is no node \"%2\".").arg(QLatin1String(entry), name));
+    return node;
+}
+
 QObject* HxScriptHost::mesh(const QString& nodeName) const
 {
-    const HxShape* shape = HxShape::getCurrentShapeForNode(hxScene->findNode(nodeName));
+    const HxShape* shape = HxShape::getCurrentShapeForNode(knownNode(nodeName, "mesh"));
     return shape ? qobject_cast<HxFacetMesh*>(shape->getGeometry()) : nullptr;
 }
 
 QVariantList HxScriptHost::morphs(const QString& nodeName) const
 {
     QVariantList out;
-    HxNode* node = hxScene->findNode(nodeName);
+    HxNode* node = knownNode(nodeName, "morphs");
     HxObject* object = node ? node->getObject() : nullptr;
     if (!object)
         return out;
@@ -238,6 +247,8 @@ QVariantMap fittingMap(const HxFittingData& data)
 
 QScriptValue HxScriptHost::fitting(const QString& nodeName, const QString& modifierName) const
 {
+    if (!knownNode(nodeName, "fitting"))
+        return engine()->uncaughtException();
     // An empty variant would reach the script as undefined.
     const QVariant data = fittingData(nodeName, modifierName);
     return data.isValid() ? engine()->toScriptValue(data) : engine()->nullValue();

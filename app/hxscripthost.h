@@ -7,6 +7,7 @@
 #include <QVariant>
 
 class HxHostWindow;
+class HxNode;
 class HxPluginManager;
 class HxScriptDialogAnswerer;
 class QScriptEngine;
@@ -43,7 +44,8 @@ public slots:
     // Makes the named node the primary selection and the active tool's node;
     // false, with lastError() naming it, when there is none.
     bool selectNode(const QString& name);
-    // The facet mesh of the named node's current shape, or null.
+    // The facet mesh of the named node's current shape, or null. Here and
+    // below, a node not there throws a ReferenceError naming it.
     QObject* mesh(const QString& nodeName) const;
     // The morphs of the named node's object, in the order they apply; empty without one.
     QVariantList morphs(const QString& nodeName) const;
@@ -114,6 +116,8 @@ public:
     void setFolders(const QStringList& folders);
 
 private:
+    // The node of that name; null after throwing a ReferenceError naming it and `entry`.
+    HxNode* knownNode(const QString& name, const char* entry) const;
     // `path` resolved within an allowed folder, or empty after throwing an error naming `entry`.
     QString allowedPath(const QString& path, const char* entry, bool forWriting);
     QVariant fittingData(const QString& nodeName, const QString& modifierName) const;

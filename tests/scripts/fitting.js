@@ -17,8 +17,13 @@ function errorOf(call) {
 }
 
 Host.selectNode("Mannequin");
-// Nothing to read is null, as for the other readers.
-check(Host.fitting("No Such Node") === null, "a missing node's fitting data is null");
+// A node not there is named; nothing to read on one that is there is null.
+try {
+    Host.fitting("No Such Node");
+    check(false, "a missing node throws");
+} catch (e) {
+    check(String(e) == "ReferenceError: Host.fitting: there is no node \"No Such Node\".", "a missing node is named: " + e);
+}
 check(Host.fitting("Shirt", "No Such Graft") === null, "a missing graft's fitting data is null");
 var mesh = Host.mesh("Mannequin");
 var facets = mesh.getNumFacets();

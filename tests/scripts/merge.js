@@ -34,7 +34,7 @@ var merged = Host.mesh("Mannequin");
 check(merged.getNumFacets() == facets + shirtFacets, "the merged facet count: " + merged.getNumFacets());
 check(Host.fitting("Hat").following && Host.fitting("Hat").referenceFacets.length == 48,
       "the hat still follows the crown, whose facets kept their numbers");
-check(Host.mesh("Shirt") === null, "the shirt left the scene");
+check(Scene.findNode("Shirt") === null, "the shirt left the scene");
 var inDefault = merged.getFaceGroupFacets("default");
 check(inDefault.length == defaultFacets + shirtFacets && inDefault[inDefault.length - 1] == facets + shirtFacets - 1,
       "the shirt's facets join the default face group at the end");

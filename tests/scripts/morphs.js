@@ -21,7 +21,12 @@ var mesh = Host.mesh("Mannequin");
 var tool = Host.tool();
 check(names(Host.morphs("Mannequin")) == "Belly*=0.6,HeadSize*=0,Waist=0", "the sample's morphs: " + names(Host.morphs("Mannequin")));
 check(Host.morph("Mannequin", "Nose") == null, "no such morph");
-check(Host.morphs("Nobody").length == 0, "no such node");
+try {
+    Host.morphs("Nobody");
+    check(false, "no such node throws");
+} catch (e) {
+    check(String(e) == "ReferenceError: Host.morphs: there is no node \"Nobody\".", "no such node is named: " + e);
+}
 
 var belly = Host.morph("Mannequin", "Belly");
 var waist = Host.morph("Mannequin", "Waist");
