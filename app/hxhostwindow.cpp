@@ -182,6 +182,39 @@ void HxHostWindow::buildDrawStyleCommands(QMenu* view)
     }
     if (!styles->checkedAction())
         styles->actions().constFirst()->setChecked(true);
+
+    // What the viewport draws over the shaded scene, kept for the next start.
+    view->addSeparator();
+    const struct
+    {
+        QString text;
+        const char* objectName;
+        const char* key;
+        bool initial;
+        QString tip;
+        void (Hx3DViewport::*set)(bool);
+    } toggles[] = {
+        {tr("Wires in &Facet Mode"), "HxHostFacetWiresAction", "FacetWires", false,
+         tr("Draws the edited mesh's edges over its surface while facets are picked too."), &Hx3DViewport::setFacetWires},
+        {tr("Subdivision &Weights"), "HxHostShowWeightsAction", "ShowWeights", true,
+         tr("Colours weighted edges and vertices, with a key to the colours in the viewport's corner."),
+         &Hx3DViewport::setShowWeights},
+    };
+    for (const auto& t : toggles) {
+        QAction* a = addCommand(view, t.text, t.objectName, t.tip);
+        a->setCheckable(true);
+        const bool on = settings.getIntValue(QLatin1String(t.key), t.initial ? 1 : 0) != 0;
+        a->setChecked(on);
+        (m_viewport->*t.set)(on);
+        const auto set = t.set;
+        const QString key = QLatin1String(t.key);
+        connect(a, &QAction::toggled, this, [this, set, key](bool checked) {
+            (m_viewport->*set)(checked);
+            HxAppSettings settings;
+            settings.setGroupPath(QLatin1String(c_settingsGroup));
+            settings.setIntValue(key, checked ? 1 : 0);
+        });
+    }
 }
 
 void HxHostWindow::buildFileMenu()

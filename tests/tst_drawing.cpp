@@ -169,9 +169,12 @@ void TestDrawing::noHighlightDrawsNothing()
     const QImage before = render();
     m_tool->setHighlightGeometry({}, {}, {}, {}, {}, {});
     QCOMPARE(changedPixels(before, render()).size(), 0);
-    // The tool draws nothing of its own over the shaded mesh either.
-    m_env->window()->getViewportMgr()->setActiveTool(nullptr);
-    QCOMPARE(changedPixels(before, render()).size(), 0);
+    // The tool draws nothing of its own over the shaded mesh either (where
+    // edges or vertices are picked the viewport draws the mesh's wires).
+    if (type == 0) {
+        m_env->window()->getViewportMgr()->setActiveTool(nullptr);
+        QCOMPARE(changedPixels(before, render()).size(), 0);
+    }
 }
 
 void TestDrawing::surfaceFillsExactlyItsFacets()
@@ -305,6 +308,7 @@ void TestDrawing::refinedSlotCodes()
 
     m_tool->setSelectionGeometryType(1);
     m_env->scene()->setPrimarySelection(node);
+    render(); // hands the node to the tool: the frames after it show its wires
     const QImage before = render();
     QCOMPARE(m_tool->getCurrentNode(), node);
     m_tool->setHighlightGeometry({}, {}, {}, {QStringLiteral("Set")}, {}, {});
@@ -355,9 +359,10 @@ void TestDrawing::highlightPointSizeFollowsDistance()
     auto pointWidth = [&](float distance) {
         m_viewport->getCamera()->setTarget(v);
         m_viewport->getCamera()->setWSPos(v + QVector3D(0, 0, distance));
-        m_env->window()->getViewportMgr()->setActiveTool(nullptr);
+        // Against the same frame without the highlight: the wires of vertex mode show in both.
+        m_tool->setHighlightGeometry({}, {}, {}, {}, {}, {});
         const QImage plain = render();
-        m_env->window()->getViewportMgr()->setActiveTool(m_tool);
+        m_tool->setHighlightGeometry({}, {}, {}, {}, {QStringLiteral("Hands")}, {});
         const QVector<QPoint> changed = changedPixels(plain, render());
         int lo = 1 << 30, hi = -1;
         for (const QPoint& p : changed) {

@@ -203,10 +203,11 @@ void TestHostApp::brushGroupSaveAndOpen()
     QVERIFY(tool);
     QCOMPARE(tool->getCurrentNode(), static_cast<HxNode*>(figure));
 
-    // Brush across the front of the torso.
+    // Brush across the front of the torso, through the shirt that hides it.
     auto* mesh = qobject_cast<HxFacetMesh*>(HxShape::getCurrentShapeForNode(figure)->getGeometry());
     mesh->clearSelection(0);
     tool->setOuterRadius(12);
+    tool->setSelectThrough(true);
     QPointF from, to;
     QVERIFY(viewport->worldToScreen(QVector3D(-0.1f, 1.3f, 0.43f) * hxSampleSceneUnit, &from));
     QVERIFY(viewport->worldToScreen(QVector3D(0.1f, 1.3f, 0.43f) * hxSampleSceneUnit, &to));

@@ -9,12 +9,15 @@
 #include <hx/hxscene.h>
 #include <hx/hxselectionmap.h>
 #include <hx/hxshape.h>
+#include <hx/hxstyle.h>
 #include <hx/hxviewporttool.h>
 #include <hx/hxweightcolortable.h>
 
 #include <QLineF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QPainter>
 #include <QSurfaceFormat>
 #include <QWheelEvent>
 
@@ -272,6 +275,22 @@ void Hx3DViewport::setDrawStyle(const HxDrawStyle& style)
     update();
 }
 
+void Hx3DViewport::setFacetWires(bool on)
+{
+    if (on == m_facetWires)
+        return;
+    m_facetWires = on;
+    update();
+}
+
+void Hx3DViewport::setShowWeights(bool on)
+{
+    if (on == m_showWeights)
+        return;
+    m_showWeights = on;
+    update();
+}
+
 QMatrix4x4 Hx3DViewport::getViewProjection() const
 {
     const float aspect = height() > 0 ? float(width()) / float(height()) : 1.0f;
@@ -388,9 +407,12 @@ void Hx3DViewport::paintGL()
     drawScene();
 
     HxViewportTool* tool = activeTool();
-    if (tool && m_style.shadeStyle() != HxDrawStyle::RENDER_PREVIEW) {
-        if (const HxColorGradient* gradient = tool->getWeightColorGradient())
-            drawWeights(*gradient);
+    const HxColorGradient* gradient = nullptr;
+    if (tool && m_showWeights && m_style.shadeStyle() != HxDrawStyle::RENDER_PREVIEW) {
+        gradient = tool->getWeightColorGradient();
+        // The key shows while some weight is drawn.
+        if (gradient && drawWeights(*gradient) == 0)
+            gradient = nullptr;
     }
     if (tool) {
         // Overlays are translucent.
@@ -399,13 +421,49 @@ void Hx3DViewport::paintGL()
         tool->draw(m_style, this);
         glDisable(GL_BLEND);
     }
+    if (gradient)
+        drawWeightKey(*gradient);
+}
+
+QRect Hx3DViewport::getWeightKeyRect() const
+{
+    return QRect(10, height() - 10 - 44, 150, 44);
+}
+
+void Hx3DViewport::drawWeightKey(const HxColorGradient& gradient)
+{
+    // Drawn last: the painter leaves the state of its own and the frame is done.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QRect box = getWeightKeyRect();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(20, 20, 24, 200));
+    painter.drawRect(box);
+    const QRect bar(box.left() + 8, box.top() + 20, box.width() - 16, 8);
+    for (int x = 0; x < bar.width(); ++x) {
+        painter.setPen(gradient.colorAt(double(x) / double(std::max(bar.width() - 1, 1))));
+        painter.drawLine(bar.left() + x, bar.top(), bar.left() + x, bar.bottom());
+    }
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    painter.setFont(font);
+    painter.setPen(QColor(230, 230, 230));
+    const QRect text(box.left() + 8, box.top() + 3, box.width() - 16, 15);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, tr("Subdivision weight"));
+    const QRect under(box.left() + 8, bar.bottom() + 2, box.width() - 16, 13);
+    painter.drawText(under, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("0"));
+    painter.drawText(under, Qt::AlignRight | Qt::AlignVCenter,
+                     QString::number(double(HxFacetMesh::getInfiniteSharpValueWeightValue())));
 }
 
 void Hx3DViewport::drawScene()
 {
     glPushAttrib(GL_LIGHTING_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT);
     const bool wire = m_style.shadeStyle() == HxDrawStyle::WIREFRAME;
-    glPolygonMode(GL_FRONT_AND_BACK, wire ? GL_LINE : GL_FILL);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    // The surface sits a little behind lines drawn on it (wires, selected edges).
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
     if (!wire) {
         // A headlight: the light sits at the eye.
         glPushMatrix();
@@ -422,8 +480,21 @@ void Hx3DViewport::drawScene()
         glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
         glEnable(GL_COLOR_MATERIAL);
         glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    } else {
+        glDisable(GL_LIGHTING);
     }
     glShadeModel(GL_SMOOTH);
+    // Where the tool picks edges or vertices, the picked object's wires show over its surface.
+    const HxViewportTool* tool = m_style.shadeStyle() == HxDrawStyle::RENDER_PREVIEW ? nullptr : activeTool();
+    const int picked = tool ? tool->getPickedElements() : HxViewportTool::PICK_NONE;
+    const bool wires = picked == HxViewportTool::PICK_EDGES || picked == HxViewportTool::PICK_VERTICES
+                       || (picked == HxViewportTool::PICK_FACETS && m_facetWires);
+    struct Wired
+    {
+        HxMeshBuffers* buffers;
+        QVector3D at;
+    };
+    std::vector<Wired> wired;
     HxMeshBuffers::Source source;
     source.flat = m_style.shadeStyle() == HxDrawStyle::FLAT_SHADED;
     for (const Shown& s : shownNodes()) {
@@ -435,17 +506,48 @@ void Hx3DViewport::drawScene()
         if (buffers->update(source)) {
             glPushMatrix();
             glTranslatef(s.at.x(), s.at.y(), s.at.z());
-            buffers->draw();
+            // The wireframe shows the mesh's edges, not the triangles the buffers split quads into.
+            if (wire)
+                buffers->drawEdges(true);
+            else
+                buffers->draw();
             glPopMatrix();
+            if (wires && !wire && s.node->HxNode::getObject() == tool->getPickedObject())
+                wired.push_back({buffers, s.at});
         }
     }
     m_buffers->dropUndrawn();
     glPopAttrib();
+    if (!wired.empty()) {
+        const float scale = float(std::max(devicePixelRatioF(), 1.0));
+        const QColor c = HxStyle::wireColor();
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_LIGHTING);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // Lines drawn over each other must not darken where they overlap at one depth.
+        glDepthMask(GL_FALSE);
+        glLineWidth(scale);
+        glPointSize(3.0f * scale);
+        for (const Wired& w : wired) {
+            glPushMatrix();
+            glTranslatef(w.at.x(), w.at.y(), w.at.z());
+            glColor4f(c.redF(), c.greenF(), c.blueF(), c.alphaF());
+            w.buffers->drawEdges(false);
+            if (picked == HxViewportTool::PICK_VERTICES) {
+                glColor4f(c.redF(), c.greenF(), c.blueF(), std::min(1.0, c.alphaF() * 1.8));
+                w.buffers->drawVertices();
+            }
+            glPopMatrix();
+        }
+        glPopAttrib();
+    }
     drawMarkers(*m_camera, height());
 }
 
-void Hx3DViewport::drawWeights(const HxColorGradient& gradient)
+int Hx3DViewport::drawWeights(const HxColorGradient& gradient)
 {
+    int drawnCount = 0;
     const float sharp = HxFacetMesh::getInfiniteSharpValueWeightValue();
     auto color = [&](float weight) {
         const QColor c = gradient.colorAt(weight / sharp);
@@ -485,6 +587,7 @@ void Hx3DViewport::drawWeights(const HxColorGradient& gradient)
             if (weight <= 0.0f)
                 continue;
             color(weight);
+            ++drawnCount;
             glVertex3fv(drawn->getVerticesPtr() + 3 * edge.m_vertIndices[0]);
             glVertex3fv(drawn->getVerticesPtr() + 3 * edge.m_vertIndices[1]);
         }
@@ -497,12 +600,14 @@ void Hx3DViewport::drawWeights(const HxColorGradient& gradient)
             if (weight <= 0.0f)
                 continue;
             color(weight);
+            ++drawnCount;
             glVertex3fv(drawn->getVerticesPtr() + 3 * v);
         }
         glEnd();
         glPopMatrix();
     }
     glPopAttrib();
+    return drawnCount;
 }
 
 namespace {
@@ -530,6 +635,7 @@ HxViewportTool* Hx3DViewport::activeTool() const
 // the active tool.
 void Hx3DViewport::mousePressEvent(QMouseEvent* e)
 {
+    setModifiers(e->modifiers());
     m_lastDrag = e->pos();
     m_cursor = e->pos();
     m_navigating = e->button() == Qt::MiddleButton || (e->button() == Qt::LeftButton && (e->modifiers() & Qt::AltModifier));
@@ -546,6 +652,7 @@ void Hx3DViewport::mousePressEvent(QMouseEvent* e)
 
 void Hx3DViewport::mouseMoveEvent(QMouseEvent* e)
 {
+    setModifiers(e->modifiers());
     m_cursor = e->pos();
     if (m_navigating) {
         const QPoint delta = e->pos() - m_lastDrag;
@@ -585,6 +692,26 @@ void Hx3DViewport::wheelEvent(QWheelEvent* e)
 {
     m_camera->dolly(e->angleDelta().y() > 0 ? 0.9f : 1.0f / 0.9f);
     update();
+}
+
+void Hx3DViewport::setModifiers(Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers == m_modifiers)
+        return;
+    m_modifiers = modifiers;
+    update();
+}
+
+void Hx3DViewport::keyPressEvent(QKeyEvent* e)
+{
+    setModifiers(e->modifiers());
+    QOpenGLWidget::keyPressEvent(e);
+}
+
+void Hx3DViewport::keyReleaseEvent(QKeyEvent* e)
+{
+    setModifiers(e->modifiers());
+    QOpenGLWidget::keyReleaseEvent(e);
 }
 
 void Hx3DViewport::leaveEvent(QEvent*)

@@ -270,6 +270,8 @@ void HxMeshBuffers::buildIndices(const Source& s)
     const bool byBase = s.base != nullptr;
     const qint32* cornerVertices = m_cornerVertices.isEmpty() ? nullptr : m_cornerVertices.constData();
 
+    m_facetShown.fill(0, numFacets);
+    m_wiresStale = true;
     QVector<quint32> indices(6 * numFacets);
     quint32* out = indices.data();
     quint32 corner = 0; // the flat layout's first corner of facet f
@@ -285,6 +287,7 @@ void HxMeshBuffers::buildIndices(const Source& s)
             isHidden = b >= 0 && b < numHidden && hidden[b];
         }
         if (!isHidden && m_numVertices > 0) {
+            m_facetShown[f] = 1;
             quint32 v[4];
             for (int k = 0; k < count; ++k)
                 v[k] = m_flat ? corner + quint32(k) : quint32(cornerVertices ? cornerVertices[4 * f + k] : facet.m_vertIndices[k]);
@@ -313,20 +316,106 @@ void HxMeshBuffers::buildIndices(const Source& s)
 
 void HxMeshBuffers::draw()
 {
-    if (m_numIndices <= 0 || !m_vertexBuffer.isCreated() || !m_indexBuffer.isCreated())
+    drawIndexed(m_indexBuffer, GL_TRIANGLES, m_numIndices, true, true);
+}
+
+void HxMeshBuffers::drawIndexed(QOpenGLBuffer& indices, GLenum mode, int count, bool coloured, bool lit)
+{
+    if (count <= 0 || !m_vertexBuffer.isCreated() || !indices.isCreated())
         return;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     m_vertexBuffer.bind();
     constexpr GLsizei stride = sizeof(BufferVertex);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(BufferVertex, position)));
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(BufferVertex, normal)));
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_UNSIGNED_BYTE, stride, reinterpret_cast<const void*>(offsetof(BufferVertex, colour)));
-    m_indexBuffer.bind();
-    glDrawElements(GL_TRIANGLES, m_numIndices, GL_UNSIGNED_INT, nullptr);
-    m_indexBuffer.release();
+    if (lit) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(BufferVertex, normal)));
+    }
+    if (coloured) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride, reinterpret_cast<const void*>(offsetof(BufferVertex, colour)));
+    }
+    indices.bind();
+    glDrawElements(mode, count, GL_UNSIGNED_INT, nullptr);
+    indices.release();
     m_vertexBuffer.release();
     glPopClientAttrib();
+}
+
+void HxMeshBuffers::buildWires()
+{
+    m_wiresStale = false;
+    const HxFacetMesh* mesh = m_drawn.data();
+    m_numEdgeIndices = 0;
+    m_numPointIndices = 0;
+    if (!mesh || m_numVertices <= 0 || m_facetShown.size() != mesh->getNumFacets())
+        return;
+    const int numFacets = mesh->getNumFacets();
+    const int numEdges = mesh->getNumEdges();
+    const HxFacet* facets = mesh->getFacetsPtr();
+    const qint32* cornerVertices = m_cornerVertices.isEmpty() ? nullptr : m_cornerVertices.constData();
+    // An edge between two shown facets is drawn once, from the first; one a
+    // facet does not name (no edge table) from each facet that has it.
+    std::vector<bool> edgeDone(size_t(numEdges), false);
+    std::vector<bool> vertexDone(size_t(mesh->getNumVertices()), false);
+    std::vector<quint32> lines;
+    std::vector<quint32> points;
+    lines.reserve(size_t(numEdges) * 2);
+    quint32 corner = 0;
+    for (int f = 0; f < numFacets; ++f) {
+        const HxFacet& facet = facets[f];
+        const int n = facet.getNumVertices();
+        if (m_facetShown[f]) {
+            quint32 v[4];
+            for (int k = 0; k < n; ++k)
+                v[k] = m_flat ? corner + quint32(k) : quint32(cornerVertices ? cornerVertices[4 * f + k] : facet.m_vertIndices[k]);
+            for (int k = 0; k < n; ++k) {
+                const int e = facet.m_edgeIndices[k];
+                if (e >= 0 && e < numEdges) {
+                    if (edgeDone[size_t(e)])
+                        continue;
+                    edgeDone[size_t(e)] = true;
+                }
+                lines.push_back(v[k]);
+                lines.push_back(v[(k + 1) % n]);
+            }
+            for (int k = 0; k < n; ++k) {
+                const int mv = facet.m_vertIndices[k];
+                if (!vertexDone[size_t(mv)]) {
+                    vertexDone[size_t(mv)] = true;
+                    points.push_back(v[k]);
+                }
+            }
+        }
+        corner += quint32(n);
+    }
+    if (!fitsInt(qint64(lines.size()) * qint64(sizeof(quint32))))
+        lines.clear();
+    for (auto* target : {&m_edgeBuffer, &m_pointBuffer}) {
+        if (!target->isCreated())
+            target->create();
+    }
+    m_edgeBuffer.bind();
+    m_edgeBuffer.allocate(lines.data(), int(lines.size() * sizeof(quint32)));
+    m_edgeBuffer.release();
+    m_numEdgeIndices = int(lines.size());
+    m_pointBuffer.bind();
+    m_pointBuffer.allocate(points.data(), int(points.size() * sizeof(quint32)));
+    m_pointBuffer.release();
+    m_numPointIndices = int(points.size());
+}
+
+void HxMeshBuffers::drawEdges(bool coloured)
+{
+    if (m_wiresStale)
+        buildWires();
+    drawIndexed(m_edgeBuffer, GL_LINES, m_numEdgeIndices, coloured, false);
+}
+
+void HxMeshBuffers::drawVertices()
+{
+    if (m_wiresStale)
+        buildWires();
+    drawIndexed(m_pointBuffer, GL_POINTS, m_numPointIndices, false, false);
 }

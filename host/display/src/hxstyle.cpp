@@ -110,6 +110,13 @@ struct IconCache : QObject
 HxStyle::HxStyle() = default;
 HxStyle::~HxStyle() = default;
 
+QPalette HxStyle::getColors() const
+{
+    QPalette colors = standardPalette();
+    colors.setColor(QPalette::Highlight, selectionColor());
+    return colors;
+}
+
 QIcon HxStyle::icon(QStyle::StandardPixmap id)
 {
     static QPointer<IconCache> cache;

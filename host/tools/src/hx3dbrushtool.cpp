@@ -7,13 +7,16 @@
 #include <hx/hxcamera.h>
 #include <hx/hxdrawstyle.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxfigure.h>
 #include <hx/hxviewportmgr.h>
 #include <hx/hxobject.h>
 #include <hx/hxshape.h>
+#include <hx/hxstyle.h>
 
 #include <QHash>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QtMath>
 
 #include <GL/gl.h>
 
@@ -301,9 +304,123 @@ void Hx3DBrushTool::doBuildSymmetryMap(HxObject* object)
 
 // Drawing. Every pass pushes what it changes and pops it again.
 
-static QColor selectionColor()
+namespace {
+// Device pixels per logical pixel: widths and sizes are set in device pixels.
+float deviceScale(const Hx3DViewport* viewport)
 {
-    return QColor(255, 170, 0);
+    return viewport ? float(std::max(viewport->devicePixelRatioF(), 1.0)) : 1.0f;
+}
+
+void setColour(const QColor& c, float alpha)
+{
+    glColor4f(c.redF(), c.greenF(), c.blueF(), alpha);
+}
+
+// Line segments (pairs of points) drawn twice: a dark halo, then the colour
+// over it, so that they read on light and dark surfaces alike.
+void drawHaloedLines(const std::vector<float>& xyz, const QColor& colour, float width, float halo)
+{
+    if (xyz.empty())
+        return;
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, xyz.data());
+    const GLsizei count = GLsizei(xyz.size() / 3);
+    glLineWidth(width + 2.0f * halo);
+    setColour(HxStyle::selectionHaloColor(), 1.0f);
+    glDrawArrays(GL_LINES, 0, count);
+    glLineWidth(width);
+    setColour(colour, 1.0f);
+    glDrawArrays(GL_LINES, 0, count);
+    glPopClientAttrib();
+}
+
+// Where a point marker is drawn: moved toward the eye along its line of
+// sight, so that its place on screen stays and the surface it lies on
+// cannot cut its square (the surface rises toward the eye within the
+// marker's width where it is seen at a slant). Reads the current matrices.
+class MarkerLift
+{
+public:
+    MarkerLift(const Hx3DViewport* viewport, float markerPixels)
+    {
+        QMatrix4x4 modelView;
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelView.data());
+        m_eye = modelView.inverted().map(QVector3D(0, 0, 0));
+        GLint box[4] = {0, 0, 1, 1};
+        glGetIntegerv(GL_VIEWPORT, box);
+        const float fov = viewport && viewport->getCamera() ? viewport->getCamera()->getFieldOfView() : 35.0f;
+        // Enough for a surface at some 70 degrees to the view; more would let
+        // markers show through a layer lying close over them.
+        const float pixels = 1.5f * markerPixels;
+        m_keep = 1.0f - pixels * 2.0f * std::tan(qDegreesToRadians(fov) / 2.0f) / float(std::max(box[3], 1));
+        m_keep = std::clamp(m_keep, 0.5f, 1.0f);
+    }
+    QVector3D operator()(const float* p) const
+    {
+        const QVector3D at(p[0], p[1], p[2]);
+        return m_eye + (at - m_eye) * m_keep;
+    }
+
+private:
+    QVector3D m_eye;
+    float m_keep = 1.0f;
+};
+
+// Square markers over a dark square a little larger. Depth clamping keeps a
+// marker nearer than the near plane from being cut away.
+void drawHaloedPoints(const std::vector<float>& xyz, const QColor& colour, float size, float halo)
+{
+    if (xyz.empty())
+        return;
+    glPushAttrib(GL_ENABLE_BIT | GL_POINT_BIT | GL_CURRENT_BIT);
+    glDisable(GL_POINT_SMOOTH);
+    glEnable(GL_DEPTH_CLAMP);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, xyz.data());
+    const GLsizei count = GLsizei(xyz.size() / 3);
+    glPointSize(size + 2.0f * halo);
+    setColour(HxStyle::selectionHaloColor(), 1.0f);
+    glDrawArrays(GL_POINTS, 0, count);
+    glPointSize(size);
+    setColour(colour, 1.0f);
+    glDrawArrays(GL_POINTS, 0, count);
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
+void appendPoint(std::vector<float>& out, const QVector3D& p)
+{
+    out.push_back(p.x());
+    out.push_back(p.y());
+    out.push_back(p.z());
+}
+
+void appendVertex(std::vector<float>& out, const HxFacetMesh* mesh, int v)
+{
+    const float* p = mesh->getVerticesPtr() + 3 * v;
+    out.insert(out.end(), p, p + 3);
+}
+} // namespace
+
+QColor Hx3DBrushTool::getSelectionColor()
+{
+    return HxStyle::selectionColor();
+}
+
+QColor Hx3DBrushTool::getSubtractColor()
+{
+    return QColor(90, 190, 255);
+}
+
+bool Hx3DBrushTool::brushSubtracts(const Hx3DViewport* viewport) const
+{
+    if (m_stroke)
+        return m_strokeDeselects;
+    return viewport && (viewport->getModifiers() & Qt::ControlModifier);
 }
 
 void Hx3DBrushTool::draw(const HxDrawStyle& style, Hx3DViewport* viewport) const
@@ -323,30 +440,41 @@ void Hx3DBrushTool::draw(const HxDrawStyle& style, Hx3DViewport* viewport) const
         return; // a picture as it renders shows no tool
     const HxShape* shape = getCurrentShape();
     const auto* base = shape ? qobject_cast<HxFacetMesh*>(shape->getGeometry()) : nullptr;
+    const float scale = deviceScale(viewport);
 
     if (drawn && base && getSelectionGeometryType() == FACET_SELECTION) {
-        const QColor c = selectionColor();
-        glPushAttrib(GL_LIGHTING_BIT | GL_POLYGON_BIT);
-        glDisable(GL_LIGHTING);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -1.0f);
-        glColor4f(c.redF(), c.greenF(), c.blueF(), 0.35f);
+        const QColor c = getSelectionColor();
         // One draw from the mesh's own positions: a call per corner would cost
         // more than the scene's whole frame on a big mesh.
         std::vector<GLuint> corners;
+        // The outline: the facets' sides that lie on sides of their base facet.
+        std::vector<float> outline;
         for (int f = 0; f < drawn->getNumFacets(); ++f) {
             const HxFacet& facet = drawn->getFacet(f);
             const int b = facet.m_baseFacetIndex;
             if (b < 0 || b >= base->getNumFacets() || !base->hasElementFlag(HxFacetMesh::FacetElements, b, HxFacetMesh::c_facetSelected, true))
                 continue;
-            for (int t = 0; t + 2 < facet.getNumVertices(); ++t) {
+            const int n = facet.getNumVertices();
+            for (int t = 0; t + 2 < n; ++t) {
                 for (int k : {0, t + 1, t + 2})
                     corners.push_back(GLuint(facet.m_vertIndices[k]));
+            }
+            for (int k = 0; k < n; ++k) {
+                const int e = facet.m_edgeIndices[k];
+                if (drawn != base && (e < 0 || e >= drawn->getNumEdges() || drawn->getEdge(e).m_slotCode == 0))
+                    continue;
+                appendVertex(outline, drawn, facet.m_vertIndices[k]);
+                appendVertex(outline, drawn, facet.m_vertIndices[(k + 1) % n]);
             }
         }
         if (!corners.empty()) {
             const QVector3D at = getCurrentObjectWSPos();
+            glPushAttrib(GL_LIGHTING_BIT | GL_POLYGON_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+            glDisable(GL_LIGHTING);
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -1.0f);
+            setColour(c, 0.45f);
             glPushMatrix();
             glTranslatef(at.x(), at.y(), at.z());
             glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
@@ -356,50 +484,79 @@ void Hx3DBrushTool::draw(const HxDrawStyle& style, Hx3DViewport* viewport) const
             glVertexPointer(3, GL_FLOAT, 0, drawn->getVerticesPtr());
             glDrawElements(GL_TRIANGLES, GLsizei(corners.size()), GL_UNSIGNED_INT, corners.data());
             glPopClientAttrib();
+            drawHaloedLines(outline, c, 2.0f * scale, scale);
             glPopMatrix();
+            glPopAttrib();
         }
-        glPopAttrib();
     }
 
     const QPoint cursor = viewport ? viewport->getCursorPos() : QPoint(-1, -1);
-    if (m_showBrush && viewport && cursor.x() >= 0) {
-        glPushAttrib(GL_LIGHTING_BIT | GL_ENABLE_BIT | GL_LINE_BIT);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_DEPTH_TEST);
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glOrtho(0, viewport->width(), viewport->height(), 0, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-        glColor4f(1.0f, 1.0f, 1.0f, 0.8f);
+    if (m_showBrush && viewport && cursor.x() >= 0)
+        drawBrushOutline(viewport, cursor);
+}
+
+void Hx3DBrushTool::drawBrushOutline(Hx3DViewport* viewport, const QPoint& cursor) const
+{
+    const float scale = deviceScale(viewport);
+    const bool subtracts = brushSubtracts(viewport);
+    glPushAttrib(GL_LIGHTING_BIT | GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, viewport->width(), viewport->height(), 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const double r = m_outerRadius;
+    auto circle = [&](double radius) {
         glBegin(GL_LINE_LOOP);
         for (int i = 0; i < 48; ++i) {
             const double a = 2 * M_PI * i / 48;
-            glVertex2d(cursor.x() + m_outerRadius * std::cos(a), cursor.y() + m_outerRadius * std::sin(a));
+            glVertex2d(cursor.x() + radius * std::cos(a), cursor.y() + radius * std::sin(a));
         }
         glEnd();
-        glPopMatrix();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopAttrib();
+    };
+    // A dark rim under the ring keeps it in sight on light surfaces.
+    glLineWidth(3.0f * scale);
+    glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
+    circle(r);
+    glLineWidth(1.5f * scale);
+    const QColor ring = subtracts ? getSubtractColor() : QColor(Qt::white);
+    setColour(ring, 0.9f);
+    circle(r);
+    // Subtracting: a minus at the centre.
+    if (subtracts) {
+        const double arm = std::min(6.0, r * 0.5);
+        glLineWidth(2.0f * scale);
+        glBegin(GL_LINES);
+        glVertex2d(cursor.x() - arm, cursor.y());
+        glVertex2d(cursor.x() + arm, cursor.y());
+        glEnd();
     }
+    // Selecting through: a dashed inner ring, reaching past the surface.
+    if (m_selectThrough && r > 6) {
+        glEnable(GL_LINE_STIPPLE);
+        glLineStipple(std::max(1, int(3 * scale)), 0xAAAA);
+        glLineWidth(1.0f * scale);
+        circle(r - 4);
+    }
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
 }
 
-void Hx3DBrushTool::drawSelectedEdgesWithShape(QColor color, const HxDrawStyle&, Hx3DViewport*, HxFacetMesh* drawn,
-                                               HxFacetShape* shape) const
+void Hx3DBrushTool::drawSelectedEdgesWithShape(QColor color, const HxDrawStyle&, Hx3DViewport* viewport,
+                                               HxFacetMesh* drawn, HxFacetShape* shape) const
 {
     const HxFacetMesh* base = shape ? shape->getFacetMesh() : nullptr;
     if (!drawn || !base)
         return;
     const quint8* flags = base->getEdgeFlagsPtr();
-    glPushAttrib(GL_LIGHTING_BIT | GL_LINE_BIT);
-    glDisable(GL_LIGHTING);
-    glLineWidth(2.0f);
-    glColor4f(color.redF(), color.greenF(), color.blueF(), 1.0f);
-    glBegin(GL_LINES);
+    std::vector<float> lines;
     for (int e = 0; e < drawn->getNumEdges(); ++e) {
         const HxEdge& edge = drawn->getEdge(e);
         int baseEdge = e;
@@ -412,14 +569,19 @@ void Hx3DBrushTool::drawSelectedEdgesWithShape(QColor color, const HxDrawStyle&,
         }
         if (baseEdge < 0 || baseEdge >= base->getNumEdges() || !(flags[baseEdge] & HxFacetMesh::c_edgeSelected))
             continue;
-        glVertex3fv(drawn->getVerticesPtr() + 3 * edge.m_vertIndices[0]);
-        glVertex3fv(drawn->getVerticesPtr() + 3 * edge.m_vertIndices[1]);
+        appendVertex(lines, drawn, edge.m_vertIndices[0]);
+        appendVertex(lines, drawn, edge.m_vertIndices[1]);
     }
-    glEnd();
+    if (lines.empty())
+        return;
+    const float scale = deviceScale(viewport);
+    glPushAttrib(GL_LIGHTING_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    drawHaloedLines(lines, color, 2.0f * scale, scale);
     glPopAttrib();
 }
 
-void Hx3DBrushTool::drawSelectedVertsWithShape(QColor color, float pointSize, const HxDrawStyle&, Hx3DViewport*,
+void Hx3DBrushTool::drawSelectedVertsWithShape(QColor color, float pointSize, const HxDrawStyle&, Hx3DViewport* viewport,
                                                HxFacetMesh* drawn, HxFacetShape* shape) const
 {
     const HxFacetMesh* base = shape ? shape->getFacetMesh() : nullptr;
@@ -427,16 +589,20 @@ void Hx3DBrushTool::drawSelectedVertsWithShape(QColor color, float pointSize, co
         return;
     const quint8* flags = base->getVertexFlagsPtr();
     const int n = std::min(base->getNumVertices(), drawn->getNumVertices());
-    glPushAttrib(GL_LIGHTING_BIT | GL_POINT_BIT);
-    glDisable(GL_LIGHTING);
-    glPointSize(std::max(pointSize, 1.0f));
-    glColor4f(color.redF(), color.greenF(), color.blueF(), 1.0f);
-    glBegin(GL_POINTS);
+    const float scale = deviceScale(viewport);
+    // At least 5 pixels across, and a pixel of halo each side.
+    const float size = std::max(std::isfinite(pointSize) ? pointSize : 0.0f, 5.0f) * scale;
+    const MarkerLift lift(viewport, size + 2.0f * scale);
+    std::vector<float> points;
     for (int v = 0; v < n; ++v) {
         if (flags[v] & HxVertexMesh::c_vertexSelected)
-            glVertex3fv(drawn->getVerticesPtr() + 3 * v);
+            appendPoint(points, lift(drawn->getVerticesPtr() + 3 * v));
     }
-    glEnd();
+    if (points.empty())
+        return;
+    glPushAttrib(GL_LIGHTING_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    drawHaloedPoints(points, color, size, scale);
     glPopAttrib();
 }
 
@@ -577,6 +743,41 @@ const HxFrameDepth* Hx3DBrushTool::frameDepth(Hx3DViewport* viewport, const QPoi
     return &c.depth;
 }
 
+QVector<bool> Hx3DBrushTool::unshownElements(int type) const
+{
+    const Meshes m = currentMeshes(this);
+    HxNode* node = getCurrentNode();
+    HxSkeleton* figure = node ? node->getSkeleton() : nullptr;
+    if (m_selectThrough || !m.base || !figure || figure->HxNode::getObject() != getCurrentObject())
+        return {};
+    const QVector<int> autoHidden = HxFigure::getAutoHiddenFacets(figure);
+    if (autoHidden.isEmpty())
+        return {};
+    const HxFacetMesh* base = m.base;
+    const int numFacets = base->getNumFacets();
+    QVector<bool> facetUnshown(numFacets, false);
+    for (int f : autoHidden) {
+        if (f >= 0 && f < numFacets)
+            facetUnshown[f] = true;
+    }
+    if (type == FACET_SELECTION)
+        return facetUnshown;
+    // An edge or a vertex shows while one facet around it shows.
+    QVector<bool> unshown(elementCount(base, type), true);
+    const quint8* flags = base->getFacetFlagsPtr();
+    for (int f = 0; f < numFacets; ++f) {
+        if (facetUnshown[f] || (flags[f] & HxFacetMesh::c_facetHidden))
+            continue;
+        const HxFacet& facet = base->getFacet(f);
+        for (int k = 0; k < facet.getNumVertices(); ++k) {
+            const int i = type == EDGE_SELECTION ? facet.m_edgeIndices[k] : facet.m_vertIndices[k];
+            if (i >= 0 && i < unshown.size())
+                unshown[i] = false;
+        }
+    }
+    return unshown;
+}
+
 int Hx3DBrushTool::brushSelect(Hx3DViewport* viewport, const QPoint& pos, bool deselect)
 {
     const int type = getSelectionGeometryType();
@@ -588,10 +789,13 @@ int Hx3DBrushTool::brushSelect(Hx3DViewport* viewport, const QPoint& pos, bool d
     quint8* flags = base->getElementFlagsPtr(type);
     const quint8 bit = HxFacetMesh::selectedBit(type);
     int changed = 0;
+    const QVector<bool> unshown = unshownElements(type);
     auto apply = [&](int i) {
         if (i < 0)
             return;
         if (type == FACET_SELECTION && (flags[i] & HxFacetMesh::c_facetHidden))
+            return;
+        if (i < unshown.size() && unshown[i])
             return;
         const quint8 next = quint8(deselect ? flags[i] & ~bit : flags[i] | bit);
         if (next != flags[i]) {
@@ -664,8 +868,13 @@ bool Hx3DBrushTool::doMouseDoubleClickSelect(Hx3DViewport* viewport, QMouseEvent
     int seed = -1;
     double best = std::numeric_limits<double>::max();
     const QPointF at(event->pos());
+    // Facets a figure fitted over this one hides are not drawn: they count as hidden here.
+    const QVector<bool> unshown = unshownElements(FACET_SELECTION);
+    auto hidden = [&](int f) {
+        return (base->getFacetFlagsPtr()[f] & HxFacetMesh::c_facetHidden) || (f < unshown.size() && unshown[f]);
+    };
     facets->grid.forEachWithin(at, m_outerRadius, [&](const HxBrushPoint& p) {
-        if (base->getFacetFlagsPtr()[p.index] & HxFacetMesh::c_facetHidden)
+        if (hidden(p.index))
             return;
         if (depth && !depth->shows(p.x, p.y, p.depth, facets->slack[p.index]))
             return;
@@ -702,7 +911,7 @@ bool Hx3DBrushTool::doMouseDoubleClickSelect(Hx3DViewport* viewport, QMouseEvent
             const int e = facet.m_edgeIndices[k];
             for (int i = first[e]; i < first[e + 1]; ++i) {
                 const int g = byEdge[i];
-                if (!reached[g] && !(base->getFacetFlagsPtr()[g] & HxFacetMesh::c_facetHidden)) {
+                if (!reached[g] && !hidden(g)) {
                     reached[g] = true;
                     pending.append(g);
                 }

@@ -39,6 +39,16 @@ public:
     HxDrawStyle getDrawStyle() const { return m_style; }
     void setDrawStyle(const HxDrawStyle& style);
     HxViewportToolSource* getToolSource() const;
+    // Whether the picked object's wires show in facet mode too (they always
+    // do where the tool picks edges or vertices). Off by default.
+    bool getFacetWires() const { return m_facetWires; }
+    void setFacetWires(bool on);
+    // Whether weighted edges and vertices are coloured (with a key to the
+    // colours in a corner) while the tool offers a gradient. On by default.
+    bool getShowWeights() const { return m_showWeights; }
+    void setShowWeights(bool on);
+    // Where the key to the weight colours is drawn (bottom left, logical pixels).
+    QRect getWeightKeyRect() const;
 
     // Window position (pixels, y down) of a world point; true when it lies in front of the camera.
     bool worldToScreen(const QVector3D& world, QPointF* screen) const;
@@ -50,6 +60,8 @@ public:
     HxNode* pickOnNode(const QPoint& point) const;
     // The last mouse position over the viewport; (-1, -1) when outside.
     QPoint getCursorPos() const { return m_cursor; }
+    // The keyboard modifiers of the last mouse or key event over the viewport.
+    Qt::KeyboardModifiers getModifiers() const { return m_modifiers; }
     // The buffers the last frame drew the node's mesh from; null when it drew none.
     const HxMeshBuffers* getMeshBuffers(const HxNode* node) const;
 
@@ -69,19 +81,29 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
     HxViewportTool* activeTool() const;
     void drawScene();
-    // Edges and vertices of non-zero subdivision weight, in the gradient's colour for their weight.
-    void drawWeights(const HxColorGradient& gradient);
+    // Edges and vertices of non-zero subdivision weight, in the gradient's
+    // colour for their weight; how many it drew.
+    int drawWeights(const HxColorGradient& gradient);
+    // The gradient from 0 to the sharp weight, labelled, in the corner.
+    void drawWeightKey(const HxColorGradient& gradient);
     // Drops the buffers: the context they live in goes.
     void releaseBuffers();
 
     std::unique_ptr<HxCamera> m_camera;
     QPointer<HxViewportToolSource> m_tools;
     HxDrawStyle m_style;
+    bool m_facetWires = false;
+    bool m_showWeights = true;
     QPoint m_cursor{-1, -1};
+    Qt::KeyboardModifiers m_modifiers;
+    // Tools may draw by the modifiers held (a brush that would deselect).
+    void setModifiers(Qt::KeyboardModifiers modifiers);
     QPoint m_lastDrag;
     bool m_navigating = false;
     struct BufferCache;

@@ -3,6 +3,7 @@
 #include <hx/hxglobal.h>
 
 #include <QOpenGLBuffer>
+#include <qopengl.h>
 #include <QPointer>
 #include <QRgb>
 #include <QVector>
@@ -61,10 +62,19 @@ public:
     // client arrays and buffer bindings are left as they were.
     void draw();
 
+    // The mesh's edges as lines (each edge of a shown facet once, never a
+    // triangle's diagonal), in the buffer's colours (`coloured`) or in the
+    // current colour; the shown facets' vertices as points, once each. Their
+    // index buffers are made at the first call after the facet index buffer
+    // was rebuilt: a frame that draws no wires costs nothing for them.
+    void drawEdges(bool coloured);
+    void drawVertices();
+
     // How often each buffer was filled.
     int getVertexBuilds() const { return m_vertexBuilds; }
     int getIndexBuilds() const { return m_indexBuilds; }
     int getNumIndices() const { return m_numIndices; }
+    int getNumEdgeIndices() const { return m_numEdgeIndices; }
     int getNumBufferVertices() const { return m_numVertices; }
 
 private:
@@ -72,6 +82,9 @@ private:
     void buildIndices(const Source& source);
     // Refreshes the hidden mask; true when it changed.
     bool updateHidden(const Source& source);
+    void buildWires();
+    // Binds the vertex buffer's arrays (colours when `coloured`), draws, unbinds.
+    void drawIndexed(QOpenGLBuffer& indices, GLenum mode, int count, bool coloured, bool lit);
 
     QOpenGLBuffer m_vertexBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer m_indexBuffer{QOpenGLBuffer::IndexBuffer};
@@ -79,6 +92,13 @@ private:
     int m_numIndices = 0;
     int m_vertexBuilds = 0;
     int m_indexBuilds = 0;
+    QOpenGLBuffer m_edgeBuffer{QOpenGLBuffer::IndexBuffer};
+    QOpenGLBuffer m_pointBuffer{QOpenGLBuffer::IndexBuffer};
+    int m_numEdgeIndices = 0;
+    int m_numPointIndices = 0;
+    bool m_wiresStale = true;
+    // What the wires are made from: the shown facets and the mesh drawn.
+    QVector<quint8> m_facetShown;
 
     // What the vertex buffer was built from.
     QPointer<const HxFacetMesh> m_drawn;

@@ -8,6 +8,7 @@
 
 class Hx3DViewport;
 class HxColorGradient;
+class HxObject;
 class HxDrawStyle;
 class QMouseEvent;
 
@@ -17,6 +18,13 @@ class HX_CORE_EXPORT HxViewportTool
 {
 public:
     virtual ~HxViewportTool();
+
+    // What the tool picks in the viewport, and of which object: the viewport
+    // draws that object's wires (edges, and vertices as dots) where the tool
+    // picks edges or vertices. PICK_NONE (the default): nothing.
+    enum PickedElements { PICK_NONE = -1, PICK_FACETS = 0, PICK_EDGES = 1, PICK_VERTICES = 2 };
+    virtual int getPickedElements() const { return PICK_NONE; }
+    virtual const HxObject* getPickedObject() const { return nullptr; }
 
     // Draws the tool's overlay into a viewport whose context is current.
     virtual void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const = 0;

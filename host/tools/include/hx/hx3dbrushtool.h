@@ -75,7 +75,8 @@ public:
     // object stands: getCurrentObjectWSPos); mirrored too while symmetry is
     // on (the mirror is the mesh's own, wherever it stands). Elements outside
     // the viewport, hidden facets and, unless selecting through, elements
-    // behind what the viewport drew are left alone (a viewport that has no
+    // behind what the viewport drew and those only facets a fitted figure
+    // hides (auto-hide) touch are left alone (a viewport that has no
     // frame hides nothing). Positions are
     // projected once per change of camera, viewport size, positions, the
     // object's position or display mesh; a step looks only at the part of the
@@ -84,10 +85,19 @@ public:
     // elements changed.
     int brushSelect(Hx3DViewport* viewport, const QPoint& pos, bool deselect);
 
-    // Fills the selected facets of the current object where it stands (facet
-    // selection) and outlines the brush around the cursor. Notes which frame
+    // Fills and outlines the selected facets of the current object where it
+    // stands (facet selection) and outlines the brush around the cursor: in
+    // getSubtractColor() with a minus while it would deselect (Ctrl held, or
+    // a stroke begun with it), with a dashed inner ring while selecting through. Notes which frame
     // the viewport drew, so that the brush reads the depth of that frame.
     void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const override;
+
+    // The colour selected elements are marked in (HxStyle::selectionColor()),
+    // and the colour of the brush's outline while it deselects.
+    static QColor getSelectionColor();
+    static QColor getSubtractColor();
+    // Whether a stroke begun now (or the one going on) deselects.
+    bool brushSubtracts(const Hx3DViewport* viewport) const;
 
 signals:
     void brushSizeChanged();
@@ -97,16 +107,19 @@ signals:
 
 protected:
     // Selects the piece of the mesh connected to the facet under `pos`
-    // (elements of the current type); true when there was one.
+    // (elements of the current type); true when there was one. Hidden facets,
+    // and unless selecting through auto-hidden ones, neither seed nor join it.
     bool doMouseDoubleClickSelect(Hx3DViewport* viewport, QMouseEvent* event, int modifier);
 
     // The two below draw in the coordinates of `drawn`: the caller moves the
     // model matrix to where the mesh stands (getCurrentObjectWSPos).
     // Draws the edges of `drawn` that are, or lie on, selected edges of the
-    // shape's base mesh.
+    // shape's base mesh: 2 device pixels wide over a dark halo.
     void drawSelectedEdgesWithShape(QColor color, const HxDrawStyle& style, Hx3DViewport* viewport,
                                     HxFacetMesh* drawn, HxFacetShape* shape) const;
-    // Draws the vertices of `drawn` whose base vertex (same number) is selected.
+    // Draws the vertices of `drawn` whose base vertex (same number) is
+    // selected: squares `pointSize` (at least 5) device pixels across over a
+    // dark halo, lifted toward the eye so that no surface cuts them.
     void drawSelectedVertsWithShape(QColor color, float pointSize, const HxDrawStyle& style,
                                     Hx3DViewport* viewport, HxFacetMesh* drawn, HxFacetShape* shape) const;
 
@@ -117,6 +130,11 @@ protected:
 
 private:
     struct Cache;
+    void drawBrushOutline(Hx3DViewport* viewport, const QPoint& cursor) const;
+    // Per element of the type, whether no drawn facet shows it because a
+    // figure fitted to the current one hides the facets around it (auto-hide);
+    // empty when none does or while selecting through.
+    QVector<bool> unshownElements(int type) const;
     // The current type's elements projected into the viewport, brought up to date.
     const HxBrushElements* projectedElements(Hx3DViewport* viewport, int type) const;
     // The depth of the frame the viewport shows now, read under the brush;

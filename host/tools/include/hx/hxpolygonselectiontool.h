@@ -45,6 +45,10 @@ public:
     // type; empty for another type or without a facet shape.
     QStringList getSelectionGroupList(int type) const;
 
+    // The viewport's wires follow the selection geometry type, on the current object.
+    int getPickedElements() const override { return getCurrentObject() ? m_geometryType : PICK_NONE; }
+    const HxObject* getPickedObject() const override { return getCurrentObject(); }
+
     // For an edit of `shape` made outside the tools (a host dialog): every
     // selection tool of the main window's viewport manager that edits the
     // shape hears of it as of an operation of its own, currentShapeChanged
