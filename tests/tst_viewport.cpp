@@ -8,6 +8,7 @@
 #include "tool/hxpolygongroupeditortool.h"
 
 #include <hx/hx3dviewport.h>
+#include <hx/hxapp.h>
 #include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxcamera.h>
@@ -18,6 +19,8 @@
 #include <hx/hxproperty.h>
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
+#include <hx/hxstyle.h>
+#include <hx/hxweightcolortable.h>
 #include <hx/hxviewportmgr.h>
 
 #include <QFile>
@@ -72,6 +75,56 @@ int grey(QRgb c)
     return (qRed(c) + qGreen(c) + qBlue(c)) / 3;
 }
 
+// Relative luminance and contrast ratio as WCAG counts them.
+double luminance(QRgb c)
+{
+    auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast between two renders within `radius` pixels of `at`.
+double strongestContrast(const QImage& before, const QImage& after, QPoint at, int radius)
+{
+    double best = 1.0;
+    for (int dy = -radius; dy <= radius; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (before.rect().contains(p))
+                best = std::max(best, contrast(before.pixel(p), after.pixel(p)));
+        }
+    }
+    return best;
+}
+
+// The darkest grey within a pixel of `at`: a line of one pixel may fall either side of where it is meant.
+int darkestNear(const QImage& img, QPoint at)
+{
+    int darkest = 255;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            darkest = std::min(darkest, grey(img.pixel(at + QPoint(dx, dy))));
+    return darkest;
+}
+
+int countPixels(const QImage& img, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x)
+            n += img.pixel(x, y) == colour;
+    }
+    return n;
+}
+
 // A point of `facet` near its edge from corner k to corner k + 1, `inset` of the way to the centroid.
 QVector3D nearEdge(const HxFacetMesh* mesh, int facet, int k, float inset)
 {
@@ -102,14 +155,28 @@ private slots:
     void overlaysDrawOverEveryStyle();
     void meshStandsAtItsNode_data();
     void meshStandsAtItsNode();
+    void selectionReadsOnEverySurface_data();
+    void selectionReadsOnEverySurface();
+    void vertexMarkerDrawnWhole_data();
+    void vertexMarkerDrawnWhole();
+    void wiresWhereElementsArePicked_data();
+    void wiresWhereElementsArePicked();
+    void wireframeDrawsEdgesNotDiagonals_data();
+    void wireframeDrawsEdgesNotDiagonals();
+    void weightKeyWhileWeightsShow_data();
+    void weightKeyWhileWeightsShow();
 
 private:
     QImage render() { return m_viewport->grabFramebuffer(); }
     QRgb pixelAt(const QImage& img, const QVector3D& world) const { return img.pixel(m_viewport.screenOf(world)); }
     bool showSphere();
+    // The test scene's figure edited by the plug-in's tool in a 300 x 300 viewport.
+    HxPolygonGroupEditorTool* showFigureWithTool(const HxTestScene& scene);
     const HxMeshBuffers* buffersOf(const HxNode* node) const { return m_viewport->getMeshBuffers(node); }
 
     std::unique_ptr<HxTestEnvironment> m_env;
+    // The host's style, as the application sets it: the tool takes its selection colour from it.
+    std::unique_ptr<HxStyle> m_style;
     HxViewportFixture m_viewport;
     HxNode* m_sphere = nullptr;
     HxFacetMesh* m_sphereMesh = nullptr;
@@ -118,12 +185,15 @@ private:
 void TestViewport::init()
 {
     m_env = std::make_unique<HxTestEnvironment>(true);
+    m_style = std::make_unique<HxStyle>();
+    m_env->app()->setStyle(m_style.get());
 }
 
 void TestViewport::cleanup()
 {
     m_viewport.reset();
     m_env.reset();
+    m_style.reset();
     m_sphere = nullptr;
     m_sphereMesh = nullptr;
 }
@@ -499,6 +569,226 @@ void TestViewport::meshStandsAtItsNode()
         // The figure's mesh spans 1.5 to 4.5 across and 0 to 3 up; the prop's 0 to 1 and 0 to 1, at depth 1.
         QCOMPARE(m_viewport->getCamera()->getTarget(), QVector3D(2.25f, 1.5f, 0.5f));
     }
+}
+
+HxPolygonGroupEditorTool* TestViewport::showFigureWithTool(const HxTestScene& scene)
+{
+    HxViewportMgr* mgr = m_env->window()->getViewportMgr();
+    auto* tool = new HxPolygonGroupEditorTool;
+    mgr->addTool(tool);
+    mgr->setActiveTool(tool);
+    m_env->scene()->setPrimarySelection(scene.figure);
+    if (!m_viewport.show(mgr, QSize(300, 300), QVector3D(0, 1.5f, 10), QVector3D(0, 1.5f, 0)))
+        return nullptr;
+    render(); // the first frame hands the figure to the tool
+    return tool->getCurrentNode() == scene.figure ? tool : nullptr;
+}
+
+void TestViewport::selectionReadsOnEverySurface_data()
+{
+    QTest::addColumn<QColor>("surface");
+    QTest::addColumn<int>("type");
+    const QVector<QPair<const char*, QColor>> surfaces{{"dark cloth", QColor(72, 72, 84)},
+                                                        {"skin", QColor(224, 182, 150)},
+                                                        {"shirt", QColor(88, 128, 160)},
+                                                        {"white", QColor(Qt::white)},
+                                                        {"black", QColor(Qt::black)}};
+    const char* types[] = {"facet", "edge", "vertex"};
+    for (const auto& surface : surfaces) {
+        for (int type = 0; type < 3; ++type)
+            QTest::addRow("%s, %s", surface.first, types[type]) << surface.second << type;
+    }
+}
+
+// A selected facet (at its outline), edge or vertex stands out from the
+// surface under it by a contrast of at least 3:1, whatever its colour.
+void TestViewport::selectionReadsOnEverySurface()
+{
+    QFETCH(QColor, surface);
+    QFETCH(int, type);
+    HxTestScene scene = HxTestScene::build(m_env->scene());
+    scene.shape->getMaterial(0)->setColor(surface);
+    HxPolygonGroupEditorTool* tool = showFigureWithTool(scene);
+    QVERIFY(tool);
+    tool->setSelectionGeometryType(type);
+    const QImage before = render();
+    const int edge = scene.mesh->findEdge(5, 6);
+    scene.select(type, {type == 0 ? 1 : type == 1 ? edge : 5});
+    const QImage after = render();
+    // q1's top side is edge (5, 6); vertex 5 is its corner.
+    const QVector3D at = type == 2 ? scene.mesh->getVertex(5) : (scene.mesh->getVertex(5) + scene.mesh->getVertex(6)) / 2;
+    const double ratio = strongestContrast(before, after, m_viewport.screenOf(at), 3);
+    QVERIFY2(ratio >= 3.0, qPrintable(QString::number(ratio)));
+}
+
+void TestViewport::vertexMarkerDrawnWhole_data()
+{
+    QTest::addColumn<QVector3D>("eye");
+    QTest::addColumn<QVector3D>("target");
+    const QVector3D slant(0, 0.45f, 1);
+    QTest::newRow("seen from above") << QVector3D(0, 2, 0.2f) << QVector3D(0, 0, 0);
+    QTest::newRow("on a surface seen at a slant") << slant << QVector3D(0, 0, 0);
+    // The camera looks far past the vertex: the near plane lies beyond it.
+    QTest::newRow("nearer than the near plane") << slant << slant * -200.0f;
+}
+
+// A selected vertex's marker is a whole square over a whole halo: the
+// surface it lies on does not cut it, nor does the near plane.
+void TestViewport::vertexMarkerDrawnWhole()
+{
+    QFETCH(QVector3D, eye);
+    QFETCH(QVector3D, target);
+    // A plane of 2 x 2 quads at y = 0; vertex 4 at its centre.
+    auto* mesh = new HxFacetMesh(QStringLiteral("plane"));
+    mesh->beginEdit(true);
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            mesh->addVertex(QVector3D(i - 1.0f, 0, j - 1.0f));
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i)
+            mesh->addFacet(3 * j + i, 3 * (j + 1) + i, 3 * (j + 1) + i + 1, 3 * j + i + 1);
+    mesh->finishEdit();
+    HxNode* node = addMeshNode(m_env->scene(), mesh, QStringLiteral("Plane"));
+    HxViewportMgr* mgr = m_env->window()->getViewportMgr();
+    auto* tool = new HxPolygonGroupEditorTool;
+    mgr->addTool(tool);
+    mgr->setActiveTool(tool);
+    m_env->scene()->setPrimarySelection(node);
+    QVERIFY(m_viewport.show(mgr, QSize(300, 300), eye, target));
+    tool->setSelectionGeometryType(2);
+    mesh->getVertexFlagsPtr()[4] |= HxVertexMesh::c_vertexSelected;
+    render();
+    const QImage img = render();
+    QVERIFY(m_viewport->worldToScreen(QVector3D(0, 0, 0), nullptr));
+    const int size = 5 * int(m_viewport->devicePixelRatioF());
+    QCOMPARE(countPixels(img, HxStyle::selectionColor().rgb()), size * size);
+    QCOMPARE(countPixels(img, HxStyle::selectionHaloColor().rgb()), (size + 2) * (size + 2) - size * size);
+}
+
+void TestViewport::wiresWhereElementsArePicked_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("facetWires");
+    QTest::addColumn<bool>("wires");
+    QTest::addColumn<bool>("dots");
+    QTest::newRow("facets") << 0 << false << false << false;
+    QTest::newRow("facets, wires turned on") << 0 << true << true << false;
+    QTest::newRow("edges") << 1 << false << true << false;
+    QTest::newRow("vertices") << 2 << false << true << true;
+}
+
+// The edited mesh's edges show over its surface where edges or vertices are
+// picked (and in facet mode when asked), its vertices as dots in vertex
+// mode; the facets' insides stay as shaded.
+void TestViewport::wiresWhereElementsArePicked()
+{
+    QFETCH(int, type);
+    QFETCH(bool, facetWires);
+    QFETCH(bool, wires);
+    QFETCH(bool, dots);
+    HxTestScene scene = HxTestScene::build(m_env->scene());
+    HxPolygonGroupEditorTool* tool = showFigureWithTool(scene);
+    QVERIFY(tool);
+    m_env->window()->getViewportMgr()->setActiveTool(nullptr);
+    const QImage plain = render();
+    m_env->window()->getViewportMgr()->setActiveTool(tool);
+    tool->setSelectionGeometryType(type);
+    m_viewport->setFacetWires(facetWires);
+    const QImage img = render();
+    const QPoint edge = m_viewport.screenOf((scene.mesh->getVertex(5) + scene.mesh->getVertex(6)) / 2);
+    // Around vertex 5 the lines through it darken a cross; a dot darkens more.
+    const QPoint corner = m_viewport.screenOf(scene.mesh->getVertex(5));
+    int darkened = 0;
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QPoint p = corner + QPoint(dx, dy);
+            darkened += grey(img.pixel(p)) + 20 < grey(plain.pixel(p));
+        }
+    }
+    const QPoint inside = m_viewport.screenOf(hxFacetCentroid(scene.mesh, 1));
+    QCOMPARE(darkestNear(img, edge) + 20 < darkestNear(plain, edge), wires);
+    QVERIFY2((darkened > 9) == dots, qPrintable(QString::number(darkened)));
+    QCOMPARE(img.pixel(inside), plain.pixel(inside));
+}
+
+void TestViewport::wireframeDrawsEdgesNotDiagonals_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("base mesh") << 0;
+    QTest::newRow("subdivided") << 1;
+}
+
+// The wireframe draws the displayed mesh's edges: a quad's sides, never the
+// diagonal its triangles share.
+void TestViewport::wireframeDrawsEdgesNotDiagonals()
+{
+    QFETCH(int, level);
+    HxTestScene scene = HxTestScene::build(m_env->scene());
+    scene.object->setSubDivisionLevel(level);
+    QVERIFY(m_viewport.show(m_env->window()->getViewportMgr(), QSize(300, 300), QVector3D(0, 1.5f, 10), QVector3D(0, 1.5f, 0)));
+    m_viewport->setDrawStyle(HxDrawStyle(HxDrawStyle::WIREFRAME));
+    const QImage img = render();
+    const QRgb background = img.pixel(0, 0);
+    const auto* drawn = qobject_cast<const HxFacetMesh*>(scene.object->getCurrentGeometry());
+    QVERIFY(drawn);
+    QCOMPARE(drawn->getCurrentSubDivisionLevel(), level);
+    int quads = 0;
+    for (int f = 0; f < drawn->getNumFacets(); ++f) {
+        const HxFacet& facet = drawn->getFacet(f);
+        if (facet.m_baseFacetIndex != 1)
+            continue;
+        ++quads;
+        const QVector3D a = drawn->getVertex(facet.m_vertIndices[0]), b = drawn->getVertex(facet.m_vertIndices[1]);
+        const QVector3D c = drawn->getVertex(facet.m_vertIndices[2]);
+        QCOMPARE(img.pixel(m_viewport.screenOf((a + c) / 2)), background);
+        const QPoint side = m_viewport.screenOf((a + b) / 2);
+        bool drawn = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                drawn = drawn || img.pixel(side + QPoint(dx, dy)) != background;
+        QVERIFY(drawn);
+    }
+    QCOMPARE(quads, level == 0 ? 1 : 4);
+}
+
+void TestViewport::weightKeyWhileWeightsShow_data()
+{
+    QTest::addColumn<bool>("weighted");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("weights shown") << true << true;
+    QTest::newRow("weight overlay turned off") << true << false;
+    QTest::newRow("nothing weighted") << false << true;
+}
+
+// While weights are drawn, a key in the corner shows the gradient from 0 to
+// the sharp weight; with the overlay off neither the weights nor the key show.
+void TestViewport::weightKeyWhileWeightsShow()
+{
+    QFETCH(bool, weighted);
+    QFETCH(bool, shown);
+    HxTestScene scene = HxTestScene::build(m_env->scene());
+    if (weighted)
+        QVERIFY(scene.mesh->setEdgeWeight(5, 6, HxFacetMesh::getInfiniteSharpValueWeightValue()));
+    HxPolygonGroupEditorTool* tool = showFigureWithTool(scene);
+    QVERIFY(tool);
+    m_viewport->setShowWeights(shown);
+    const QImage img = render();
+    const QRect key = m_viewport->getWeightKeyRect();
+    const QRgb background = img.pixel(key.right() + 20, key.top());
+    const HxColorGradient* gradient = tool->getWeightColorGradient();
+    QVERIFY(gradient);
+    const QColor sharp = gradient->colorAt(1.0);
+    auto near = [](QRgb a, const QColor& b) {
+        return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green()) + std::abs(qBlue(a) - b.blue()) < 24;
+    };
+    const bool keyShown = weighted && shown;
+    QCOMPARE(img.pixel(key.center()) != background, keyShown);
+    // The bar runs from the colour of 0 at the left to that of the sharp weight at the right.
+    const int barY = key.top() + 24;
+    QCOMPARE(near(img.pixel(key.left() + 9, barY), gradient->colorAt(0.0)), keyShown);
+    QCOMPARE(near(img.pixel(key.right() - 9, barY), sharp), keyShown);
+    const QPoint edge = m_viewport.screenOf((scene.mesh->getVertex(5) + scene.mesh->getVertex(6)) / 2);
+    QCOMPARE(near(img.pixel(edge), sharp), keyShown);
 }
 
 QTEST_MAIN(TestViewport)

@@ -469,11 +469,13 @@ void Hx3DBrushTool::draw(const HxDrawStyle& style, Hx3DViewport* viewport) const
         }
         if (!corners.empty()) {
             const QVector3D at = getCurrentObjectWSPos();
-            glPushAttrib(GL_LIGHTING_BIT | GL_POLYGON_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+            glPushAttrib(GL_LIGHTING_BIT | GL_POLYGON_BIT | GL_LINE_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT);
             glDisable(GL_LIGHTING);
             glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
             glEnable(GL_POLYGON_OFFSET_FILL);
             glPolygonOffset(-1.0f, -1.0f);
+            // The fill leaves the depth as it was: the outline drawn next lies on the surface.
+            glDepthMask(GL_FALSE);
             setColour(c, 0.45f);
             glPushMatrix();
             glTranslatef(at.x(), at.y(), at.z());
@@ -484,6 +486,7 @@ void Hx3DBrushTool::draw(const HxDrawStyle& style, Hx3DViewport* viewport) const
             glVertexPointer(3, GL_FLOAT, 0, drawn->getVerticesPtr());
             glDrawElements(GL_TRIANGLES, GLsizei(corners.size()), GL_UNSIGNED_INT, corners.data());
             glPopClientAttrib();
+            glDepthMask(GL_TRUE);
             drawHaloedLines(outline, c, 2.0f * scale, scale);
             glPopMatrix();
             glPopAttrib();

@@ -46,10 +46,10 @@ public:
     // What viewports mark selected elements with: a saturated orange that no
     // surface colour of the scene is near, and the dark halo drawn under
     // selected edges and vertices so that they read on light surfaces too.
-    static QColor selectionColor() { return QColor(255, 140, 0); }
+    static QColor selectionColor() { return QColor(255, 165, 30); }
     static QColor selectionHaloColor() { return QColor(20, 20, 24); }
     // The quiet colour of the mesh's wires over the shaded surface.
-    static QColor wireColor() { return QColor(16, 16, 20, 110); }
+    static QColor wireColor() { return QColor(16, 16, 20, 140); }
 
     // The icon for a custom identifier (a null icon for others). The Add, Sub
     // and Vis icons look different On and Off, and again in Active mode (some,
