@@ -10,6 +10,7 @@
 #include <hx/hxapp.h>
 #include <hx/hxcamera.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxfigure.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxscene.h>
@@ -99,6 +100,10 @@ private slots:
     void onlyWhatShowsIsSelected();
     void projectionFollowsTheView_data();
     void projectionFollowsTheView();
+    void outlineSaysWhatTheBrushDoes_data();
+    void outlineSaysWhatTheBrushDoes();
+    void autoHiddenFacetsStayUnselected_data();
+    void autoHiddenFacetsStayUnselected();
 
 private:
     std::unique_ptr<HxTestEnvironment> m_env;
@@ -352,6 +357,104 @@ void TestBrush::projectionFollowsTheView()
     QVERIFY((after - before).manhattanLength() > 16);
     QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, after);
     QCOMPARE(selected(m_scene.mesh, 0), QVector<int>{4});
+}
+
+void TestBrush::outlineSaysWhatTheBrushDoes_data()
+{
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<bool>("through");
+    QTest::newRow("selecting") << false << false;
+    QTest::newRow("Ctrl held: deselecting") << true << false;
+    QTest::newRow("selecting through") << false << true;
+}
+
+// Over empty space the ring is white while the brush selects, in the
+// subtract colour with a minus at its centre while Ctrl is held, and with a
+// dashed inner ring while it selects through.
+void TestBrush::outlineSaysWhatTheBrushDoes()
+{
+    QFETCH(bool, ctrl);
+    QFETCH(bool, through);
+    m_tool->setSelectThrough(through);
+    m_tool->setOuterRadius(12);
+    const QPoint at(40, 40); // left of and above the figure
+    // The brush moved with Ctrl held, as a person paints.
+    QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QApplication::sendEvent(m_viewport.get(), &move);
+    QCOMPARE(m_tool->brushSubtracts(m_viewport.get()), ctrl);
+    const QImage img = m_viewport->grabFramebuffer();
+    const QRgb background = img.pixel(5, 5);
+    const QColor subtract = Hx3DBrushTool::getSubtractColor();
+    auto anyNear = [&](QPoint centre, int radius, auto&& test) {
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx)
+                if (test(img.pixel(centre + QPoint(dx, dy))))
+                    return true;
+        return false;
+    };
+    auto isSubtract = [&](QRgb c) {
+        return std::abs(qRed(c) - subtract.red()) + std::abs(qGreen(c) - subtract.green()) + std::abs(qBlue(c) - subtract.blue()) < 40;
+    };
+    auto isWhite = [](QRgb c) { return qRed(c) > 220 && qGreen(c) > 220 && qBlue(c) > 220; };
+    const QPoint ring = at + QPoint(12, 0);
+    QCOMPARE(anyNear(ring, 1, isWhite), !ctrl);
+    QCOMPARE(anyNear(ring, 1, isSubtract), ctrl);
+    QCOMPARE(anyNear(at, 1, isSubtract), ctrl);
+    // The inner ring, 4 pixels inside the outer one: dashed, so looked for all round.
+    bool inner = false;
+    for (int i = 0; i < 32 && !inner; ++i) {
+        const double a = 2 * M_PI * i / 32;
+        const QPoint p = at + QPoint(qRound(8 * std::cos(a)), qRound(8 * std::sin(a)));
+        inner = img.pixel(p) != background;
+    }
+    QCOMPARE(inner, through);
+    if (ctrl) {
+        // Letting go of Ctrl brings the selecting ring back.
+        // The window system reports the state before the release; the event gives the state after it.
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+        QVERIFY(release.modifiers() == Qt::NoModifier);
+        QApplication::sendEvent(m_viewport.get(), &release);
+        QVERIFY(!m_tool->brushSubtracts(m_viewport.get()));
+    }
+}
+
+void TestBrush::autoHiddenFacetsStayUnselected_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<bool>("through");
+    QTest::newRow("press") << false << false;
+    QTest::newRow("press, selecting through") << false << true;
+    QTest::newRow("double click") << true << false;
+    QTest::newRow("double click, selecting through") << true << true;
+}
+
+// A facet a fitted figure hides is not drawn: the brush and a double click
+// on it leave it alone, unless they select through.
+void TestBrush::autoHiddenFacetsStayUnselected()
+{
+    QFETCH(bool, doubleClick);
+    QFETCH(bool, through);
+    m_scene.addFittedFigure(m_env->scene());
+    m_scene.jacket->setFollowTargetFaceCount(m_scene.mesh->getNumFacets());
+    m_scene.jacket->setFollowTargetVertexCount(m_scene.mesh->getNumVertices());
+    m_scene.jacket->setFollowTargetHiddenFaces({1});
+    QCOMPARE(HxFigure::getAutoHiddenFacets(m_scene.figure), QVector<int>{1});
+    m_tool->setSelectThrough(through);
+    QVERIFY(m_viewport.flush());
+    const QPoint at = m_viewport.screenOf(hxFacetCentroid(m_scene.mesh, 1));
+    if (doubleClick)
+        QTest::mouseDClick(m_viewport.get(), Qt::LeftButton, {}, at);
+    else
+        QTest::mouseClick(m_viewport.get(), Qt::LeftButton, {}, at);
+    const QVector<int> picked = selected(m_scene.mesh, 0);
+    QCOMPARE(picked.contains(1), through);
+    if (!through)
+        QCOMPARE(picked, QVector<int>{});
+    if (doubleClick && !through) {
+        // Seeded beside it, the piece reaches round the hidden facet but not into it.
+        QTest::mouseDClick(m_viewport.get(), Qt::LeftButton, {}, m_viewport.screenOf(hxFacetCentroid(m_scene.mesh, 0)));
+        QCOMPARE(selected(m_scene.mesh, 0), (QVector<int>{0, 2, 3, 4, 5, 6, 7}));
+    }
 }
 
 QTEST_MAIN(TestBrush)

@@ -527,7 +527,7 @@ void Hx3DBrushTool::drawBrushOutline(Hx3DViewport* viewport, const QPoint& curso
     circle(r);
     glLineWidth(1.5f * scale);
     const QColor ring = subtracts ? getSubtractColor() : QColor(Qt::white);
-    setColour(ring, 0.9f);
+    setColour(ring, 1.0f);
     circle(r);
     // Subtracting: a minus at the centre.
     if (subtracts) {
