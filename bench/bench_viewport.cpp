@@ -1,11 +1,15 @@
 // The viewport's drawing of a mesh of 1,000,000 quads: one whole frame
-// against one draw of the same vertex and index buffers with nothing else,
+// against one draw of the same vertex and index buffers with nothing else;
+// a frame with a brush picking vertices (the mesh's wires and vertex dots
+// over the surface) against the same frame picking facets (no wires);
 // and the rebuild of the buffers after a tenth of the facets were hidden
 // against a plain copy (and upload) of the index data.
 // Run under a display: xvfb-run -a -s "-screen 0 1600x1200x24" build-release/bin/bench_viewport
 #include "bench/hxbenchgrid.h"
 
+#include <hx/hx3dbrushtool.h>
 #include <hx/hx3dviewport.h>
+#include <hx/hxviewportmgr.h>
 #include <hx/hxcamera.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxmeshbuffers.h>
@@ -31,6 +35,7 @@ constexpr int c_side = 1000; // c_side x c_side quads
 class BenchViewport : public Hx3DViewport
 {
 public:
+    using Hx3DViewport::Hx3DViewport;
     void frame()
     {
         makeCurrent();
@@ -45,6 +50,10 @@ struct Fixture
     HxNode* node = nullptr;
     HxFacetMesh* mesh = nullptr;
     BenchViewport* viewport = nullptr;
+    // A second viewport over the same scene, with a brush on the grid active in it.
+    HxViewportMgr* tools = nullptr;
+    Hx3DBrushTool* brush = nullptr;
+    BenchViewport* toolViewport = nullptr;
 };
 
 Fixture& fixture()
@@ -64,6 +73,16 @@ Fixture& fixture()
         fx.viewport->frameAll();
         // The first frame builds the buffers.
         fx.viewport->grabFramebuffer();
+        fx.tools = new HxViewportMgr;
+        fx.brush = new Hx3DBrushTool(QStringLiteral("Brush"), false);
+        fx.tools->addTool(fx.brush);
+        fx.tools->setActiveTool(fx.brush);
+        fx.brush->setNode(fx.node);
+        fx.toolViewport = new BenchViewport(fx.tools);
+        fx.toolViewport->resize(800, 600);
+        fx.toolViewport->show();
+        fx.toolViewport->frameAll();
+        fx.toolViewport->grabFramebuffer();
         return fx;
     }();
     return f;
@@ -112,6 +131,32 @@ void BM_ViewportFrame(benchmark::State& state)
     for (auto _ : state)
         fx.viewport->frame();
     state.counters["indices"] = fx.viewport->getMeshBuffers(fx.node)->getNumIndices();
+}
+
+// The frame of the viewport a brush picks in: facets (no wires; the
+// baseline) or vertices (the grid's edges and vertices drawn over it).
+void toolFrame(benchmark::State& state, int type)
+{
+    if (!hasDisplay(state))
+        return;
+    Fixture& fx = fixture();
+    fx.brush->setSelectionGeometryType(type);
+    // The first wire frame builds the wire index buffers.
+    fx.toolViewport->frame();
+    for (auto _ : state)
+        fx.toolViewport->frame();
+    const HxMeshBuffers* buffers = fx.toolViewport->getMeshBuffers(fx.node);
+    state.counters["edge indices"] = buffers ? buffers->getNumEdgeIndices() : 0;
+}
+
+void BM_FramePickingFacets(benchmark::State& state)
+{
+    toolFrame(state, Hx3DBrushTool::FACET_SELECTION);
+}
+
+void BM_FramePickingVerticesWithWires(benchmark::State& state)
+{
+    toolFrame(state, Hx3DBrushTool::VERTEX_SELECTION);
 }
 
 // Baseline: the same buffers' contents, drawn once into the viewport's framebuffer with the same lighting.
@@ -204,6 +249,8 @@ void BM_CopyAndUploadIndexData(benchmark::State& state)
 
 BENCHMARK(BM_DrawIndexBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ViewportFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePickingFacets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FramePickingVerticesWithWires)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyIndexData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyAndUploadIndexData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildAfterHiding)->Unit(benchmark::kMillisecond);
