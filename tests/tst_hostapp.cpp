@@ -219,6 +219,20 @@ void TestHostApp::brushGroupSaveAndOpen()
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, to.toPoint());
     const QVector<int> brushed = toVector(mesh->getSelectedElements(0));
     QVERIFY(!brushed.isEmpty());
+    {
+        // The window shows the selected facets' fill as the viewport drew it:
+        // the translucent fill leaves the frame opaque when it is composed.
+        const HxFacet& facet = mesh->getFacet(brushed.first());
+        QVector3D centre;
+        for (int k = 0; k < facet.getNumVertices(); ++k)
+            centre += mesh->getVertex(facet.m_vertIndices[k]) / float(facet.getNumVertices());
+        QPointF at;
+        QVERIFY(viewport->worldToScreen(centre + figure->getObjectWSPos(), &at));
+        const QImage drawn = viewport->grabFramebuffer();
+        const QImage shown = window.grab().toImage();
+        const QPoint p = at.toPoint();
+        QCOMPARE(QColor(shown.pixel(viewport->mapTo(&window, p))).name(), QColor(drawn.pixel(p)).name());
+    }
 
     // The pane's context menu on "Face Groups" makes a group from the selection.
     auto* tree = window.findChild<QTreeView*>(QStringLiteral("GeometryEditorTreeView"));

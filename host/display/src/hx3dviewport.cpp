@@ -404,6 +404,9 @@ void Hx3DViewport::paintGL()
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    // The frame stays opaque: translucent overlays blended into its alpha
+    // would let the window behind the widget show through when it is composed.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     drawScene();
 
     HxViewportTool* tool = activeTool();
@@ -421,6 +424,7 @@ void Hx3DViewport::paintGL()
         tool->draw(m_style, this);
         glDisable(GL_BLEND);
     }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (gradient)
         drawWeightKey(*gradient);
 }
