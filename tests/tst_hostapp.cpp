@@ -120,6 +120,7 @@ private slots:
     void exportSaysWhatItWrites();
     void samplePointsAreAFewPixels();
     void drawStyleFromTheViewMenu();
+    void viewTogglesAreKept();
 };
 
 namespace {
@@ -1106,4 +1107,27 @@ void TestHostApp::drawStyleFromTheViewMenu()
     QCOMPARE(again.window.getViewport()->getDrawStyle().shadeStyle(), int(HxDrawStyle::FLAT_SHADED));
     QVERIFY(again.command("HxHostFlatShadedAction")->isChecked());
     again.command("HxHostSmoothShadedAction")->trigger();
+}
+
+// The View menu's wires and weights toggles set the viewport, and the next
+// window starts as the last one was left.
+void TestHostApp::viewTogglesAreKept()
+{
+    HxTestEnvironment env;
+    {
+        HostWindow host;
+        QVERIFY(host.exposed);
+        Hx3DViewport* viewport = host.window.getViewport();
+        QVERIFY(!viewport->getFacetWires() && viewport->getShowWeights());
+        QVERIFY(!host.command("HxHostFacetWiresAction")->isChecked());
+        QVERIFY(host.command("HxHostShowWeightsAction")->isChecked());
+        host.command("HxHostFacetWiresAction")->trigger();
+        host.command("HxHostShowWeightsAction")->trigger();
+        QVERIFY(viewport->getFacetWires() && !viewport->getShowWeights());
+    }
+    HostWindow again;
+    QVERIFY(again.window.getViewport()->getFacetWires());
+    QVERIFY(!again.window.getViewport()->getShowWeights());
+    QVERIFY(again.command("HxHostFacetWiresAction")->isChecked());
+    QVERIFY(!again.command("HxHostShowWeightsAction")->isChecked());
 }
