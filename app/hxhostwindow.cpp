@@ -185,31 +185,37 @@ void HxHostWindow::buildDrawStyleCommands(QMenu* view)
 
     // What the viewport draws over the shaded scene, kept for the next start.
     view->addSeparator();
+    enum Toggle { FacetWires, ShowWeights };
     const struct
     {
+        Toggle toggle;
         QString text;
         const char* objectName;
         const char* key;
         bool initial;
         QString tip;
-        void (Hx3DViewport::*set)(bool);
     } toggles[] = {
-        {tr("Wires in &Facet Mode"), "HxHostFacetWiresAction", "FacetWires", false,
-         tr("Draws the edited mesh's edges over its surface while facets are picked too."), &Hx3DViewport::setFacetWires},
-        {tr("Subdivision &Weights"), "HxHostShowWeightsAction", "ShowWeights", true,
-         tr("Colours weighted edges and vertices, with a key to the colours in the viewport's corner."),
-         &Hx3DViewport::setShowWeights},
+        {FacetWires, tr("Wires in &Facet Mode"), "HxHostFacetWiresAction", "FacetWires", false,
+         tr("Draws the edited mesh's edges over its surface while facets are picked too.")},
+        {ShowWeights, tr("Subdivision &Weights"), "HxHostShowWeightsAction", "ShowWeights", true,
+         tr("Colours weighted edges and vertices, with a key to the colours in the viewport's corner.")},
     };
     for (const auto& t : toggles) {
         QAction* a = addCommand(view, t.text, t.objectName, t.tip);
         a->setCheckable(true);
-        const bool on = settings.getIntValue(QLatin1String(t.key), t.initial ? 1 : 0) != 0;
-        a->setChecked(on);
-        (m_viewport->*t.set)(on);
-        const auto set = t.set;
+        const Toggle toggle = t.toggle;
         const QString key = QLatin1String(t.key);
-        connect(a, &QAction::toggled, this, [this, set, key](bool checked) {
-            (m_viewport->*set)(checked);
+        auto apply = [this, toggle](bool on) {
+            if (toggle == FacetWires)
+                m_viewport->setFacetWires(on);
+            else
+                m_viewport->setShowWeights(on);
+        };
+        const bool on = settings.getIntValue(key, t.initial ? 1 : 0) != 0;
+        a->setChecked(on);
+        apply(on);
+        connect(a, &QAction::toggled, this, [apply, key](bool checked) {
+            apply(checked);
             HxAppSettings settings;
             settings.setGroupPath(QLatin1String(c_settingsGroup));
             settings.setIntValue(key, checked ? 1 : 0);
