@@ -10,6 +10,7 @@
 #include <hx/hxfigure.h>
 #include <hx/hxviewportmgr.h>
 #include <hx/hxobject.h>
+#include <hx/hxselectops.h>
 #include <hx/hxshape.h>
 #include <hx/hxstyle.h>
 
@@ -192,55 +193,6 @@ int Hx3DBrushTool::getSymmetricEdge(int edge) const
     return m_symmetricEdges.value(edge, -1);
 }
 
-namespace {
-// The facet of `mesh` whose corners are the mirrors of `facet`'s, found among
-// the facets around the first mirrored corner; -1 when there is none.
-int mirrorFacet(const HxFacetMesh* mesh, int facet, const QVector<int>& vertexMap, const QVector<int>& firstFacet,
-                const QVector<int>& facetsAround)
-{
-    const HxFacet& f = mesh->getFacet(facet);
-    const int n = f.getNumVertices();
-    int mirrored[4];
-    for (int k = 0; k < n; ++k) {
-        mirrored[k] = vertexMap[f.m_vertIndices[k]];
-        if (mirrored[k] < 0)
-            return -1;
-    }
-    const int v = mirrored[0];
-    for (int i = firstFacet[v]; i < firstFacet[v + 1]; ++i) {
-        const HxFacet& g = mesh->getFacet(facetsAround[i]);
-        if (g.getNumVertices() != n)
-            continue;
-        bool same = true;
-        for (int k = 0; k < n && same; ++k)
-            same = std::find(g.m_vertIndices, g.m_vertIndices + n, mirrored[k]) != g.m_vertIndices + n;
-        if (same)
-            return facetsAround[i];
-    }
-    return -1;
-}
-
-// Facets around each vertex: those of vertex v are facetsAround[first[v] .. first[v + 1]).
-void facetsAroundVertices(const HxFacetMesh* mesh, QVector<int>& first, QVector<int>& facetsAround)
-{
-    first.fill(0, mesh->getNumVertices() + 1);
-    for (int f = 0; f < mesh->getNumFacets(); ++f) {
-        const HxFacet& facet = mesh->getFacet(f);
-        for (int k = 0; k < facet.getNumVertices(); ++k)
-            ++first[facet.m_vertIndices[k] + 1];
-    }
-    for (int v = 0; v < mesh->getNumVertices(); ++v)
-        first[v + 1] += first[v];
-    facetsAround.resize(first.last());
-    QVector<int> next(first.constBegin(), first.constEnd() - 1);
-    for (int f = 0; f < mesh->getNumFacets(); ++f) {
-        const HxFacet& facet = mesh->getFacet(f);
-        for (int k = 0; k < facet.getNumVertices(); ++k)
-            facetsAround[next[facet.m_vertIndices[k]]++] = f;
-    }
-}
-} // namespace
-
 void Hx3DBrushTool::doBuildSymmetryMap(HxObject* object)
 {
     m_symmetryMap.clear();
@@ -248,58 +200,12 @@ void Hx3DBrushTool::doBuildSymmetryMap(HxObject* object)
     m_symmetricEdges.clear();
     HxShape* shape = object ? object->getCurrentShape() : nullptr;
     const auto* mesh = shape ? qobject_cast<HxVertexMesh*>(shape->getGeometry()) : nullptr;
-    if (!mesh || mesh->getNumVertices() == 0)
+    if (!mesh)
         return;
-
-    const int n = mesh->getNumVertices();
-    const float* p = mesh->getVerticesPtr();
-    float lo[3] = {p[0], p[1], p[2]}, hi[3] = {p[0], p[1], p[2]};
-    for (int i = 1; i < n; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = std::min(lo[k], p[3 * i + k]);
-            hi[k] = std::max(hi[k], p[3 * i + k]);
-        }
-    }
-    const double size = std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
-    const double cell = std::max(size * 1e-6, 1e-9);
-
-    using Key = std::array<qint64, 3>;
-    auto keyOf = [cell](double x, double y, double z) {
-        return Key{qint64(std::floor(x / cell)), qint64(std::floor(y / cell)), qint64(std::floor(z / cell))};
-    };
-    QHash<QByteArray, int> cells;
-    cells.reserve(n);
-    auto hashKey = [](const Key& k) { return QByteArray(reinterpret_cast<const char*>(k.data()), sizeof(Key)); };
-    for (int i = 0; i < n; ++i)
-        cells.insert(hashKey(keyOf(p[3 * i], p[3 * i + 1], p[3 * i + 2])), i);
-
-    m_symmetryMap.fill(-1, n);
-    for (int i = 0; i < n; ++i) {
-        double m[3] = {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
-        m[m_symmetryAxis] = -m[m_symmetryAxis];
-        const Key k = keyOf(m[0], m[1], m[2]);
-        // The mirror point may round into a neighbouring cell.
-        for (int dx = -1; dx <= 1 && m_symmetryMap[i] < 0; ++dx)
-            for (int dy = -1; dy <= 1 && m_symmetryMap[i] < 0; ++dy)
-                for (int dz = -1; dz <= 1 && m_symmetryMap[i] < 0; ++dz)
-                    m_symmetryMap[i] = cells.value(hashKey({k[0] + dx, k[1] + dy, k[2] + dz}), -1);
-    }
-
-    const auto* facetMesh = qobject_cast<const HxFacetMesh*>(mesh);
-    if (!facetMesh)
-        return;
-    m_symmetricEdges.fill(-1, facetMesh->getNumEdges());
-    for (int e = 0; e < facetMesh->getNumEdges(); ++e) {
-        const HxEdge& edge = facetMesh->getEdge(e);
-        const int a = m_symmetryMap[edge.m_vertIndices[0]], b = m_symmetryMap[edge.m_vertIndices[1]];
-        if (a >= 0 && b >= 0)
-            m_symmetricEdges[e] = facetMesh->findEdge(a, b);
-    }
-    QVector<int> first, around;
-    facetsAroundVertices(facetMesh, first, around);
-    m_symmetricFacets.fill(-1, facetMesh->getNumFacets());
-    for (int f = 0; f < facetMesh->getNumFacets(); ++f)
-        m_symmetricFacets[f] = mirrorFacet(facetMesh, f, m_symmetryMap, first, around);
+    HxSelectOps::SymmetryMap map = HxSelectOps::buildSymmetryMap(*mesh, m_symmetryAxis);
+    m_symmetryMap = std::move(map.vertices);
+    m_symmetricFacets = std::move(map.facets);
+    m_symmetricEdges = std::move(map.edges);
 }
 
 // Drawing. Every pass pushes what it changes and pops it again.

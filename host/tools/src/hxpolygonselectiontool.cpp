@@ -5,10 +5,17 @@
 #include <hx/hxobject.h>
 #include <hx/hxmenu.h>
 #include <hx/hxrigiditygroup.h>
+#include <hx/hxselectops.h>
 #include <hx/hxshape.h>
 #include <hx/hxviewportmgr.h>
 
-HxPolygonSelectionTool::HxPolygonSelectionTool(const QString& name) : HxViewTool(name) {}
+HxPolygonSelectionTool::HxPolygonSelectionTool(const QString& name) : HxViewTool(name)
+{
+    // The Select commands' adjacency belongs to one mesh's topology.
+    connect(this, &HxPolygonSelectionTool::currentShapeChanged, this, [this] { m_adjacency.reset(); });
+    connect(this, &HxPolygonSelectionTool::currentTopologyChanged, this, [this] { m_adjacency.reset(); });
+}
+
 HxPolygonSelectionTool::~HxPolygonSelectionTool() = default;
 
 HxNode* HxPolygonSelectionTool::getCurrentNode() const

@@ -149,6 +149,8 @@ public:
     Q_SLOT float getEdgeWeight(int first, int second) const;
     // False when the vertices share no edge or the weight is not finite.
     bool setEdgeWeight(int first, int second, float weight);
+    // Weights by edge index, getNumEdges() of them.
+    const float* getEdgeWeightsPtr() const { return m_edgeWeights.constData(); }
     // The weight that makes an edge or vertex infinitely sharp.
     static float getInfiniteSharpValueWeightValue() { return 10.0f; }
 

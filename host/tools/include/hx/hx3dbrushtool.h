@@ -47,6 +47,9 @@ public:
     int getSymmetryAxis() const { return m_symmetryAxis; }
     // Takes 0, 1 or 2; rebuilds the mirror map when symmetry is on.
     void setSymmetryAxis(int axis);
+    // Select Mirror reflects across the brush's symmetry axis.
+    int getMirrorAxis() const override { return m_symmetryAxis; }
+    void setMirrorAxis(int axis) override { setSymmetryAxis(axis); }
     // The vertex mirroring `vertex` across the symmetry axis, or -1 (none, or no map).
     int getSymmetricVertex(int vertex) const;
     // The facet (edge) whose corners mirror those of `facet` (`edge`), or -1.

@@ -6,7 +6,11 @@
 #include <QStringList>
 #include <QVector3D>
 
+#include <memory>
+
+class HxFacetMesh;
 class HxIndexChangeSet;
+class HxMeshAdjacency;
 class HxNode;
 class HxObject;
 class HxShape;
@@ -22,6 +26,16 @@ public:
     Q_ENUM(SelectionGeometryType)
     enum SymmetryAxis { X_AXIS = 0, Y_AXIS = 1, Z_AXIS = 2 };
     Q_ENUM(SymmetryAxis)
+    // Where Select Linked stops (bits of setLinkedDelimiters).
+    enum LinkedDelimiter {
+        LinkedFaceGroups = 1,
+        LinkedSurfaces = 2,
+        LinkedRegions = 4,
+        LinkedUvSeams = 8,
+        LinkedWeightedEdges = 16,
+        LinkedAngle = 32
+    };
+    Q_ENUM(LinkedDelimiter)
 
     explicit HxPolygonSelectionTool(const QString& name);
     ~HxPolygonSelectionTool() override;
@@ -119,6 +133,56 @@ public slots:
     // The same for the facets of the facet selection set.
     void setFacetSelectionGroupVisibility(const QString& name, bool visible);
 
+    // The Select menu's commands (HxSelectOps) on the current type's
+    // elements of the current shape, visible ones only. Each is one undo
+    // step, says on the status line what it selected, emits
+    // selectionChanged() and returns the number of elements of the type
+    // selected afterwards; -1, with nothing changed, without a facet mesh or
+    // for an argument it does not take.
+    // Adds (removes) one ring of neighbours, as the grow mode says; By: `steps` rings.
+    int selectMore();
+    int selectLess();
+    int selectMoreBy(int steps);
+    int selectLessBy(int steps);
+    // Everything connected to the selection, stopped by the linked delimiters.
+    int selectLinked();
+    // Everything connected to element `element` of the current type, added to the selection.
+    int selectLinkedFrom(int element);
+    // Loops (rings) through the selection (HxSelectOps::selectLoops); rings
+    // are of edges, and refused in facet mode.
+    int selectLoops();
+    int selectRings();
+    // The loop (ring) through edge `edge`: the facet loop across it in facet
+    // mode (either kind), else its edges or their vertices; added to the selection.
+    int selectLoopThrough(int edge);
+    int selectRingThrough(int edge);
+    // Adds the elements similar to a selected one (HxSelectOps::SimilarKind,
+    // of the current type), within `threshold` (degrees, or a fraction).
+    int selectSimilar(int kind, double threshold);
+    // The mirror partners across the mirror axis, replacing the selection
+    // or added to it; the status line tells how many had none.
+    int mirrorSelection(bool extend);
+    // The visible elements that were not selected, and no others.
+    int invertSelection();
+    // From the selected facets: the facets along its border, its border
+    // edges or their vertices, as the current type is.
+    int selectBoundary();
+
+    // Settings of those commands. Grow mode: HxSelectOps::GrowMode (0 through
+    // vertices, 1 through edges); others are ignored.
+    int getGrowMode() const { return m_growMode; }
+    void setGrowMode(int mode);
+    // Where Linked stops, LinkedDelimiter bits; other bits are dropped.
+    int getLinkedDelimiters() const { return m_linkedDelimiters; }
+    void setLinkedDelimiters(int delimiters);
+    // With the LinkedAngle bit: the largest angle in degrees crossed between
+    // neighbouring facets; values outside (0, 180] are ignored.
+    double getLinkedAngleLimit() const { return m_linkedAngle; }
+    void setLinkedAngleLimit(double degrees);
+    // The axis Mirror reflects across (0 x, 1 y, 2 z); other values are ignored.
+    virtual int getMirrorAxis() const { return m_mirrorAxis; }
+    virtual void setMirrorAxis(int axis);
+
 signals:
     void currentNodeChanged(HxNode* node);
     void currentObjectChanged(HxObject* object);
@@ -140,6 +204,11 @@ protected:
 private:
     // Re-derives object and shape from the node and follows their changes.
     void refreshCurrent();
+    // The current shape's facet mesh with its adjacency (built on first
+    // use, kept until the topology or the shape changes); null without one.
+    HxFacetMesh* meshForCommand(const HxMeshAdjacency** adjacency);
+    // Signals a command's result and says it on the status line; passes `count` on.
+    int finishCommand(const QString& name, int count, const QString& extra = QString());
 
     // A guarded pointer that also remembers what it pointed at, so that an
     // object deleted under the tool still counts as a change.
@@ -157,4 +226,9 @@ private:
     Tracked<HxShape> m_shape;
     Tracked<QObject> m_mesh;
     int m_geometryType = FACET_SELECTION;
+    int m_growMode = 0;
+    int m_linkedDelimiters = 0;
+    double m_linkedAngle = 30.0;
+    int m_mirrorAxis = X_AXIS;
+    std::unique_ptr<HxMeshAdjacency> m_adjacency;
 };
