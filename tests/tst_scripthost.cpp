@@ -659,7 +659,36 @@ void TestScriptHost::writes_data()
                                             << "Host.fitting('Badge').referenceFacets + ' ' + Host.fitting('Badge').following"
                                             << "5,4 true";
 
+    // The Select menu's commands on the tool (facets 0 and 1 selected, 2 and 7
+    // hidden). Tools share their selection type through the settings: each row sets it.
+    const QString facets = QStringLiteral("S.getMesh().getSelectedElements(0)");
+    QTest::newRow("select more") << "T.setSelectionGeometryType(0); T.selectMore()" << "" << facets << "0,1,3,4,5";
+    QTest::newRow("select more by edges") << "T.setSelectionGeometryType(0); T.setGrowMode(1); T.getGrowMode() == 1 && T.selectMore()" << "" << facets << "0,1,3,4";
+    QTest::newRow("select more by, less by") << "T.setSelectionGeometryType(0); T.selectMoreBy(2); T.selectLessBy(1)" << "" << facets << "0,1,3,4,5,6";
+    QTest::newRow("select less") << "T.setSelectionGeometryType(0); T.selectLess()" << "" << facets << "";
+    QTest::newRow("select linked") << "T.setSelectionGeometryType(0); T.selectLinked()" << "" << facets << "0,1,3,4,5,6";
+    QTest::newRow("select linked by group")
+        << "T.setSelectionGeometryType(0); T.setLinkedDelimiters(T.getLinkedDelimiters() | 1); T.setLinkedAngleLimit(T.getLinkedAngleLimit()); T.selectLinked()"
+        << "" << facets << "0,1,3,4,5";
+    QTest::newRow("select linked from") << "T.setSelectionGeometryType(0); S.getMesh().clearSelection(0); T.selectLinkedFrom(6)" << "" << facets << "0,1,3,4,5,6";
+    QTest::newRow("select loop through")
+        << "T.setSelectionGeometryType(1); T.selectLoopThrough(S.getMesh().findEdge(4, 5))" << ""
+        << "S.getMesh().getSelectedElements(1)" << "2,3,6";
+    QTest::newRow("select ring through")
+        << "T.setSelectionGeometryType(1); T.selectRingThrough(S.getMesh().findEdge(1, 5))" << ""
+        << "S.getMesh().getSelectedElements(1)" << "1,3,5";
+    QTest::newRow("select loops, rings") << "T.setSelectionGeometryType(1); T.selectLoops(); T.selectRings()"
+                                         << "" << "S.getMesh().getSelectedElements(1)" << "1,3,5";
+    QTest::newRow("select similar") << "T.setSelectionGeometryType(0); T.selectSimilar(0, 5)" << "" << facets << "0,1,3,4,5,6";
+    QTest::newRow("mirror") << "T.setSelectionGeometryType(0); T.setMirrorAxis(0); T.mirrorSelection(T.getMirrorAxis() != 0)" << "" << facets << "1";
+    QTest::newRow("invert") << "T.setSelectionGeometryType(0); T.invertSelection()" << "" << facets << "3,4,5,6";
+    QTest::newRow("boundary") << "T.setSelectionGeometryType(2); T.selectBoundary()" << ""
+                              << "S.getMesh().getSelectedElements(2)" << "0,1,2,4,5,6";
+
     // Refusals: nothing is written.
+    QTest::newRow("similar threshold not finite") << "T.selectSimilar(0, NaN)"
+                                                  << "RangeError: tool.selectSimilar: threshold must be a finite number, not NaN."
+                                                  << "" << "";
     const QString front = QStringLiteral("S.setSelectionSetMembers(0, 'Front', %1)");
     QTest::newRow("member not whole") << front.arg("[1, 1.5]") << "TypeError: shape.setSelectionSetMembers: indices[1] must be a whole number, not 1.5." << "" << "";
     QTest::newRow("member a text") << front.arg("[1, '2']") << "TypeError: shape.setSelectionSetMembers: indices[1] must be a whole number, not \"2\"." << "" << "";
