@@ -8,6 +8,7 @@
 #include "app/hxprogressdialog.h"
 #include "app/hxscenefile.h"
 #include "app/hxselectioncount.h"
+#include "app/hxselectmenu.h"
 
 #include <hx/hx3dbrushtool.h>
 #include <hx/hx3dviewport.h>
@@ -86,6 +87,7 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
 
     buildFileMenu();
     buildEditMenu();
+    m_selectMenu = new HxSelectMenu(this, m_viewport);
     // Where a closed pane comes back.
     QMenu* view = menuBar()->addMenu(tr("&View"));
     for (QDockWidget* dock : {m_toolDock, morphDock, logDock})
@@ -288,6 +290,8 @@ void HxHostWindow::updateCommandStates()
     setAvailable(m_hideSelected, !noSubject.isEmpty() ? noSubject : selected ? QString() : tr("No facets are selected."));
     setAvailable(m_showAll, !noSubject.isEmpty() ? noSubject : hidden ? QString() : tr("No facets are hidden."));
     setAvailable(m_copyGroups, HxCopyGroupsCommand::unavailableReason());
+    if (m_selectMenu)
+        m_selectMenu->updateStates();
 }
 
 void HxHostWindow::runSelectionCommand(const char* slot, const QString& name)

@@ -6,6 +6,7 @@ class Hx3DViewport;
 class HxMorphPanel;
 class HxNode;
 class HxPluginManager;
+class HxSelectMenu;
 class QAction;
 class QDockWidget;
 class QLabel;
@@ -118,5 +119,6 @@ private:
     QAction* m_hideSelected = nullptr;
     QAction* m_showAll = nullptr;
     QAction* m_copyGroups = nullptr;
+    HxSelectMenu* m_selectMenu = nullptr;
     QString m_sceneFile;
 };

@@ -738,6 +738,16 @@ bool Hx3DBrushTool::mousePress(Hx3DViewport* viewport, QMouseEvent* event, int m
 {
     if (event->button() != Qt::LeftButton || m_brushMode != BRUSH_SELECT || !getCurrentShape())
         return false;
+    if (modifier & HxViewportMgr::AltModifier) {
+        const int edge = elementUnderCursor(viewport, event->pos(), EDGE_SELECTION);
+        if (edge >= 0) {
+            if (modifier & HxViewportMgr::CtrlModifier)
+                selectRingThrough(edge);
+            else
+                selectLoopThrough(edge);
+        }
+        return true;
+    }
     m_stroke = true;
     m_strokeDeselects = modifier & HxViewportMgr::CtrlModifier;
     brushSelect(viewport, event->pos(), m_strokeDeselects);
@@ -763,6 +773,44 @@ bool Hx3DBrushTool::mouseRelease(Hx3DViewport*, QMouseEvent* event, int)
 bool Hx3DBrushTool::mouseDoubleClick(Hx3DViewport* viewport, QMouseEvent* event, int modifier)
 {
     return doMouseDoubleClickSelect(viewport, event, modifier);
+}
+
+int Hx3DBrushTool::elementUnderCursor(Hx3DViewport* viewport, const QPoint& pos, int type) const
+{
+    const Meshes m = currentMeshes(this);
+    if (!viewport || !m.base || type < FACET_SELECTION || type > VERTEX_SELECTION)
+        return -1;
+    // An edge or vertex shows while a visible facet uses it.
+    std::vector<char> visible;
+    if (type != FACET_SELECTION) {
+        const HxFacetMesh* base = m.base;
+        visible.assign(size_t(base->getNumElements(type)), 0);
+        for (int f = 0; f < base->getNumFacets(); ++f) {
+            if (base->getFacetFlagsPtr()[f] & HxFacetMesh::c_facetHidden)
+                continue;
+            const HxFacet& facet = base->getFacet(f);
+            for (int k = 0; k < facet.getNumVertices(); ++k)
+                visible[size_t(type == EDGE_SELECTION ? facet.m_edgeIndices[k] : facet.m_vertIndices[k])] = 1;
+        }
+    }
+    const HxBrushElements* elements = projectedElements(viewport, type);
+    const HxFrameDepth* depth = m_selectThrough ? nullptr : frameDepth(viewport, pos, m_outerRadius);
+    int found = -1;
+    double best = std::numeric_limits<double>::max();
+    const QPointF at(pos);
+    elements->grid.forEachWithin(at, m_outerRadius, [&](const HxBrushPoint& p) {
+        if (type == FACET_SELECTION ? bool(m.base->getFacetFlagsPtr()[p.index] & HxFacetMesh::c_facetHidden)
+                                    : !visible[size_t(p.index)])
+            return;
+        if (depth && !depth->shows(p.x, p.y, p.depth, elements->slack[p.index]))
+            return;
+        const double d2 = (p.x - at.x()) * (p.x - at.x()) + (p.y - at.y()) * (p.y - at.y());
+        if (d2 < best || (d2 == best && p.index > found)) {
+            best = d2;
+            found = p.index;
+        }
+    });
+    return found;
 }
 
 bool Hx3DBrushTool::doMouseDoubleClickSelect(Hx3DViewport* viewport, QMouseEvent* event, int modifier)

@@ -66,7 +66,8 @@ public:
     static const char* const c_selectThroughKey;
 
     // Left press and drag paint the selection with the brush (Ctrl: deselect);
-    // a double click selects the connected piece under the cursor.
+    // a double click selects the connected piece under the cursor; Alt+click
+    // adds the loop through the edge under the cursor (Ctrl+Alt: its ring).
     bool mousePress(Hx3DViewport* viewport, QMouseEvent* event, int modifier) override;
     bool mouseMove(Hx3DViewport* viewport, QMouseEvent* event, int modifier) override;
     bool mouseRelease(Hx3DViewport* viewport, QMouseEvent* event, int modifier) override;
@@ -87,6 +88,11 @@ public:
     // Emits selectionChanged() when anything changed; returns how many
     // elements changed.
     int brushSelect(Hx3DViewport* viewport, const QPoint& pos, bool deselect);
+
+    // The visible element of the type whose point (facet centre, edge
+    // midpoint, vertex) shows nearest `pos` within the brush radius, among
+    // those in sight unless selecting through; -1 when there is none.
+    int elementUnderCursor(Hx3DViewport* viewport, const QPoint& pos, int type) const;
 
     // Fills and outlines the selected facets of the current object where it
     // stands (facet selection) and outlines the brush around the cursor: in
