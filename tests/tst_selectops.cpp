@@ -1,16 +1,21 @@
+#include "app/hxhostwindow.h"
 #include "hxtestfixture.h"
 
 #include <hx/hx3dbrushtool.h>
 #include <hx/hxapp.h>
 #include <hx/hxcornerattributes.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hx3dviewport.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
+#include <hx/hxpluginmanager.h>
 #include <hx/hxscene.h>
 #include <hx/hxselectops.h>
 #include <hx/hxshape.h>
 #include <hx/hxundostack.h>
+#include <hx/hxviewportmgr.h>
 
+#include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -123,6 +128,7 @@ private slots:
     void mirrorReportsUnpaired();
     void boundaryOfFacets();
     void refusals();
+    void menuKeysAndClicks();
 
 private:
     std::unique_ptr<HxTestEnvironment> m_env;
@@ -392,6 +398,74 @@ void TestSelectOps::refusals()
     m_tool->setNode(nullptr);
     QCOMPARE(m_tool->selectMore(), -1);
     QCOMPARE(m_tool->invertSelection(), -1);
+}
+
+// hxhost's Select menu on the grid: greyed entries name the reason, an entry
+// runs as one step that Undo takes back, L picks under the cursor and
+// Alt+click adds the loop through the edge under it.
+void TestSelectOps::menuKeysAndClicks()
+{
+    m_tool.reset();
+    HxHostWindow window;
+    HxPluginManager plugins;
+    QString error;
+    QVERIFY2(plugins.loadPlugin(QStringLiteral(HX_PLUGIN_FILE), &error), qPrintable(error));
+    window.installPlugins(plugins);
+    m_grid.node->select(true);
+    QVERIFY(window.getViewportMgr()->activateTool(QStringLiteral("HxPolygonGroupEditorTool")));
+    window.resize(1000, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Hx3DViewport* viewport = window.getViewport();
+    viewport->frameAll();
+    viewport->grabFramebuffer(); // the first draw hands the selected node to the tool
+    QCoreApplication::processEvents();
+    auto* tool = qobject_cast<Hx3DBrushTool*>(window.getViewportMgr()->getActiveTool());
+    QVERIFY(tool);
+    QCOMPARE(tool->getCurrentShape(), static_cast<HxShape*>(m_grid.shape));
+    tool->setSelectionGeometryType(0);
+    auto command = [&](const char* name) { return window.findChild<QAction*>(QLatin1String(name)); };
+    auto* select = window.findChild<QMenu*>(QStringLiteral("HxHostSelectMenu"));
+    QVERIFY(select);
+
+    emit select->aboutToShow();
+    QVERIFY(!command("HxHostSelectRingsAction")->isEnabled());
+    QCOMPARE(command("HxHostSelectRingsAction")->statusTip(), QStringLiteral("It works on edges and vertices: switch the selection type."));
+    QVERIFY(!command("HxHostSelectSimilarLengthAction")->isEnabled());
+    QVERIFY(command("HxHostSelectSimilarNormalAction")->isEnabled());
+
+    HxFacetMesh* mesh = m_grid.mesh;
+    HxUndoStack* stack = hxApp->getUndoStack();
+    stack->reset();
+    mesh->setElementsSelected(0, {4}, true);
+    stack->commit(QString(), true);
+    command("HxHostSelectThroughEdgesAction")->setChecked(true);
+    command("HxHostSelectMoreAction")->trigger();
+    QCOMPARE(mesh->selectedElements(0, false), QVector<int>({1, 3, 4, 5, 7}));
+    QCOMPARE(stack->undoText(), QStringLiteral("Select More"));
+    command("HxHostUndoAction")->trigger();
+    QCOMPARE(mesh->selectedElements(0, false), QVector<int>({4}));
+
+    // L over the middle of the view, where q4 lies, stopped at the face group.
+    mesh->setAllElementsSelected(0, false);
+    command("HxHostLinkedFaceGroupsAction")->setChecked(true);
+    QPointF centre;
+    QVERIFY(viewport->worldToScreen(QVector3D(0, 1.5f, 0) + tool->getCurrentObjectWSPos(), &centre));
+    QCursor::setPos(viewport->mapToGlobal(centre.toPoint()));
+    QTRY_COMPARE(viewport->mapFromGlobal(QCursor::pos()), centre.toPoint());
+    command("HxHostSelectLinkedUnderCursorAction")->trigger();
+    QCOMPARE(mesh->selectedElements(0, false), QVector<int>({0, 1, 3, 4, 6, 7}));
+
+    // Alt+click on the middle of edge 9-10 in edge mode: the loop stops at the pole.
+    tool->setSelectionGeometryType(1);
+    QPointF edgeMiddle;
+    QVERIFY(viewport->worldToScreen(QVector3D(0, 2, 0) + tool->getCurrentObjectWSPos(), &edgeMiddle));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::AltModifier, edgeMiddle.toPoint());
+    QCOMPARE(mesh->selectedElements(1, false), parse(mesh, 1, QStringLiteral("8-9 9-10")));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::AltModifier | Qt::ControlModifier, edgeMiddle.toPoint());
+    QCOMPARE(mesh->selectedElements(1, false), parse(mesh, 1, QStringLiteral("1-2 5-6 8-9 9-10 13-14")));
+    emit select->aboutToShow();
+    QVERIFY(command("HxHostSelectRingsAction")->isEnabled());
 }
 
 QTEST_MAIN(TestSelectOps)

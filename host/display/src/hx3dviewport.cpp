@@ -13,6 +13,7 @@
 #include <hx/hxviewporttool.h>
 #include <hx/hxweightcolortable.h>
 
+#include <QApplication>
 #include <QLineF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -636,13 +637,15 @@ HxViewportTool* Hx3DViewport::activeTool() const
 
 // Alt + left orbits (with Shift: pans), the middle button pans, the wheel
 // zooms; the right button asks for the context menu; everything else goes to
-// the active tool.
+// the active tool, and so does an Alt + left click that did not drag (a
+// press and a release where it began).
 void Hx3DViewport::mousePressEvent(QMouseEvent* e)
 {
     setModifiers(e->modifiers());
     m_lastDrag = e->pos();
     m_cursor = e->pos();
     m_navigating = e->button() == Qt::MiddleButton || (e->button() == Qt::LeftButton && (e->modifiers() & Qt::AltModifier));
+    m_altPress = m_navigating && e->button() == Qt::LeftButton ? e->pos() : QPoint(-1, -1);
     if (m_navigating)
         return;
     if (e->button() == Qt::RightButton) {
@@ -675,6 +678,17 @@ void Hx3DViewport::mouseReleaseEvent(QMouseEvent* e)
 {
     if (m_navigating) {
         m_navigating = false;
+        const bool click = e->button() == Qt::LeftButton && m_altPress.x() >= 0 &&
+                           (e->pos() - m_altPress).manhattanLength() < QApplication::startDragDistance();
+        m_altPress = QPoint(-1, -1);
+        HxViewportTool* tool = click ? activeTool() : nullptr;
+        if (tool) {
+            QMouseEvent press(QEvent::MouseButtonPress, e->localPos(), e->windowPos(), e->screenPos(), Qt::LeftButton,
+                              Qt::LeftButton, e->modifiers());
+            tool->mousePress(this, &press, modifiersOf(e));
+            tool->mouseRelease(this, e, modifiersOf(e));
+            update();
+        }
         return;
     }
     if (HxViewportTool* tool = activeTool())

@@ -106,6 +106,8 @@ private:
     void setModifiers(Qt::KeyboardModifiers modifiers);
     QPoint m_lastDrag;
     bool m_navigating = false;
+    // Where an Alt + left press began: released there, it is a click for the tool.
+    QPoint m_altPress{-1, -1};
     struct BufferCache;
     std::unique_ptr<BufferCache> m_buffers;
 };
