@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace {
 constexpr int FacetType = HxFacetMesh::FacetElements;
@@ -443,47 +444,72 @@ int linked(HxFacetMesh& mesh, const HxMeshAdjacency& adj, int type, const Linked
         setSelectedBits(mesh, type, *seeds, visible, seedMask);
 
     const HxFacet* facets = mesh.getFacetsPtr();
-    const HxEdge* edges = mesh.getEdgesPtr();
     const int numFacets = mesh.getNumFacets();
-    std::vector<char> reached(size_t(numFacets), 0);
-    std::vector<int> stack;
-    auto reach = [&](int f) {
-        if (!reached[size_t(f)] && facetVisible[size_t(f)]) {
-            reached[size_t(f)] = 1;
-            stack.push_back(f);
+    // Pieces by union-find over the mesh in its own order (sequential reads,
+    // where a walk from the seeds jumps about the arrays): across each edge
+    // no delimiter stops, or, without delimiters, within each vertex's fan,
+    // so that facets sharing only a vertex are linked too.
+    std::vector<int> parent(static_cast<size_t>(numFacets));
+    for (int f = 0; f < numFacets; ++f)
+        parent[size_t(f)] = f;
+    auto find = [&](int f) {
+        while (parent[size_t(f)] != f) {
+            parent[size_t(f)] = parent[size_t(parent[size_t(f)])];
+            f = parent[size_t(f)];
         }
+        return f;
+    };
+    auto unite = [&](int f, int g) {
+        f = find(f);
+        g = find(g);
+        if (f != g)
+            parent[size_t(std::max(f, g))] = std::min(f, g);
+    };
+    const bool delimited = delimiters.any();
+    if (delimited) {
+        const Delimit delimit(mesh, delimiters);
+        for (int e = 0; e < mesh.getNumEdges(); ++e) {
+            const auto around = adj.facetsOfEdge(e);
+            for (int i = 1; i < around.size(); ++i) {
+                const int f = around.b[0], g = around.b[i];
+                if (facetVisible[size_t(f)] && facetVisible[size_t(g)] && !delimit.stops(e, f, g))
+                    unite(f, g);
+            }
+        }
+    } else {
+        for (int v = 0; v < mesh.getNumVertices(); ++v) {
+            int first = -1;
+            for (int g : adj.facetsOfVertex(v)) {
+                if (!facetVisible[size_t(g)])
+                    continue;
+                if (first < 0)
+                    first = g;
+                else
+                    unite(first, g);
+            }
+        }
+    }
+    std::vector<char> seedPiece(size_t(numFacets), 0);
+    auto seedFacet = [&](int f) {
+        if (facetVisible[size_t(f)])
+            seedPiece[size_t(find(f))] = 1;
     };
     for (int i = 0; i < int(seedMask.size()); ++i) {
         if (!seedMask[size_t(i)] || !visible[size_t(i)])
             continue;
         mask[size_t(i)] = 1;
         if (type == FacetType)
-            reach(i);
+            seedFacet(i);
         else if (type == EdgeType)
             for (int f : adj.facetsOfEdge(i))
-                reach(f);
+                seedFacet(f);
         else
             for (int f : adj.facetsOfVertex(i))
-                reach(f);
+                seedFacet(f);
     }
-    const bool delimited = delimiters.any();
-    const Delimit delimit(mesh, delimiters);
-    while (!stack.empty()) {
-        const int f = stack.back();
-        stack.pop_back();
-        const HxFacet& facet = facets[f];
-        for (int k = 0; k < facet.getNumVertices(); ++k) {
-            if (delimited) {
-                const int e = facet.m_edgeIndices[k];
-                for (int g : adj.facetsOfEdge(e))
-                    if (g != f && !reached[size_t(g)] && !delimit.stops(e, f, g))
-                        reach(g);
-            } else {
-                for (int g : adj.facetsOfVertex(facet.m_vertIndices[k]))
-                    reach(g);
-            }
-        }
-    }
+    std::vector<char> reached(size_t(numFacets), 0);
+    for (int f = 0; f < numFacets; ++f)
+        reached[size_t(f)] = facetVisible[size_t(f)] && seedPiece[size_t(find(f))];
     for (int f = 0; f < numFacets; ++f) {
         if (!reached[size_t(f)])
             continue;
@@ -494,7 +520,6 @@ int linked(HxFacetMesh& mesh, const HxMeshAdjacency& adj, int type, const Linked
             for (int k = 0; k < facet.getNumVertices(); ++k)
                 mask[size_t(type == EdgeType ? facet.m_edgeIndices[k] : facet.m_vertIndices[k])] = 1;
     }
-    Q_UNUSED(edges);
     return writeSelection(mesh, type, mask, visible);
 }
 
@@ -635,11 +660,19 @@ struct DirectionSet
                 return;
         refs.push_back(d);
     }
+    // `d` need not be of unit length: the angle is tested against its length
+    // without a square root.
     bool near(const QVector3D& d) const
     {
+        const float len2 = d.lengthSquared();
+        if (!(len2 > 0.0f))
+            return false;
+        const float limit2 = minCos * minCos * len2;
         for (const QVector3D& r : refs) {
-            const float c = QVector3D::dotProduct(r, d);
-            if (c >= minCos || (eitherWay && -c >= minCos))
+            float c = QVector3D::dotProduct(r, d);
+            if (eitherWay)
+                c = std::abs(c);
+            if (minCos >= 0.0f ? (c >= 0.0f && c * c >= limit2) : (c >= 0.0f || c * c <= limit2))
                 return true;
         }
         return false;
@@ -684,9 +717,12 @@ int selectSimilar(HxFacetMesh& mesh, const HxMeshAdjacency& adj, int type, int k
         DirectionSet set;
         set.minCos = float(std::cos(std::min(threshold, 180.0) * M_PI / 180.0));
         set.eitherWay = kind == EdgeDirection;
-        auto dir = [&](int i) { return (kind == FacetNormal ? areaNormal(facets[i], p) : edgeVector(i)).normalized(); };
-        for (int i : refs)
-            set.add(dir(i));
+        auto dir = [&](int i) { return kind == FacetNormal ? areaNormal(facets[i], p) : edgeVector(i); };
+        for (int i : refs) {
+            const QVector3D d = dir(i);
+            if (d.lengthSquared() > 0.0f)
+                set.add(d.normalized());
+        }
         select([&](int i) { return set.near(dir(i)); });
     } else if (kind == FacetArea || kind == EdgeLength) {
         auto measure = [&](int i) {
@@ -746,7 +782,7 @@ int mirrorFacet(const HxFacetMesh& mesh, const HxMeshAdjacency& adj, int facet, 
 }
 } // namespace
 
-SymmetryMap buildSymmetryMap(const HxVertexMesh& mesh, int axis)
+SymmetryMap buildSymmetryMap(const HxVertexMesh& mesh, int axis, const HxMeshAdjacency* adjacency)
 {
     SymmetryMap map;
     const int n = mesh.getNumVertices();
@@ -763,37 +799,52 @@ SymmetryMap buildSymmetryMap(const HxVertexMesh& mesh, int axis)
     const double size = std::hypot(hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]);
     const double cell = std::max(size * 1e-6, 1e-9);
 
-    // Vertices by the cell of space they lie in, cells sorted by key: a
-    // mirrored point is looked up by binary search in its cell and around it.
-    struct Entry
-    {
-        std::array<qint64, 3> key;
-        int vertex;
-        bool operator<(const Entry& o) const { return key < o.key; }
-    };
+    // Vertices by the cell of space they lie in, in an open-addressing table
+    // of cell keys: a mirrored point is looked up in its cell, then around it.
+    using Key = std::array<qint64, 3>;
     auto keyOf = [cell](double x, double y, double z) {
-        return std::array<qint64, 3>{qint64(std::floor(x / cell)), qint64(std::floor(y / cell)), qint64(std::floor(z / cell))};
+        return Key{qint64(std::floor(x / cell)), qint64(std::floor(y / cell)), qint64(std::floor(z / cell))};
     };
-    std::vector<Entry> cells(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        cells[size_t(i)] = {keyOf(p[3 * i], p[3 * i + 1], p[3 * i + 2]), i};
-    std::sort(cells.begin(), cells.end());
+    auto hashOf = [](const Key& k) {
+        quint64 h = quint64(k[0]) * 0x9E3779B97F4A7C15ull;
+        h ^= quint64(k[1]) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+        h ^= quint64(k[2]) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+        return h ^ (h >> 29);
+    };
+    size_t tableSize = 16;
+    while (tableSize < size_t(n) * 2)
+        tableSize *= 2;
+    const size_t mask = tableSize - 1;
+    std::vector<int> table(tableSize, -1);
+    std::vector<Key> keys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        keys[size_t(i)] = keyOf(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
+        size_t s = hashOf(keys[size_t(i)]) & mask;
+        while (table[s] >= 0 && keys[size_t(table[s])] != keys[size_t(i)])
+            s = (s + 1) & mask;
+        if (table[s] < 0)
+            table[s] = i; // the first vertex of a cell stands for it
+    }
+    auto find = [&](const Key& k) {
+        for (size_t s = hashOf(k) & mask; table[s] >= 0; s = (s + 1) & mask)
+            if (keys[size_t(table[s])] == k)
+                return table[s];
+        return -1;
+    };
 
     map.vertices.fill(-1, n);
     for (int i = 0; i < n; ++i) {
         double m[3] = {p[3 * i], p[3 * i + 1], p[3 * i + 2]};
         m[axis] = -m[axis];
-        const std::array<qint64, 3> k = keyOf(m[0], m[1], m[2]);
+        const Key k = keyOf(m[0], m[1], m[2]);
+        int found = find(k);
         // The mirror point may round into a neighbouring cell.
-        int& found = map.vertices[i];
         for (int dx = -1; dx <= 1 && found < 0; ++dx)
             for (int dy = -1; dy <= 1 && found < 0; ++dy)
-                for (int dz = -1; dz <= 1 && found < 0; ++dz) {
-                    const Entry probe{{k[0] + dx, k[1] + dy, k[2] + dz}, 0};
-                    const auto it = std::lower_bound(cells.begin(), cells.end(), probe);
-                    if (it != cells.end() && it->key == probe.key)
-                        found = it->vertex;
-                }
+                for (int dz = -1; dz <= 1 && found < 0; ++dz)
+                    if (dx || dy || dz)
+                        found = find({k[0] + dx, k[1] + dy, k[2] + dz});
+        map.vertices[i] = found;
     }
 
     const auto* facetMesh = qobject_cast<const HxFacetMesh*>(&mesh);
@@ -806,10 +857,14 @@ SymmetryMap buildSymmetryMap(const HxVertexMesh& mesh, int axis)
         if (a >= 0 && b >= 0)
             map.edges[e] = facetMesh->findEdge(a, b);
     }
-    const HxMeshAdjacency adj(*facetMesh);
+    std::unique_ptr<HxMeshAdjacency> own;
+    if (!adjacency || &adjacency->mesh() != facetMesh || !adjacency->fits(*facetMesh)) {
+        own = std::make_unique<HxMeshAdjacency>(*facetMesh);
+        adjacency = own.get();
+    }
     map.facets.fill(-1, facetMesh->getNumFacets());
     for (int f = 0; f < facetMesh->getNumFacets(); ++f)
-        map.facets[f] = mirrorFacet(*facetMesh, adj, f, map.vertices);
+        map.facets[f] = mirrorFacet(*facetMesh, *adjacency, f, map.vertices);
     return map;
 }
 

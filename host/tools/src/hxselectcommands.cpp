@@ -210,7 +210,7 @@ int HxPolygonSelectionTool::mirrorSelection(bool extend)
     HxFacetMesh* mesh = meshForCommand(&adjacency);
     if (!mesh)
         return -1;
-    const HxSelectOps::SymmetryMap map = HxSelectOps::buildSymmetryMap(*mesh, getMirrorAxis());
+    const HxSelectOps::SymmetryMap map = HxSelectOps::buildSymmetryMap(*mesh, getMirrorAxis(), adjacency);
     int unpaired = 0;
     const int type = getSelectionGeometryType();
     const int count = HxSelectOps::mirror(*mesh, *adjacency, type, map, extend, &unpaired);

@@ -148,7 +148,8 @@ struct SymmetryMap
     QVector<int> edges;
     const QVector<int>& ofType(int type) const { return type == 0 ? facets : type == 1 ? edges : vertices; }
 };
-HX_CORE_EXPORT SymmetryMap buildSymmetryMap(const HxVertexMesh& mesh, int axis);
+// `adjacency`, when given and of this mesh, saves building one.
+HX_CORE_EXPORT SymmetryMap buildSymmetryMap(const HxVertexMesh& mesh, int axis, const HxMeshAdjacency* adjacency = nullptr);
 
 // Selects the partners of the selected elements: in place of the selection,
 // or added to it (`extend`). `unpaired` (when given) gets how many selected
