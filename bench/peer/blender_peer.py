@@ -2,7 +2,7 @@
 # the same grids the project's benchmarks build (same vertex order, facet
 # order, corners and group layout).
 #   blender -b --factory-startup --python blender_peer.py -- ROW DIR [REPS]
-# ROW is setup, open, save, join, subdivide, delete or import; DIR holds
+# ROW is setup, open, save, join, subdivide, delete, import or select; DIR holds
 # grid.blend (written by setup) and grid.obj (written by the project's own
 # exporter). Prints one line "HXPEER {json}" with the row's figures.
 import array
@@ -95,6 +95,80 @@ def delete_grid():
     me.polygons.foreach_set("select", selected)
     bpy.context.tool_settings.mesh_select_mode = (False, False, True)
     return obj
+
+
+# bench/bench_selectops.cpp: 1000 x 1000 quads 1.0 apart centred on x = 0,
+# the left and right halves on two surfaces.
+SELECT_SIDE = 1000
+
+
+def select_grid():
+    obj = grid("grid", SELECT_SIDE, 1.0, lambda x, y: int(x >= SELECT_SIDE // 2), lambda x, y: 0)
+    me = obj.data
+    co = array.array('f', [0.0]) * (3 * len(me.vertices))
+    me.vertices.foreach_get("co", co)
+    co[0::3] = array.array('f', [c - SELECT_SIDE / 2 for c in co[0::3]])
+    me.vertices.foreach_set("co", co)
+    me.update()
+    return obj
+
+
+def set_selection(obj, faces, edges, verts, mode):
+    """Object mode: exactly these elements selected; then edit mode in `mode`."""
+    bpy.ops.object.mode_set(mode='OBJECT')
+    me = obj.data
+    for items, chosen in ((me.polygons, faces), (me.edges, edges), (me.vertices, verts)):
+        flags = array.array('b', [0]) * len(items)
+        for i in chosen:
+            flags[i] = 1
+        items.foreach_set("select", flags)
+    bpy.context.tool_settings.mesh_select_mode = mode
+    bpy.ops.object.mode_set(mode='EDIT')
+
+
+def row_select(folder, reps):
+    """Each Select operator on the selection bench_selectops starts it from,
+    set up untimed before each repetition."""
+    clear_scene()
+    obj = select_grid()
+    select_only([obj], obj)
+    me = obj.data
+    side, n = SELECT_SIDE, SELECT_SIDE + 1
+    half = side // 2
+    block_faces = [y * side + x for y in range(half) for x in range(half)]
+    block_verts = [y * n + x for y in range(half + 1) for x in range(half + 1)]
+    in_block = set(block_verts)
+    ends = array.array('i', [0]) * (2 * len(me.edges))
+    me.edges.foreach_get("vertices", ends)
+    block_edges = [e for e in range(len(me.edges)) if ends[2 * e] in in_block and ends[2 * e + 1] in in_block]
+    corner = [0, 1, n + 1, n]
+    corner_edges = [e for e in range(len(me.edges)) if ends[2 * e] in corner and ends[2 * e + 1] in corner]
+    middle = (side // 2) * n + side // 2  # corner 0 of facet (500, 500); its edge 0 runs to the next vertex
+    loop_edge = [e for e in range(len(me.edges)) if sorted(ends[2 * e:2 * e + 2]) == [middle, middle + 1]]
+    face_mode, edge_mode = (False, False, True), (False, True, False)
+    block = (block_faces, block_edges, block_verts, face_mode)
+    one_face = ([0], corner_edges, corner, face_mode)
+    one_edge = ([], loop_edge, [middle, middle + 1], edge_mode)
+    ops = {
+        "more": (block, lambda: bpy.ops.mesh.select_more(use_face_step=False)),
+        "less": (block, lambda: bpy.ops.mesh.select_less(use_face_step=False)),
+        "linked": (one_face, lambda: bpy.ops.mesh.select_linked(delimit=set())),
+        "linked_material": (one_face, lambda: bpy.ops.mesh.select_linked(delimit={'MATERIAL'})),
+        "loop": (one_edge, lambda: bpy.ops.mesh.loop_multi_select(ring=False)),
+        "similar_normal": (block, lambda: bpy.ops.mesh.select_similar(type='NORMAL', threshold=10.0 / 180.0)),
+        "mirror": (block, lambda: bpy.ops.mesh.select_mirror(axis={'X'}, extend=False)),
+        "invert": (block, lambda: bpy.ops.mesh.select_all(action='INVERT')),
+    }
+    out = {}
+    for name, (start, op) in ops.items():
+        ms = []
+        for _ in range(reps):
+            set_selection(obj, *start)
+            ms.append(timed(op))
+        out[name] = ms
+        out[name + "_selected"] = me.total_edge_sel if start[3] == edge_mode else me.total_face_sel
+    bpy.ops.object.mode_set(mode='OBJECT')
+    return out
 
 
 def status_kib(key):

@@ -81,6 +81,23 @@ ROWS = [
      "bench_objimport BM_ImportObj; Blender's OBJ importer on the same file"),
 ]
 
+# bench_selectops rows beside Blender's operator on the same grid and selection.
+SELECT_ROWS = [
+    ("select more (through edges)", "BM_More", "more", "mesh.select_more(use_face_step=False) from a 500 x 500 block"),
+    ("select less (through edges)", "BM_Less", "less", "mesh.select_less(use_face_step=False) from the block"),
+    ("select linked", "BM_Linked", "linked", "mesh.select_linked(delimit=set()) from one facet"),
+    ("select linked, stopped at surfaces", "BM_LinkedStoppedAtSurfaces", "linked_material",
+     "mesh.select_linked(delimit={'MATERIAL'}) from one facet"),
+    ("select an edge loop", "BM_EdgeLoop", "loop", "mesh.loop_multi_select(ring=False) from one edge"),
+    ("select similar normal", "BM_SimilarNormal", "similar_normal", "mesh.select_similar(type='NORMAL') from the block"),
+    ("select mirror", "BM_Mirror", "mirror", "mesh.select_mirror(axis={'X'}) of the block, partners found each time"),
+    ("invert the selection", "BM_Invert", "invert", "mesh.select_all(action='INVERT') of the block"),
+]
+for work, bench, op, what in SELECT_ROWS:
+    ROWS.append((work, "ms", lambda r, b=bench: time_ms(ours(r, "select"), b),
+                 lambda r, o=op: statistics.mean(peer(r, "select")[o]),
+                 lambda r, b=bench: counter(ours(r, "select"), b, "x_plain"), "bench_selectops %s; Blender %s" % (bench, what)))
+
 
 def median_of(values):
     values = [v for v in values if v is not None]
@@ -107,6 +124,8 @@ for work, unit, ours_of, peer_of, floor_of, what in ROWS:
         blender.append(b)
         ratios.append(p / b if p is not None and b else None)
         floors.append(f)
+    if not project:
+        continue  # a row group not run (HX_PEER_ONLY)
     floor = median_of(floors)
     print("| %s | %s | %s | %s | %s | %s |" % (
         work, fmt(median_of(project), unit), fmt(median_of(blender), unit),
