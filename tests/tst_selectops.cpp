@@ -15,7 +15,9 @@
 #include <hx/hxundostack.h>
 #include <hx/hxviewportmgr.h>
 
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -466,6 +468,15 @@ void TestSelectOps::menuKeysAndClicks()
     QCOMPARE(mesh->selectedElements(1, false), parse(mesh, 1, QStringLiteral("1-2 5-6 8-9 9-10 13-14")));
     emit select->aboutToShow();
     QVERIFY(command("HxHostSelectRingsAction")->isEnabled());
+
+    // The status line keeps the command's own report after its step is recorded.
+    tool->setSelectionGeometryType(0);
+    mesh->setAllElementsSelected(0, false);
+    mesh->setElementsSelected(0, {0, 3, 6}, true);
+    command("HxHostSelectMirrorExtendAction")->trigger();
+    QCOMPARE(stack->undoText(), QStringLiteral("Select Mirror"));
+    QCOMPARE(window.statusBar()->findChild<QLabel*>()->text(),
+             QStringLiteral("Select Mirror: 5 facets selected; 1 facet without a partner"));
 }
 
 QTEST_MAIN(TestSelectOps)

@@ -79,24 +79,33 @@ int HxPolygonSelectionTool::finishCommand(const QString& name, int count, const 
     return count;
 }
 
+int HxPolygonSelectionTool::runCommand(const QString& name,
+                                       const std::function<int(HxFacetMesh&, const HxMeshAdjacency&, QString&)>& op)
+{
+    int count = -1;
+    QString extra;
+    {
+        // The step is recorded as the gesture ends; the status line then says what it did.
+        HxUndoGesture gesture(name);
+        const HxMeshAdjacency* adjacency = nullptr;
+        if (HxFacetMesh* mesh = meshForCommand(&adjacency))
+            count = op(*mesh, *adjacency, extra);
+    }
+    return finishCommand(name, count, extra);
+}
+
 int HxPolygonSelectionTool::selectMoreBy(int steps)
 {
-    HxUndoGesture gesture(tr("Select More"));
-    const HxMeshAdjacency* adjacency = nullptr;
-    HxFacetMesh* mesh = meshForCommand(&adjacency);
-    if (!mesh || steps < 1)
-        return -1;
-    return finishCommand(tr("Select More"), HxSelectOps::grow(*mesh, *adjacency, getSelectionGeometryType(), m_growMode, steps));
+    return runCommand(tr("Select More"), [&](HxFacetMesh& mesh, const HxMeshAdjacency& adjacency, QString&) {
+        return steps < 1 ? -1 : HxSelectOps::grow(mesh, adjacency, getSelectionGeometryType(), m_growMode, steps);
+    });
 }
 
 int HxPolygonSelectionTool::selectLessBy(int steps)
 {
-    HxUndoGesture gesture(tr("Select Less"));
-    const HxMeshAdjacency* adjacency = nullptr;
-    HxFacetMesh* mesh = meshForCommand(&adjacency);
-    if (!mesh || steps < 1)
-        return -1;
-    return finishCommand(tr("Select Less"), HxSelectOps::shrink(*mesh, *adjacency, getSelectionGeometryType(), m_growMode, steps));
+    return runCommand(tr("Select Less"), [&](HxFacetMesh& mesh, const HxMeshAdjacency& adjacency, QString&) {
+        return steps < 1 ? -1 : HxSelectOps::shrink(mesh, adjacency, getSelectionGeometryType(), m_growMode, steps);
+    });
 }
 
 int HxPolygonSelectionTool::selectMore()
@@ -126,116 +135,84 @@ HxSelectOps::LinkedDelimiters delimitersOf(int bits, double angle, const HxShape
 
 int HxPolygonSelectionTool::selectLinked()
 {
-    HxUndoGesture gesture(tr("Select Linked"));
-    const HxMeshAdjacency* adjacency = nullptr;
-    HxFacetMesh* mesh = meshForCommand(&adjacency);
-    if (!mesh)
-        return -1;
-    const auto d = delimitersOf(m_linkedDelimiters, m_linkedAngle, getCurrentShape(), mesh->getNumFacets());
-    return finishCommand(tr("Select Linked"), HxSelectOps::linked(*mesh, *adjacency, getSelectionGeometryType(), d));
+    return runCommand(tr("Select Linked"), [&](HxFacetMesh& mesh, const HxMeshAdjacency& adjacency, QString&) {
+        const auto d = delimitersOf(m_linkedDelimiters, m_linkedAngle, getCurrentShape(), mesh.getNumFacets());
+        return HxSelectOps::linked(mesh, adjacency, getSelectionGeometryType(), d);
+    });
 }
 
 int HxPolygonSelectionTool::selectLinkedFrom(int element)
 {
-    HxUndoGesture gesture(tr("Select Linked"));
-    const HxMeshAdjacency* adjacency = nullptr;
-    HxFacetMesh* mesh = meshForCommand(&adjacency);
-    const int type = getSelectionGeometryType();
-    if (!mesh || element < 0 || element >= mesh->getNumElements(type))
-        return -1;
-    const auto d = delimitersOf(m_linkedDelimiters, m_linkedAngle, getCurrentShape(), mesh->getNumFacets());
-    const QVector<int> seeds{element};
-    return finishCommand(tr("Select Linked"), HxSelectOps::linked(*mesh, *adjacency, type, d, &seeds));
+    return runCommand(tr("Select Linked"), [&](HxFacetMesh& mesh, const HxMeshAdjacency& adjacency, QString&) {
+        const int type = getSelectionGeometryType();
+        if (element < 0 || element >= mesh.getNumElements(type))
+            return -1;
+        const auto d = delimitersOf(m_linkedDelimiters, m_linkedAngle, getCurrentShape(), mesh.getNumFacets());
+        const QVector<int> seeds{element};
+        return HxSelectOps::linked(mesh, adjacency, type, d, &seeds);
+    });
 }
 
 int HxPolygonSelectionTool::selectLoops()
 {
-    HxUndoGesture gesture(tr("Select Loops"));
-    const HxMeshAdjacency* adjacency = nullptr;
-    HxFacetMesh* mesh = meshForCommand(&adjacency);
-    if (!mesh)
-        return -1;
-    return finishCommand(tr("Select Loops"),
-                         HxSelectOps::selectLoops(*mesh, *adjacency, getSelectionGeometryType(), HxSelectOps::EdgeLoop));
+    return runCommand(tr("Select Loops"), [&](HxFacetMesh& mesh, const HxMeshAdjacency& adjacency, QString&) {
+        return HxSelectOps::selectLoops(mesh, adjacency, getSelectionGeometryType(), HxSelectOps::EdgeLoop);
+    });
 }
 
 int HxPolygonSelectionTool::selectRings()
 {
-    HxUndoGesture gesture(tr("Select Rings"));
-    const HxMeshAdjacency* adjacency = nullptr;
-    HxFacetMesh* mesh = meshForCommand(&adjacency);
-    if (!mesh)
-        return -1;
-    return finishCommand(tr("Select Rings"),
-                         HxSelectOps::selectLoops(*mesh, *adjacency, getSelectionGeometryType(), HxSelectOps::EdgeRing));
+    return runCommand(tr("Select Rings"), [&](HxFacetMesh& mesh, const HxMeshAdjacency& adjacency, QString&) {
+        return HxSelectOps::selectLoops(mesh, adjacency, getSelectionGeometryType(), HxSelectOps::EdgeRing);
+    });
 }
 
 int HxPolygonSelectionTool::selectLoopThrough(int edge)
 {
-    HxUndoGesture gesture(tr("Select Loop"));
-    const HxMeshAdjacency* adjacency = nullptr;
-    HxFacetMesh* mesh = meshForCommand(&adjacency);
-    if (!mesh)
-        return -1;
-    return finishCommand(tr("Select Loop"), HxSelectOps::selectLoopThrough(*mesh, *adjacency, getSelectionGeometryType(),
-                                                                           HxSelectOps::EdgeLoop, edge));
+    return runCommand(tr("Select Loop"), [&](HxFacetMesh& mesh, const HxMeshAdjacency& adjacency, QString&) {
+        return HxSelectOps::selectLoopThrough(mesh, adjacency, getSelectionGeometryType(), HxSelectOps::EdgeLoop, edge);
+    });
 }
 
 int HxPolygonSelectionTool::selectRingThrough(int edge)
 {
-    HxUndoGesture gesture(tr("Select Ring"));
-    const HxMeshAdjacency* adjacency = nullptr;
-    HxFacetMesh* mesh = meshForCommand(&adjacency);
-    if (!mesh)
-        return -1;
-    return finishCommand(tr("Select Ring"), HxSelectOps::selectLoopThrough(*mesh, *adjacency, getSelectionGeometryType(),
-                                                                           HxSelectOps::EdgeRing, edge));
+    return runCommand(tr("Select Ring"), [&](HxFacetMesh& mesh, const HxMeshAdjacency& adjacency, QString&) {
+        return HxSelectOps::selectLoopThrough(mesh, adjacency, getSelectionGeometryType(), HxSelectOps::EdgeRing, edge);
+    });
 }
 
 int HxPolygonSelectionTool::selectSimilar(int kind, double threshold)
 {
-    HxUndoGesture gesture(tr("Select Similar"));
-    const HxMeshAdjacency* adjacency = nullptr;
-    HxFacetMesh* mesh = meshForCommand(&adjacency);
-    if (!mesh)
-        return -1;
-    return finishCommand(tr("Select Similar"),
-                         HxSelectOps::selectSimilar(*mesh, *adjacency, getSelectionGeometryType(), kind, threshold));
+    return runCommand(tr("Select Similar"), [&](HxFacetMesh& mesh, const HxMeshAdjacency& adjacency, QString&) {
+        return HxSelectOps::selectSimilar(mesh, adjacency, getSelectionGeometryType(), kind, threshold);
+    });
 }
 
 int HxPolygonSelectionTool::mirrorSelection(bool extend)
 {
-    HxUndoGesture gesture(tr("Select Mirror"));
-    const HxMeshAdjacency* adjacency = nullptr;
-    HxFacetMesh* mesh = meshForCommand(&adjacency);
-    if (!mesh)
-        return -1;
-    const HxSelectOps::SymmetryMap map = HxSelectOps::buildSymmetryMap(*mesh, getMirrorAxis(), adjacency);
-    int unpaired = 0;
-    const int type = getSelectionGeometryType();
-    const int count = HxSelectOps::mirror(*mesh, *adjacency, type, map, extend, &unpaired);
-    const QString extra = unpaired > 0 ? tr("%1 %2 without a partner").arg(unpaired).arg(elementNoun(type, unpaired)) : QString();
-    return finishCommand(tr("Select Mirror"), count, extra);
+    return runCommand(tr("Select Mirror"), [&](HxFacetMesh& mesh, const HxMeshAdjacency& adjacency, QString& extra) {
+        const HxSelectOps::SymmetryMap map = HxSelectOps::buildSymmetryMap(mesh, getMirrorAxis(), &adjacency);
+        int unpaired = 0;
+        const int type = getSelectionGeometryType();
+        const int count = HxSelectOps::mirror(mesh, adjacency, type, map, extend, &unpaired);
+        if (unpaired > 0)
+            extra = tr("%1 %2 without a partner").arg(unpaired).arg(elementNoun(type, unpaired));
+        return count;
+    });
 }
 
 int HxPolygonSelectionTool::invertSelection()
 {
-    HxUndoGesture gesture(tr("Invert Selection"));
-    const HxMeshAdjacency* adjacency = nullptr;
-    HxFacetMesh* mesh = meshForCommand(&adjacency);
-    if (!mesh)
-        return -1;
-    return finishCommand(tr("Invert Selection"), HxSelectOps::invert(*mesh, *adjacency, getSelectionGeometryType()));
+    return runCommand(tr("Invert Selection"), [&](HxFacetMesh& mesh, const HxMeshAdjacency& adjacency, QString&) {
+        return HxSelectOps::invert(mesh, adjacency, getSelectionGeometryType());
+    });
 }
 
 int HxPolygonSelectionTool::selectBoundary()
 {
-    HxUndoGesture gesture(tr("Select Boundary"));
-    const HxMeshAdjacency* adjacency = nullptr;
-    HxFacetMesh* mesh = meshForCommand(&adjacency);
-    if (!mesh)
-        return -1;
-    return finishCommand(tr("Select Boundary"), HxSelectOps::boundary(*mesh, *adjacency, getSelectionGeometryType()));
+    return runCommand(tr("Select Boundary"), [&](HxFacetMesh& mesh, const HxMeshAdjacency& adjacency, QString&) {
+        return HxSelectOps::boundary(mesh, adjacency, getSelectionGeometryType());
+    });
 }
 
 void HxPolygonSelectionTool::setGrowMode(int mode)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVector3D>
 
+#include <functional>
 #include <memory>
 
 class HxFacetMesh;
@@ -209,6 +210,9 @@ private:
     HxFacetMesh* meshForCommand(const HxMeshAdjacency** adjacency);
     // Signals a command's result and says it on the status line; passes `count` on.
     int finishCommand(const QString& name, int count, const QString& extra = QString());
+    // Runs `op` (the count it selected, or -1; a note for the status line in
+    // its last argument) on the current mesh as one undo step named `name`.
+    int runCommand(const QString& name, const std::function<int(HxFacetMesh&, const HxMeshAdjacency&, QString&)>& op);
 
     // A guarded pointer that also remembers what it pointed at, so that an
     // object deleted under the tool still counts as a change.
