@@ -110,8 +110,6 @@ void forNeighbours(const HxFacetMesh& mesh, const HxMeshAdjacency& adj, const st
     } else {
         if (byEdge) {
             for (int e : adj.edgesOfVertex(i)) {
-                if (!visible[size_t(i)])
-                    continue;
                 bool edgeShown = false;
                 for (int g : adj.facetsOfEdge(e))
                     edgeShown = edgeShown || facetVisible[size_t(g)];
