@@ -188,7 +188,7 @@ BENCHMARK(BM_SimilarNormal)->Unit(benchmark::kMillisecond);
 void BM_Mirror(benchmark::State& state)
 {
     run(state, F, block(F), [](HxFacetMesh& m, const HxMeshAdjacency& a) {
-        return HxSelectOps::mirror(m, a, F, HxSelectOps::buildSymmetryMap(m, 0, &a), false);
+        return HxSelectOps::mirror(m, a, F, HxSelectOps::buildSymmetryMap(m, 0, &a, F), false);
     });
 }
 BENCHMARK(BM_Mirror)->Unit(benchmark::kMillisecond);

@@ -780,7 +780,7 @@ int mirrorFacet(const HxFacetMesh& mesh, const HxMeshAdjacency& adj, int facet, 
 }
 } // namespace
 
-SymmetryMap buildSymmetryMap(const HxVertexMesh& mesh, int axis, const HxMeshAdjacency* adjacency)
+SymmetryMap buildSymmetryMap(const HxVertexMesh& mesh, int axis, const HxMeshAdjacency* adjacency, int onlyType)
 {
     SymmetryMap map;
     const int n = mesh.getNumVertices();
@@ -846,15 +846,19 @@ SymmetryMap buildSymmetryMap(const HxVertexMesh& mesh, int axis, const HxMeshAdj
     }
 
     const auto* facetMesh = qobject_cast<const HxFacetMesh*>(&mesh);
-    if (!facetMesh)
+    if (!facetMesh || onlyType == VertexType)
         return map;
-    map.edges.fill(-1, facetMesh->getNumEdges());
-    for (int e = 0; e < facetMesh->getNumEdges(); ++e) {
-        const HxEdge& edge = facetMesh->getEdge(e);
-        const int a = map.vertices[edge.m_vertIndices[0]], b = map.vertices[edge.m_vertIndices[1]];
-        if (a >= 0 && b >= 0)
-            map.edges[e] = facetMesh->findEdge(a, b);
+    if (onlyType != FacetType) {
+        map.edges.fill(-1, facetMesh->getNumEdges());
+        for (int e = 0; e < facetMesh->getNumEdges(); ++e) {
+            const HxEdge& edge = facetMesh->getEdge(e);
+            const int a = map.vertices[edge.m_vertIndices[0]], b = map.vertices[edge.m_vertIndices[1]];
+            if (a >= 0 && b >= 0)
+                map.edges[e] = facetMesh->findEdge(a, b);
+        }
     }
+    if (onlyType == EdgeType)
+        return map;
     std::unique_ptr<HxMeshAdjacency> own;
     if (!adjacency || &adjacency->mesh() != facetMesh || !adjacency->fits(*facetMesh)) {
         own = std::make_unique<HxMeshAdjacency>(*facetMesh);

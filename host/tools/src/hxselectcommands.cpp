@@ -191,9 +191,9 @@ int HxPolygonSelectionTool::selectSimilar(int kind, double threshold)
 int HxPolygonSelectionTool::mirrorSelection(bool extend)
 {
     return runCommand(tr("Select Mirror"), [&](HxFacetMesh& mesh, const HxMeshAdjacency& adjacency, QString& extra) {
-        const HxSelectOps::SymmetryMap map = HxSelectOps::buildSymmetryMap(mesh, getMirrorAxis(), &adjacency);
-        int unpaired = 0;
         const int type = getSelectionGeometryType();
+        const HxSelectOps::SymmetryMap map = HxSelectOps::buildSymmetryMap(mesh, getMirrorAxis(), &adjacency, type);
+        int unpaired = 0;
         const int count = HxSelectOps::mirror(mesh, adjacency, type, map, extend, &unpaired);
         if (unpaired > 0)
             extra = tr("%1 %2 without a partner").arg(unpaired).arg(elementNoun(type, unpaired));

@@ -148,8 +148,11 @@ struct SymmetryMap
     QVector<int> edges;
     const QVector<int>& ofType(int type) const { return type == 0 ? facets : type == 1 ? edges : vertices; }
 };
-// `adjacency`, when given and of this mesh, saves building one.
-HX_CORE_EXPORT SymmetryMap buildSymmetryMap(const HxVertexMesh& mesh, int axis, const HxMeshAdjacency* adjacency = nullptr);
+// `adjacency`, when given and of this mesh, saves building one; with
+// `onlyType` an element kind, only the partners that kind needs are found
+// (vertices always; the other kind's list stays empty).
+HX_CORE_EXPORT SymmetryMap buildSymmetryMap(const HxVertexMesh& mesh, int axis, const HxMeshAdjacency* adjacency = nullptr,
+                                            int onlyType = -1);
 
 // Selects the partners of the selected elements: in place of the selection,
 // or added to it (`extend`). `unpaired` (when given) gets how many selected
