@@ -31,13 +31,18 @@
 #include <hx/hxviewportmgr.h>
 #include <hx/hxviewtool.h>
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -96,10 +101,12 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
     setSceneFile(QString());
     updateMorphPanel();
     resize(1280, 800);
+    qApp->installEventFilter(this);
 }
 
 HxHostWindow::~HxHostWindow()
 {
+    qApp->removeEventFilter(this);
     // The managers outlive this part of the window (the base deletes them):
     // nothing may call back into it meanwhile.
     disconnect(getViewportMgr(), nullptr, this, nullptr);
@@ -537,6 +544,8 @@ void HxHostWindow::showToolSettings()
     if (!options && !assign)
         return;
     auto* holder = new QWidget;
+    // A click on the pane's background takes the keyboard from a field there.
+    holder->setFocusPolicy(Qt::ClickFocus);
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     if (options)
@@ -672,6 +681,27 @@ bool HxHostWindow::maybeSave()
         hxApp->statusLine(tr("Nothing was changed: the scene is as it was."));
         return false;
     }
+}
+
+bool HxHostWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // On the release: the press has done its work in the field (the value taken, editingFinished sent).
+    if (event->type() != QEvent::KeyRelease)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape)
+        return false;
+    auto* field = qobject_cast<QWidget*>(watched);
+    if (!field || field->window() != this || !field->hasFocus()
+        || !(qobject_cast<QAbstractSpinBox*>(field) || qobject_cast<QLineEdit*>(field)))
+        return false;
+    // A view's own editor (a group's rename) ends its editing itself.
+    for (QWidget* w = field->parentWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<QAbstractItemView*>(w))
+            return false;
+    }
+    m_viewport->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void HxHostWindow::closeEvent(QCloseEvent* event)

@@ -77,6 +77,9 @@ public slots:
 protected:
     // Quitting asks maybeSave() first.
     void closeEvent(QCloseEvent* event) override;
+    // Enter or Escape in a field of the window hands the keyboard back to the
+    // viewport, so that the next key is a command again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void showToolSettings();

@@ -1,6 +1,7 @@
 #include <hx/hxbasicdialog.h>
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,6 +17,7 @@ HxBasicDialog::HxBasicDialog(QWidget* parent, const QString& name) : QDialog(par
     m_buttons->button(QDialogButtonBox::Ok)->setObjectName(name + QStringLiteral("OkBtn"));
     m_buttons->button(QDialogButtonBox::Cancel)->setObjectName(name + QStringLiteral("CancelBtn"));
     layout->addWidget(m_buttons);
+    m_buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &HxBasicDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &HxBasicDialog::reject);
 }
@@ -36,4 +38,37 @@ void HxBasicDialog::accept()
 void HxBasicDialog::reject()
 {
     QDialog::reject();
+}
+
+void HxBasicDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The content was added after the buttons were made: without this the
+    // focus would start on OK and Tab would reach the field last.
+    QWidget* first = nullptr;
+    QWidget* last = nullptr;
+    for (int i = 0; i < m_content->count(); ++i) {
+        QWidget* w = m_content->itemAt(i)->widget();
+        if (!w || !w->isVisibleTo(this))
+            continue;
+        QList<QWidget*> candidates{w};
+        candidates += w->findChildren<QWidget*>();
+        for (QWidget* c : qAsConst(candidates)) {
+            if (!(c->focusPolicy() & Qt::TabFocus) || !c->isEnabled() || !c->isVisibleTo(this))
+                continue;
+            if (!first)
+                first = c;
+            last = c;
+        }
+    }
+    QPushButton* ok = m_buttons->button(QDialogButtonBox::Ok);
+    QPushButton* cancel = m_buttons->button(QDialogButtonBox::Cancel);
+    if (last)
+        setTabOrder(last, ok);
+    setTabOrder(ok, cancel);
+    if (!first)
+        return;
+    first->setFocus(Qt::TabFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(first))
+        edit->selectAll();
 }

@@ -9,7 +9,9 @@ class QVBoxLayout;
 
 // The host's modal dialog: a column of content above OK and Cancel. OK calls
 // accept() and Cancel reject(), both virtual, so a dialog can check its
-// input and stay open.
+// input and stay open. It opens with the first field of the content focused
+// (a line edit's text selected, so typing replaces it), Enter presses OK, and
+// Tab goes from the content to OK, then Cancel.
 class HX_CORE_EXPORT HxBasicDialog : public QDialog
 {
     Q_OBJECT
@@ -25,6 +27,9 @@ public:
 public slots:
     void accept() override;
     void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QVBoxLayout* m_content;
