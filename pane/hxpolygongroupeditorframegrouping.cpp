@@ -11,6 +11,7 @@
 #include "tool/hxgroupkind.h"
 #include "tool/hxpolygongroupeditortool.h"
 
+#include <hx/hxapp.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxmenu.h>
 #include <hx/hxmenubutton.h>
@@ -20,6 +21,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -337,6 +340,12 @@ void HxPolygonGroupEditorFrame::handlevViewContextMenuRequested(QPoint pnt)
         return;
     const QPoint global = d->treeView->viewport()->mapToGlobal(pnt);
     QItemSelectionModel* selection = d->treeView->selectionModel();
+    // A command acts on the group the person pointed at: a group row outside
+    // the selection becomes the selection, one inside keeps the rows chosen
+    // with it. Category rows only offer to create, and leave it alone.
+    const QModelIndex pointed = index.sibling(index.row(), Model::NameColumn);
+    if (index.internalId() >= Model::FaceGroupRow && !selection->isRowSelected(pointed.row(), pointed.parent()))
+        selection->setCurrentIndex(pointed, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const bool oneRow = selection->selectedRows(Model::NameColumn).size() == 1;
     const bool anySelected = !selection->selectedIndexes().isEmpty();
 
@@ -430,6 +439,35 @@ void HxPolygonGroupEditorFrame::handleRemoveSelectedClicked()
         case Model::RigidityGroupRow: rigidityGroups << name; break;
         case Model::SelectionSetRow: selectionSets << name; break;
         default: break;
+        }
+    }
+    if (hxApp && hxApp->showPrompts()) {
+        // What goes, by name: a removal cannot be told from the tree afterwards.
+        QStringList going;
+        const auto name = [&going](const QStringList& names, const QString& one, const QString& many) {
+            if (names.isEmpty())
+                return;
+            QStringList quoted;
+            for (const QString& n : names)
+                quoted << QLatin1Char('"') + n + QLatin1Char('"');
+            going << (names.size() == 1 ? one : many) + QLatin1Char(' ') + quoted.join(QStringLiteral(", "));
+        };
+        name(faceGroups, tr("the face group"), tr("the face groups"));
+        name(surfaces, tr("the surface"), tr("the surfaces"));
+        name(regions, tr("the region"), tr("the regions"));
+        name(rigidityGroups, tr("the rigidity group"), tr("the rigidity groups"));
+        name(selectionSets, tr("the selection set"), tr("the selection sets"));
+        if (going.isEmpty())
+            return;
+        QMessageBox box(QMessageBox::Question, tr("Remove Groups"), tr("Remove %1?").arg(going.join(QStringLiteral("; "))),
+                        QMessageBox::Cancel, this);
+        box.setInformativeText(tr("Undo brings them back."));
+        QPushButton* remove = box.addButton(tr("Remove"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(remove);
+        box.exec();
+        if (box.clickedButton() != remove) {
+            hxApp->statusLine(tr("Nothing was removed."));
+            return;
         }
     }
     HxPolygonGroupEditorTool* tool = d->tool;

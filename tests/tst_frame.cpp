@@ -1174,9 +1174,13 @@ void TestFrame::contextMenuEntries_data()
     QTest::newRow("face group, one row") << 0 << top << Sel{top}
                                          << QStringList{"Assign Selected Faces to Group", "Remove Selected Group(s)"};
     QTest::newRow("face group, two rows") << 0 << top << Sel{top, skin} << QStringList{"Remove Selected Group(s)"};
-    QTest::newRow("face group, nothing selected: empty menu") << 0 << top << Sel{} << QStringList{};
-    QTest::newRow("region, one other row") << 0 << QStringList{"Regions", "Left"} << Sel{front}
-                                           << QStringList{"Assign Selected Faces to Group", "Remove Selected Group(s)"};
+    // The group row under the pointer becomes the selection when it is not in it.
+    QTest::newRow("face group, nothing selected: that row") << 0 << top << Sel{}
+                                                            << QStringList{"Assign Selected Faces to Group", "Remove Selected Group(s)"};
+    QTest::newRow("region, one other row: that row") << 0 << QStringList{"Regions", "Left"} << Sel{front}
+                                                     << QStringList{"Assign Selected Faces to Group", "Remove Selected Group(s)"};
+    QTest::newRow("face group outside two rows: that row") << 0 << top << Sel{front, skin}
+                                                           << QStringList{"Assign Selected Faces to Group", "Remove Selected Group(s)"};
     QTest::newRow("selection set, one row") << 0 << front << Sel{front}
                                             << QStringList{"Assign Selected to Set", "Remove Selected From Set", "-",
                                                            "Remove Selected Set(s)"};
@@ -1206,20 +1210,26 @@ void TestFrame::contextMenuEntries()
     rightClick(row(under));
     QVERIFY(answer->seen);
     QCOMPARE(answer->entries, entries);
-    // A right click leaves the selection alone.
-    QCOMPARE(tree()->selectionModel()->selectedRows(0), before);
+    // A category row or a row already selected leaves the selection alone;
+    // another group row becomes the selection, alone.
+    const QModelIndexList after = tree()->selectionModel()->selectedRows(0);
+    if (under.size() == 1 || selection.contains(under))
+        QCOMPARE(after, before);
+    else
+        QCOMPARE(after, QModelIndexList{row(under)});
 }
 
 void TestFrame::contextMenuAssignsToSelectedRow()
 {
-    // The entries follow the row under the pointer, the command the selection.
+    // The command acts on the row under the pointer, not on a row selected before.
     m_scene.select(0, {4, 5});
     selectRows({{"Selection Sets", "Front"}});
+    const QVector<int> front = members("fset:Front");
     auto answer = answerMenu(QStringLiteral("Assign Selected Faces to Group"));
     rightClick(row({"Face Groups", "Top"}));
     QVERIFY(answer->seen);
-    QCOMPARE(members("fset:Front"), (QVector<int>{0, 1, 4, 5}));
-    QCOMPARE(members("face:Top"), (QVector<int>{6, 7}));
+    QCOMPARE(members("fset:Front"), front);
+    QCOMPARE(members("face:Top"), (QVector<int>{4, 5, 6, 7}));
 
     // Below the rows there is no menu.
     const QPoint below(10, tree()->viewport()->height() - 3);

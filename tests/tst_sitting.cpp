@@ -14,18 +14,22 @@
 #include <hx/hxapp.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
+#include <hx/hxgeometryregion.h>
 #include <hx/hxhostactions.h>
 #include <hx/hxobject.h>
 #include <hx/hxpluginmanager.h>
 #include <hx/hxpolygonselectiontool.h>
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
+#include <hx/hxstyle.h>
 #include <hx/hxundostack.h>
 #include <hx/hxviewportmgr.h>
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -67,6 +71,41 @@ struct HostWindow
     QString status() const { return window.statusBar()->findChild<QLabel*>()->text(); }
     QTreeView* groupTree() const { return window.findChild<QTreeView*>(QStringLiteral("GeometryEditorTreeView")); }
     // The keys go where the application sends them: to the widget with the focus.
+    // The row of that name under the category of that name, at any depth.
+    QModelIndex row(const QString& category, const QString& name) const
+    {
+        const QAbstractItemModel* model = groupTree()->model();
+        std::function<QModelIndex(const QModelIndex&)> find = [&](const QModelIndex& parent) {
+            for (int r = 0; r < model->rowCount(parent); ++r) {
+                const QModelIndex i = model->index(r, 0, parent);
+                if (i.data().toString() == name)
+                    return i;
+                if (const QModelIndex below = find(i); below.isValid())
+                    return below;
+            }
+            return QModelIndex();
+        };
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->index(r, 0).data().toString() == category)
+                return find(model->index(r, 0));
+        }
+        return QModelIndex();
+    }
+    void click(const QModelIndex& row, Qt::MouseButton button) const
+    {
+        QTreeView* tree = groupTree();
+        for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
+            tree->expand(up);
+        tree->scrollTo(row);
+        // The rows are laid out from the event loop.
+        QTRY_VERIFY(tree->visualRect(row).height() > 0);
+        const QPoint at = tree->visualRect(row).center();
+        QTest::mouseClick(tree->viewport(), button, {}, at);
+        if (button == Qt::RightButton) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(tree->viewport(), &event);
+        }
+    }
     static void type(const QString& text)
     {
         QWidget* focus = QApplication::focusWidget();
@@ -81,6 +120,16 @@ struct HostWindow
     }
 
     HxTestEnvironment env;
+    // As hxhost runs: the host style gives the pane its measures.
+    struct Styled
+    {
+        explicit Styled(HxApp* app)
+        {
+            auto* style = new HxStyle;
+            QApplication::setStyle(style);
+            app->setStyle(style);
+        }
+    } styled{env.app()};
     HxHostWindow window;
     HxPluginManager plugins;
     HxSkeleton* figure = nullptr;
@@ -95,6 +144,8 @@ class TestSitting : public QObject
 private slots:
     void nameDialogTakesTypingAndEnter();
     void enterInAFieldHandsTheKeysBack();
+    void rightClickRemovesTheRowUnderTheCursor_data();
+    void rightClickRemovesTheRowUnderTheCursor();
 };
 
 void TestSitting::nameDialogTakesTypingAndEnter()
@@ -187,6 +238,48 @@ void TestSitting::enterInAFieldHandsTheKeysBack()
     QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(1, 1));
     QVERIFY(!field->hasFocus());
     QVERIFY(host.window.isAncestorOf(QApplication::focusWidget()));
+}
+
+void TestSitting::rightClickRemovesTheRowUnderTheCursor_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("Remove") << QStringLiteral("Remove") << true;
+    QTest::newRow("Cancel") << QStringLiteral("Cancel") << false;
+}
+
+void TestSitting::rightClickRemovesTheRowUnderTheCursor()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, removed);
+    HostWindow host;
+    QVERIFY(host.exposed);
+    hxApp->setShowPrompts(true);
+    QTRY_VERIFY(host.row(QStringLiteral("Surfaces"), QStringLiteral("Shirt")).isValid());
+    // A surface chosen earlier, then a right-click on the region "Face".
+    host.click(host.row(QStringLiteral("Surfaces"), QStringLiteral("Shirt")), Qt::LeftButton);
+    QString question;
+    HxModalAnswer::nextTitled(QStringLiteral("Remove Groups"), [&](QWidget* modal) {
+        question = qobject_cast<QMessageBox*>(modal)->text();
+        HxModalAnswer::press(answer)(modal);
+    });
+    auto menu = answerMenu(QStringLiteral("Remove Selected Group(s)"));
+    const QModelIndex face = host.row(QStringLiteral("Regions"), QStringLiteral("Face"));
+    QVERIFY(face.isValid());
+    host.click(face, Qt::RightButton);
+    QTRY_COMPARE(HxModalAnswer::pending(), 0);
+    QVERIFY(menu->seen);
+    QCOMPARE(question, QStringLiteral("Remove the region \"Face\"?"));
+    HxShape* shape = HxShape::getCurrentShapeForNode(host.figure);
+    QVERIFY(shape->findMaterial(QStringLiteral("Shirt")));
+    QCOMPARE(!shape->getGeometryRegion()->findRegion(QStringLiteral("Face")), removed);
+    if (!removed) {
+        QCOMPARE(host.status(), QStringLiteral("Nothing was removed."));
+        return;
+    }
+    // One step, as every removal.
+    host.command("HxHostUndoAction")->trigger();
+    QVERIFY(shape->getGeometryRegion()->findRegion(QStringLiteral("Face")));
 }
 
 QTEST_MAIN(TestSitting)
