@@ -66,6 +66,8 @@ HxFigureAndConditionalGraftDlg::HxFigureAndConditionalGraftDlg(QWidget* parent, 
     }
     d->list->setSelectionMode(QAbstractItemView::SingleSelection);
     addWidget(d->list, 1, Qt::Alignment());
+    requireChoice(d->list, d->entries.isEmpty() ? tr("The scene has no other figure to record the faces on.")
+                                                : tr("Choose the figure or modifier to record the faces on."));
 }
 
 HxFigureAndConditionalGraftDlg::~HxFigureAndConditionalGraftDlg() = default;

@@ -47,6 +47,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
@@ -339,7 +340,7 @@ void HxHostWindow::buildEditMenu()
         {&m_selectAll, tr("Select All"), "HxHostSelectAllAction", "selectAll", QKeySequence::SelectAll,
          tr("Selects every element of the current type.")},
         {&m_deselectAll, tr("Deselect All"), "HxHostDeselectAllAction", "deselectAll", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
-         tr("Deselects every element of the current type.")},
+         tr("Deselects every facet, edge and vertex.")},
         {&m_hideSelected, tr("Hide Selected"), "HxHostHideSelectedAction", "hideSelectedFacets", QKeySequence(Qt::Key_H),
          tr("Hides the selected facets.")},
         {&m_showAll, tr("Show All"), "HxHostShowAllAction", "showAllFacets", QKeySequence(Qt::SHIFT | Qt::Key_H),
@@ -360,6 +361,12 @@ void HxHostWindow::buildEditMenu()
     QAction* limit = edit->addAction(tr("Undo History &Limit..."), this, &HxHostWindow::chooseUndoLimit);
     limit->setObjectName(QStringLiteral("HxHostUndoLimitAction"));
     limit->setStatusTip(tr("Sets how many steps Undo can go back."));
+    // With nothing to take back, the keys still get an answer: the greyed
+    // commands' shortcuts are off, these are on only then.
+    m_nothingToUndo = new QShortcut(m_undo->shortcut(), this);
+    connect(m_nothingToUndo, &QShortcut::activated, hxApp, [] { hxApp->statusLine(tr("Nothing to undo.")); });
+    m_nothingToRedo = new QShortcut(m_redo->shortcut(), this);
+    connect(m_nothingToRedo, &QShortcut::activated, hxApp, [] { hxApp->statusLine(tr("Nothing to redo.")); });
     connect(stack, &QUndoStack::indexChanged, this, &HxHostWindow::updateUndoActions);
     connect(stack, &HxUndoStack::stepRecorded, hxApp, [](const QString& text) { hxApp->statusLine(text); });
     connect(stack, &HxUndoStack::stepApplied, hxApp, [](const QString& text, bool undone) {
@@ -377,6 +384,8 @@ void HxHostWindow::updateUndoActions()
     m_redo->setEnabled(stack->canRedo());
     m_redo->setText(stack->canRedo() ? tr("&Redo %1").arg(stack->redoText()) : tr("&Redo"));
     m_redo->setStatusTip(stack->canRedo() ? tr("Redoes \"%1\".").arg(stack->redoText()) : tr("Nothing to redo."));
+    m_nothingToUndo->setEnabled(!stack->canUndo());
+    m_nothingToRedo->setEnabled(!stack->canRedo());
 }
 
 void HxHostWindow::chooseUndoLimit()

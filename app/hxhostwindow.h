@@ -11,6 +11,7 @@ class QAction;
 class QDockWidget;
 class QLabel;
 class QMenu;
+class QShortcut;
 class QSpinBox;
 
 // hxhost's main window: the viewport in the middle, the active tool's
@@ -115,6 +116,8 @@ private:
     QLabel* m_status;
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
+    QShortcut* m_nothingToUndo = nullptr;
+    QShortcut* m_nothingToRedo = nullptr;
     QAction* m_export = nullptr;
     QAction* m_frameAll = nullptr;
     QAction* m_selectAll = nullptr;

@@ -2,9 +2,13 @@
 
 #include "pane/hxgeometrygrouplistmodel.h"
 
+#include <hx/hxapp.h>
 #include <hx/hxstyle.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPersistentModelIndex>
 
 HxGeometryGroupListModelItemDelegate::HxGeometryGroupListModelItemDelegate(QObject* parent)
     : QStyledItemDelegate(parent)
@@ -40,4 +44,54 @@ void HxGeometryGroupListModelItemDelegate::initStyleOption(QStyleOptionViewItem*
     const QPixmap pixmap = icon.pixmap(option->decorationSize, mode, iconState);
     // One pixmap in every mode: the view's own selection and hover looks cannot change the state shown.
     option->icon = HxStyle::icon(pixmap, pixmap, pixmap, pixmap, pixmap, pixmap, pixmap, pixmap);
+}
+
+void HxGeometryGroupListModelItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    QStyledItemDelegate::setEditorData(editor, index);
+    editor->setProperty("hxOldName", index.data(Qt::EditRole));
+}
+
+void HxGeometryGroupListModelItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    auto* field = qobject_cast<QLineEdit*>(editor);
+    if (!field) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    const QString old = editor->property("hxOldName").toString();
+    const QString name = field->text().trimmed();
+    m_refused = false;
+    if (name == old)
+        return;
+    if (name.isEmpty()) {
+        m_refused = true;
+        if (hxApp)
+            hxApp->statusLine(tr("\"%1\" keeps its name: a group needs a name.").arg(old));
+        return;
+    }
+    if (model->setData(index, field->text(), Qt::EditRole))
+        return;
+    m_refused = true;
+    if (hxApp)
+        hxApp->statusLine(tr("\"%1\" keeps its name: \"%2\" is taken by another group of its kind.").arg(old, name));
+}
+
+bool HxGeometryGroupListModelItemDelegate::eventFilter(QObject* editor, QEvent* event)
+{
+    auto* field = qobject_cast<QLineEdit*>(editor);
+    if (field && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            emit commitData(field);
+            // Refused: the field stays, with what was typed.
+            if (m_refused) {
+                field->selectAll();
+                return true;
+            }
+            emit closeEditor(field, QAbstractItemDelegate::NoHint);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
 }

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTreeWidget>
 #include <QtTest>
@@ -382,9 +383,9 @@ void TestFittingActions::nothingWritten_data()
     QTest::addColumn<int>("command");
     QTest::addColumn<bool>("chooseRow");
     QTest::newRow("graft: cancelled") << int(Graft) << true;
-    QTest::newRow("graft: OK without a row") << int(Graft) << false;
+    QTest::newRow("graft: OK grey without a row") << int(Graft) << false;
     QTest::newRow("auto-hide: cancelled") << int(AutoHide) << true;
-    QTest::newRow("auto-hide: OK without a row") << int(AutoHide) << false;
+    QTest::newRow("auto-hide: OK grey without a row") << int(AutoHide) << false;
 }
 
 void TestFittingActions::nothingWritten()
@@ -395,13 +396,32 @@ void TestFittingActions::nothingWritten()
     giveModifiers(m_scene.jacket, QStringLiteral("SC"));
     m_scene.select(0, {2});
     const QStringList before = records();
-    // Cancel with a row chosen; OK with none.
+    // Cancel with a row chosen; without one, OK is grey and says why.
+    bool greyWithout = false;
+    bool onWith = false;
+    QString why;
     const Seen seen = run(command, chooseRow ? std::function<void(QDialog*)>([](QDialog* dialog) {
         auto* list = dialog->findChild<QListWidget*>();
         list->setCurrentRow(0);
         dialog->reject();
     })
-                                             : choose(QString()));
+                                             : std::function<void(QDialog*)>([&](QDialog* dialog) {
+                                                   auto* list = dialog->findChild<QListWidget*>();
+                                                   auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("HxFigureAndConditionalGraftDlgOkBtn"));
+                                                   greyWithout = ok && !ok->isEnabled();
+                                                   why = ok ? ok->toolTip() : QString();
+                                                   list->setCurrentRow(0);
+                                                   onWith = ok && ok->isEnabled();
+                                                   list->clearSelection();
+                                                   greyWithout = greyWithout && !ok->isEnabled();
+                                                   ok->click();
+                                                   dialog->reject();
+                                               }));
+    if (!chooseRow) {
+        QVERIFY(greyWithout);
+        QVERIFY(onWith);
+        QCOMPARE(why, QStringLiteral("Choose the figure or modifier to record the faces on."));
+    }
     QCOMPARE(seen.dialogs.size(), 1);
     QCOMPARE(seen.rows.size(), 2);
     QCOMPARE(records(), before);

@@ -146,6 +146,9 @@ private slots:
     void enterInAFieldHandsTheKeysBack();
     void rightClickRemovesTheRowUnderTheCursor_data();
     void rightClickRemovesTheRowUnderTheCursor();
+    void renameToATakenNameSaysSoAndStaysOpen();
+    void nothingToUndoOrRedoIsSaid();
+    void deselectAllClearsEveryType();
 };
 
 void TestSitting::nameDialogTakesTypingAndEnter()
@@ -280,6 +283,75 @@ void TestSitting::rightClickRemovesTheRowUnderTheCursor()
     // One step, as every removal.
     host.command("HxHostUndoAction")->trigger();
     QVERIFY(shape->getGeometryRegion()->findRegion(QStringLiteral("Face")));
+}
+
+void TestSitting::renameToATakenNameSaysSoAndStaysOpen()
+{
+    HostWindow host;
+    QVERIFY(host.exposed);
+    QTreeView* tree = host.groupTree();
+    const QModelIndex legs = host.row(QStringLiteral("Face Groups"), QStringLiteral("Legs"));
+    QVERIFY(legs.isValid());
+    tree->edit(legs);
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Torso"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(host.status(), QStringLiteral("\"Legs\" keeps its name: \"Torso\" is taken by another group of its kind."));
+    // Still open, with what was typed.
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->text(), QStringLiteral("Torso"));
+    QVERIFY(host.mesh()->findFaceGroup(QStringLiteral("Legs")));
+    // Mended, it goes through.
+    QTest::keyClicks(editor, QStringLiteral("Feet"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!tree->viewport()->findChild<QLineEdit*>() || !tree->viewport()->findChild<QLineEdit*>()->isVisible());
+    QVERIFY(host.mesh()->findFaceGroup(QStringLiteral("Feet")));
+    QVERIFY(!host.mesh()->findFaceGroup(QStringLiteral("Legs")));
+}
+
+void TestSitting::nothingToUndoOrRedoIsSaid()
+{
+    HostWindow host;
+    QVERIFY(host.exposed);
+    host.window.getViewport()->setFocus();
+    HostWindow::key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(host.status(), QStringLiteral("Nothing to undo."));
+    HostWindow::key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(host.status(), QStringLiteral("Nothing to redo."));
+    // With a step, the same keys take it back and bring it again.
+    host.command("HxHostSelectAllAction")->trigger();
+    const QString step = hxApp->getUndoStack()->undoText();
+    QVERIFY(!step.isEmpty());
+    HostWindow::key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(host.status(), QStringLiteral("Undone: %1").arg(step));
+    HostWindow::key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(host.status(), QStringLiteral("Redone: %1").arg(step));
+    HostWindow::key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(host.status(), QStringLiteral("Nothing to redo."));
+}
+
+void TestSitting::deselectAllClearsEveryType()
+{
+    HostWindow host;
+    QVERIFY(host.exposed);
+    HxFacetMesh* mesh = host.mesh();
+    mesh->setAllElementsSelected(HxFacetMesh::EdgeElements, false);
+    mesh->setAllElementsSelected(HxFacetMesh::FacetElements, false);
+    host.tool()->setSelectionGeometryType(1);
+    host.command("HxHostSelectAllAction")->trigger();
+    host.tool()->setSelectionGeometryType(0);
+    mesh->setElementsSelected(HxFacetMesh::FacetElements, {0, 1}, true);
+    QVERIFY(!mesh->getSelectedElements(HxFacetMesh::EdgeElements).isEmpty());
+    host.command("HxHostDeselectAllAction")->trigger();
+    QVERIFY(mesh->getSelectedElements(HxFacetMesh::FacetElements).isEmpty());
+    QVERIFY(mesh->getSelectedElements(HxFacetMesh::EdgeElements).isEmpty());
+    QVERIFY(mesh->getSelectedElements(HxFacetMesh::VertexElements).isEmpty());
+    // One step takes both back.
+    host.command("HxHostUndoAction")->trigger();
+    QCOMPARE(mesh->getSelectedElements(HxFacetMesh::FacetElements).size(), 2);
+    QCOMPARE(mesh->getSelectedElements(HxFacetMesh::EdgeElements).size(), mesh->getNumEdges());
 }
 
 QTEST_MAIN(TestSitting)

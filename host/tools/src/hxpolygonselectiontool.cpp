@@ -198,14 +198,21 @@ void HxPolygonSelectionTool::selectAll()
     selectAllElements(true);
 }
 
-void HxPolygonSelectionTool::deselectAll()
-{
-    selectAllElements(false);
-}
-
 static HxFacetMesh* meshOf(const HxShape* shape)
 {
     return shape ? qobject_cast<HxFacetMesh*>(shape->getGeometry()) : nullptr;
+}
+
+void HxPolygonSelectionTool::deselectAll()
+{
+    // Every type: edges chosen earlier would stay selected, unseen in facet mode, and count.
+    HxFacetMesh* mesh = meshOf(getCurrentShape());
+    if (!mesh)
+        return;
+    for (int type : {HxFacetMesh::FacetElements, HxFacetMesh::EdgeElements, HxFacetMesh::VertexElements})
+        mesh->setAllElementsSelected(type, false);
+    emit selectionChanged();
+    drawnDataChanged();
 }
 
 void HxPolygonSelectionTool::selectAllElements(bool select)

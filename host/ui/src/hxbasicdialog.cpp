@@ -1,6 +1,8 @@
 #include <hx/hxbasicdialog.h>
 
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,6 +30,19 @@ void HxBasicDialog::addWidget(QWidget* widget, int stretch, Qt::Alignment alignm
 {
     if (widget)
         m_content->addWidget(widget, stretch, alignment);
+}
+
+void HxBasicDialog::requireChoice(QAbstractItemView* view, const QString& why)
+{
+    QPushButton* ok = m_buttons->button(QDialogButtonBox::Ok);
+    const auto follow = [ok, view, why] {
+        const bool chosen = view->selectionModel() && view->selectionModel()->hasSelection();
+        ok->setEnabled(chosen);
+        ok->setToolTip(chosen ? QString() : why);
+    };
+    if (view->selectionModel())
+        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, ok, follow);
+    follow();
 }
 
 void HxBasicDialog::accept()

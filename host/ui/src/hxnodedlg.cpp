@@ -82,6 +82,7 @@ HxNodeDlg::HxNodeDlg(QWidget* parent, HxNode* preselected, const char* className
     if (d->filter)
         d->filter->nodeAddEnded();
     d->tree->expandAll();
+    requireChoice(d->tree, tr("Choose a node first."));
 
     for (auto it = d->nodes.constBegin(); it != d->nodes.constEnd(); ++it) {
         if (preselected && it.value() == preselected && (it.key()->flags() & Qt::ItemIsSelectable)) {

@@ -86,6 +86,8 @@ public slots:
     // Shows every facet; emits visiblityChanged().
     void showAllFacets();
     void selectAll();
+    // Deselects every facet, edge and vertex, whatever the current type
+    // (selectAllElements(false) clears the current type alone).
     void deselectAll();
 
     // Names of the current shape's groups, in the shape's order; empty without a shape.

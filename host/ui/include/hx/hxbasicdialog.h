@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QAbstractItemView;
 class QDialogButtonBox;
 class QVBoxLayout;
 
@@ -23,6 +24,9 @@ public:
     // Appends a widget to the content column, taking ownership.
     void addWidget(QWidget* widget, int stretch = 0, Qt::Alignment alignment = Qt::Alignment());
     QDialogButtonBox* getButtonBox() const { return m_buttons; }
+    // OK stays grey while nothing is selected in `view`, with `why` as its
+    // tool tip: a choice is needed, and OK without one would do nothing.
+    void requireChoice(QAbstractItemView* view, const QString& why);
 
 public slots:
     void accept() override;
