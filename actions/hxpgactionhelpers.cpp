@@ -3,11 +3,14 @@
 #include "tool/hxpolygongroupeditortool.h"
 
 #include <hx/hxapp.h>
+
+#include <QCoreApplication>
 #include <hx/hxbox3.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxmainwindow.h>
 #include <hx/hxnode.h>
 #include <hx/hxsceneassetdata.h>
+#include <hx/hxundostack.h>
 #include <hx/hxviewportmgr.h>
 
 QObject* hxFindActiveTool()
@@ -58,6 +61,35 @@ void hxMarkAssetModified(HxNode* node)
         return;
     node->getSceneAsset()->modifyAsset();
     HxSceneAssetData::clearSource(node);
+}
+
+QString hxDescribeFacetsAndVertices(int facets, int vertices)
+{
+    const auto tr = [](const char* text) { return QCoreApplication::translate("HxPGActions", text); };
+    QStringList parts;
+    if (facets > 0)
+        parts << (facets == 1 ? tr("1 facet") : tr("%1 facets").arg(facets));
+    if (vertices > 0)
+        parts << (vertices == 1 ? tr("1 vertex") : tr("%1 vertices").arg(vertices));
+    return parts.isEmpty() ? QCoreApplication::translate("HxPGActions", "nothing") : parts.join(QCoreApplication::translate("HxPGActions", " and "));
+}
+
+void hxReportLastingChange(const QString& done, int stepsBefore)
+{
+    if (!hxApp)
+        return;
+    const HxUndoStack* stack = hxApp->getUndoStack();
+    const int after = stack ? stack->count() : 0;
+    QString cost;
+    if (after == 0)
+        cost = QCoreApplication::translate("HxPGActions", "the undo history was cleared");
+    else if (after < stepsBefore)
+        cost = QCoreApplication::translate("HxPGActions", "Undo cannot take it back, and earlier steps on it went with it");
+    else
+        cost = QCoreApplication::translate("HxPGActions", "Undo cannot take it back");
+    const QString text = done + QStringLiteral("; ") + cost + QLatin1Char('.');
+    hxApp->log(text);
+    hxApp->statusLine(text);
 }
 
 QWidget* hxPromptParent()

@@ -31,6 +31,14 @@ QVector<int> hxCollectSelectedFacets(const HxFacetMesh& mesh, HxBox3* corners = 
 // After a destructive edit: the node differs from its asset file and no longer points to it.
 void hxMarkAssetModified(HxNode* node);
 
+// After a change Undo cannot take back (a delete, a merge): says on the
+// status line and in the log what went (`done`, a sentence without its full
+// stop) and what it cost the undo history, which holds no step afterwards
+// or only the steps that did not touch what changed.
+void hxReportLastingChange(const QString& done, int stepsBefore);
+// "34 facets and 12 vertices", leaving out a count of 0 ("nothing" when both are).
+QString hxDescribeFacetsAndVertices(int facets, int vertices);
+
 // The parent of the commands' prompts (hxApp's dialog parent; none without an application).
 QWidget* hxPromptParent();
 

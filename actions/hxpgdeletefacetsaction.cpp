@@ -1,9 +1,13 @@
 #include "actions/hxpgdeletefacetsaction.h"
 
+#include "actions/hxpgactionhelpers.h"
 #include "actions/hxselectionrunner.h"
 #include "plugin/hxgeometryeditorconstants.h"
 
+#include <hx/hxapp.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxnode.h>
+#include <hx/hxundostack.h>
 #include <hx/hxindexchangeset.h>
 
 #include <QVector>
@@ -46,12 +50,19 @@ void HxPGDeleteFacetsAction::executeAction()
     const QString question = tr("You are about to delete %1 polygon(s), and any internal vertices, from the base "
                                 "geometry.\nThis cannot be undone! Would you like to continue?")
                                  .arg(facets.size());
+    const int verticesBefore = run.mesh()->getNumVertices();
+    const QString label = run.node()->getLabel();
+    const int steps = hxApp ? hxApp->getUndoStack()->count() : 0;
+    bool installed = false;
     run.confirmAndInstall(text(), question, HxSelectionRunner::UndoLock | HxSelectionRunner::BusyCursor, [&] {
         HxIndexChangeSet changes;
         copy->beginEdit(false);
         const int removed = copy->removeFacetList(facets.size(), facets.constData(), &changes, true);
         copy->finishEdit();
-        if (removed == 0)
-            run.installMesh(changes, copy.get());
+        installed = removed == 0 && run.installMesh(changes, copy.get());
     });
+    if (installed)
+        hxReportLastingChange(tr("Deleted %1 from %2")
+                                  .arg(hxDescribeFacetsAndVertices(facets.size(), verticesBefore - copy->getNumVertices()), label),
+                              steps);
 }

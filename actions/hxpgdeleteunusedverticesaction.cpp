@@ -4,7 +4,10 @@
 #include "actions/hxselectionrunner.h"
 #include "plugin/hxgeometryeditorconstants.h"
 
+#include <hx/hxapp.h>
 #include <hx/hxfacetmesh.h>
+#include <hx/hxnode.h>
+#include <hx/hxundostack.h>
 #include <hx/hxindexchangeset.h>
 
 HxPGDeleteUnusedVerticesAction::HxPGDeleteUnusedVerticesAction()
@@ -34,9 +37,15 @@ void HxPGDeleteUnusedVerticesAction::executeAction()
     const QString question = tr("You are about to delete %1 vertices from the base geometry.\nThis cannot be undone! "
                                 "Would you like to continue?")
                                  .arg(map->getMapSize() - map->getNewCount());
+    const int removed = map->getMapSize() - map->getNewCount();
+    const QString label = run.node()->getLabel();
+    const int steps = hxApp ? hxApp->getUndoStack()->count() : 0;
+    bool installed = false;
     // Asked whatever the prompt setting says (a script answers it), under the undo lock.
     run.confirmAndInstall(text(), question,
                           HxSelectionRunner::AskAlways | HxSelectionRunner::UndoLockFromQuestion
                               | HxSelectionRunner::BusyCursor,
-                          [&] { run.installMesh(changes, newMesh.get()); });
+                          [&] { installed = run.installMesh(changes, newMesh.get()); });
+    if (installed)
+        hxReportLastingChange(tr("Deleted %1 from %2").arg(hxDescribeFacetsAndVertices(0, removed), label), steps);
 }

@@ -1,10 +1,14 @@
 #include "actions/hxpgmergefollowerfacetsaction.h"
 
+#include "actions/hxpgactionhelpers.h"
 #include "actions/hxselectionrunner.h"
 #include "plugin/hxgeometryeditorconstants.h"
 
 #include <hx/hxapp.h>
+#include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
+#include <hx/hxshape.h>
+#include <hx/hxundostack.h>
 
 #include <QMessageBox>
 #include <QPointer>
@@ -35,6 +39,10 @@ void HxPGMergeFollowerFacetsAction::executeAction()
                                  .arg(followers)
                                  .arg(figure->getLabel());
     unsigned result = 0;
+    const int facetsBefore = run.mesh()->getNumFacets();
+    const int verticesBefore = run.mesh()->getNumVertices();
+    const QString label = figure->getLabel();
+    const int steps = hxApp ? hxApp->getUndoStack()->count() : 0;
     const bool merged = run.confirmAndInstall(
         text(), question, HxSelectionRunner::RedrawLock, [&] { result = figure->mergeFollowers(); },
         [&] { return figure && figure->getNumFollowSkeletons() >= 1; });
@@ -46,6 +54,17 @@ void HxPGMergeFollowerFacetsAction::executeAction()
                              QMessageBox::Ok);
         return;
     }
+    const HxFacetMesh* mesh = figure ? qobject_cast<const HxFacetMesh*>(HxShape::getCurrentShapeForNode(figure)
+                                                                             ? HxShape::getCurrentShapeForNode(figure)->getGeometry()
+                                                                             : nullptr)
+                                     : nullptr;
+    hxReportLastingChange((followers == 1 ? tr("Merged 1 figure into \"%1\"").arg(label)
+                                          : tr("Merged %1 figures into \"%2\"").arg(followers).arg(label))
+                              + (mesh ? tr(", which gained %1")
+                                            .arg(hxDescribeFacetsAndVertices(mesh->getNumFacets() - facetsBefore,
+                                                                             mesh->getNumVertices() - verticesBefore))
+                                      : QString()),
+                          steps);
     if (!hxApp || hxApp->showPrompts())
         QMessageBox::information(run.promptParent(), text(), tr("Merge finished successfully."), QMessageBox::Ok);
 }

@@ -472,6 +472,18 @@ void HxHostWindow::buildActionMenus()
         }
         addAction(action); // shortcuts work anywhere in the window
     }
+    // The Delete key deletes what is selected where that is facets.
+    if (HxAction* deleteFacets = getActionMgr()->findAction(QStringLiteral("HxPGDeleteSelectedFacetsAction"))) {
+        auto* key = new QShortcut(QKeySequence(Qt::Key_Delete), this);
+        connect(key, &QShortcut::activated, deleteFacets, [deleteFacets] {
+            HxPolygonSelectionTool* tool = hxActiveSelectionTool();
+            if (tool && tool->getSelectionGeometryType() != 0)
+                hxApp->statusLine(tr("Delete removes selected facets: choose Facets (1) as the selection type first."));
+            else
+                deleteFacets->trigger();
+        });
+        deleteFacets->setToolTip(deleteFacets->toolTip() + tr(" (Delete)"));
+    }
     QToolBar* view = addToolBar(tr("View"));
     view->setObjectName(QStringLiteral("ViewToolBar"));
     view->addWidget(new QLabel(tr(" Subdivision: ")));

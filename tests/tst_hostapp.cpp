@@ -309,7 +309,8 @@ void TestHostApp::deletingFromTheMenuMarksTheSceneModified()
     QCOMPARE(window.windowTitle(), QStringLiteral("sample.hxscene* - hxhost"));
     const QLabel* status = window.statusBar()->findChild<QLabel*>();
     QVERIFY(status);
-    QCOMPARE(status->text(), QStringLiteral("The scene has changes that are not saved."));
+    // What went, after the scene's mark: the title carries that.
+    QCOMPARE(status->text(), QStringLiteral("Deleted 3 facets from Mannequin; the undo history was cleared."));
 
     // The deletion left no vertex unused; the command says so.
     QStringList seen;

@@ -149,6 +149,8 @@ private slots:
     void renameToATakenNameSaysSoAndStaysOpen();
     void nothingToUndoOrRedoIsSaid();
     void deselectAllClearsEveryType();
+    void deleteKeySaysWhatWent();
+    void mergeSaysWhatItAdded();
 };
 
 void TestSitting::nameDialogTakesTypingAndEnter()
@@ -352,6 +354,55 @@ void TestSitting::deselectAllClearsEveryType()
     host.command("HxHostUndoAction")->trigger();
     QCOMPARE(mesh->getSelectedElements(HxFacetMesh::FacetElements).size(), 2);
     QCOMPARE(mesh->getSelectedElements(HxFacetMesh::EdgeElements).size(), mesh->getNumEdges());
+}
+
+void TestSitting::deleteKeySaysWhatWent()
+{
+    HostWindow host;
+    QVERIFY(host.exposed);
+    HxFacetMesh* mesh = host.mesh();
+    const int facets = mesh->getNumFacets();
+    const int vertices = mesh->getNumVertices();
+    mesh->setAllElementsSelected(HxFacetMesh::FacetElements, false);
+    // Two neighbouring facets of the first: their shared corners stay as long as another facet uses them.
+    mesh->setElementsSelected(HxFacetMesh::FacetElements, {0, 1}, true);
+    host.command("HxHostHideSelectedAction")->trigger();
+    QVERIFY(hxApp->getUndoStack()->canUndo());
+    mesh->setElementsSelected(HxFacetMesh::FacetElements, {2, 3}, true);
+    host.window.getViewport()->setFocus();
+
+    // In edge mode the key says why it does nothing.
+    host.tool()->setSelectionGeometryType(1);
+    HostWindow::key(Qt::Key_Delete);
+    QCOMPARE(host.status(), QStringLiteral("Delete removes selected facets: choose Facets (1) as the selection type first."));
+    QCOMPARE(host.mesh()->getNumFacets(), facets);
+
+    host.tool()->setSelectionGeometryType(0);
+    HostWindow::key(Qt::Key_Delete);
+    HxFacetMesh* after = host.mesh();
+    QCOMPARE(after->getNumFacets(), facets - 2);
+    const int went = vertices - after->getNumVertices();
+    const QString said = went > 0 ? QStringLiteral("Deleted 2 facets and %1 vertices from Mannequin; the undo history was cleared.").arg(went)
+                                  : QStringLiteral("Deleted 2 facets from Mannequin; the undo history was cleared.");
+    QCOMPARE(host.status(), said);
+    QVERIFY(!hxApp->getUndoStack()->canUndo());
+    QVERIFY(hxApp->getLog().contains(said));
+}
+
+void TestSitting::mergeSaysWhatItAdded()
+{
+    HostWindow host;
+    QVERIFY(host.exposed);
+    const int facets = host.mesh()->getNumFacets();
+    HxAction* merge = host.action("HxPGMergeFollowerFacetsAction");
+    QVERIFY(merge);
+    QVERIFY(HxModalAnswer::noneOpens([&] { merge->trigger(); }));
+    const int gained = host.mesh()->getNumFacets() - facets;
+    QVERIFY(gained > 0);
+    QVERIFY2(host.status().startsWith(QStringLiteral("Merged 1 figure into \"Mannequin\", which gained %1 facets and ").arg(gained)),
+             qPrintable(host.status()));
+    QVERIFY(host.status().endsWith(QStringLiteral(" vertices; the undo history was cleared.")));
+    QVERIFY(hxApp->getLog().contains(host.status()));
 }
 
 QTEST_MAIN(TestSitting)
