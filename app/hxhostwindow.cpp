@@ -7,6 +7,7 @@
 #include "app/hxobjfile.h"
 #include "app/hxprogressdialog.h"
 #include "app/hxscenefile.h"
+#include "app/hxscenetree.h"
 #include "app/hxselectioncount.h"
 #include "app/hxselectmenu.h"
 
@@ -78,9 +79,15 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
     morphDock->setWidget(m_morphPanel);
     addDockWidget(Qt::RightDockWidgetArea, morphDock);
     QDockWidget* logDock = HxLogPanel::addDock(this);
+    QDockWidget* sceneDock = HxSceneTree::addDock(this);
 
     m_status = new QLabel(this);
     statusBar()->addWidget(m_status, 1);
+    // The object the commands work on, named whatever the last message was.
+    m_active = new QLabel(this);
+    m_active->setObjectName(QStringLiteral("HxHostActiveObjectLbl"));
+    statusBar()->addPermanentWidget(m_active);
+    connect(hxScene, &HxScene::primarySelectionChanged, this, &HxHostWindow::showActiveObject);
     auto* count = new HxSelectionCountLabel(getViewportMgr(), this);
     statusBar()->addPermanentWidget(count);
     // Counted again after any change: the commands' availability follows too.
@@ -96,11 +103,12 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
     m_selectMenu = new HxSelectMenu(this, m_viewport);
     // Where a closed pane comes back.
     QMenu* view = menuBar()->addMenu(tr("&View"));
-    for (QDockWidget* dock : {m_toolDock, morphDock, logDock})
+    for (QDockWidget* dock : {m_toolDock, morphDock, logDock, sceneDock})
         view->addAction(dock->toggleViewAction());
     buildDrawStyleCommands(view);
     setSceneFile(QString());
     updateMorphPanel();
+    showActiveObject();
     resize(1280, 800);
     qApp->installEventFilter(this);
 }
@@ -544,6 +552,15 @@ void HxHostWindow::updateSubdivisionControl()
     m_subdivision->setEnabled(object);
     m_subdivision->setValue(object ? object->getSubDivisionLevel() : 0);
     m_viewport->update();
+}
+
+void HxHostWindow::showActiveObject()
+{
+    disconnect(m_activeLabelWatch);
+    HxNode* node = hxScene ? hxScene->getPrimarySelection() : nullptr;
+    m_active->setText(node ? tr("Active: %1").arg(node->getLabel()) : tr("No active object"));
+    if (node)
+        m_activeLabelWatch = connect(node, &HxElement::labelChanged, this, &HxHostWindow::showActiveObject);
 }
 
 void HxHostWindow::updateMorphPanel()

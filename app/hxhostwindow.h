@@ -89,6 +89,7 @@ private slots:
     void updateTitle();
     void sceneModifiedChanged(bool modified);
     void updateMorphPanel();
+    void showActiveObject();
     void open();
     void save();
     void saveAs();
@@ -114,6 +115,8 @@ private:
     HxMorphPanel* m_morphPanel;
     QSpinBox* m_subdivision = nullptr;
     QLabel* m_status;
+    QLabel* m_active = nullptr;
+    QMetaObject::Connection m_activeLabelWatch;
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
     QShortcut* m_nothingToUndo = nullptr;

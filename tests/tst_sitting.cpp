@@ -7,6 +7,7 @@
 
 #include "app/hxhostwindow.h"
 #include "app/hxsamplescene.h"
+#include "app/hxscenetree.h"
 
 #include <hx/hx3dviewport.h>
 #include <hx/hxaction.h>
@@ -151,6 +152,8 @@ private slots:
     void deselectAllClearsEveryType();
     void deleteKeySaysWhatWent();
     void mergeSaysWhatItAdded();
+    void sceneTreeFollowsTheScene();
+    void sceneTreeChoosesRenamesAndHides();
 };
 
 void TestSitting::nameDialogTakesTypingAndEnter()
@@ -403,6 +406,109 @@ void TestSitting::mergeSaysWhatItAdded()
              qPrintable(host.status()));
     QVERIFY(host.status().endsWith(QStringLiteral(" vertices; the undo history was cleared.")));
     QVERIFY(hxApp->getLog().contains(host.status()));
+}
+
+namespace {
+// The tree's rows, depth first: "label|kind", indented by two blanks a level.
+QStringList treeRows(const QTreeWidget* tree)
+{
+    QStringList rows;
+    const std::function<void(const QTreeWidgetItem*, int)> walk = [&](const QTreeWidgetItem* item, int depth) {
+        rows << QString(depth * 2, QLatin1Char(' ')) + item->text(0) + QLatin1Char('|') + item->text(1);
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i), 0);
+    return rows;
+}
+} // namespace
+
+void TestSitting::sceneTreeFollowsTheScene()
+{
+    HostWindow host;
+    QVERIFY(host.exposed);
+    auto* tree = host.window.findChild<HxSceneTree*>(QStringLiteral("HxSceneTree"));
+    QVERIFY(tree && tree->isVisible());
+    QCOMPARE(treeRows(tree), (QStringList{"Mannequin|Figure", "  hip|Bone", "    chest|Bone", "      neck|Bone", "        head|Bone",
+                                          "          Hat|Rigid follow node of Mannequin", "Shirt|Figure fitted to Mannequin",
+                                          "  shirtHip|Bone", "    shirtChest|Bone"}));
+    // The primary selection is the current row, and the status line names it.
+    QCOMPARE(tree->nodeOf(tree->currentItem()), static_cast<HxNode*>(host.figure));
+    QCOMPARE(host.window.findChild<QLabel*>(QStringLiteral("HxHostActiveObjectLbl"))->text(), QStringLiteral("Active: Mannequin"));
+    HxNode* shirt = hxScene->findNode(QStringLiteral("Shirt"));
+    hxScene->selectAllNodes(false);
+    shirt->select(true);
+    QCOMPARE(tree->nodeOf(tree->currentItem()), shirt);
+    QCOMPARE(host.window.findChild<QLabel*>(QStringLiteral("HxHostActiveObjectLbl"))->text(), QStringLiteral("Active: Shirt"));
+
+    // Renamed in the scene, the row follows, and so does the status line.
+    shirt->setLabel(QStringLiteral("Blouse"));
+    QTRY_COMPARE(tree->itemOf(shirt)->text(0), QStringLiteral("Blouse"));
+    QCOMPARE(host.window.findChild<QLabel*>(QStringLiteral("HxHostActiveObjectLbl"))->text(), QStringLiteral("Active: Blouse"));
+
+    // A node added and one deleted: the rows follow, and the tree holds nothing of the dead one.
+    auto* prop = new HxNode(QStringLiteral("Box"));
+    prop->setLabel(QStringLiteral("Box"));
+    hxScene->addNode(prop);
+    QTRY_VERIFY(tree->itemOf(prop));
+    QCOMPARE(tree->itemOf(prop)->text(1), QStringLiteral("Node"));
+    HxNode* hat = hxScene->findNode(QStringLiteral("Hat"));
+    QTreeWidgetItem* hatRow = tree->itemOf(hat);
+    QVERIFY(hatRow);
+    delete hat;
+    QCOMPARE(tree->nodeOf(hatRow), static_cast<HxNode*>(nullptr));
+    QTRY_VERIFY(!treeRows(tree).join(QLatin1Char(',')).contains(QStringLiteral("Hat")));
+
+    // A merge takes the follower off: its rows go.
+    hxScene->selectAllNodes(false);
+    host.figure->select(true);
+    QVERIFY(HxModalAnswer::noneOpens([&] { host.action("HxPGMergeFollowerFacetsAction")->trigger(); }));
+    QTRY_COMPARE(treeRows(tree), (QStringList{"Mannequin|Figure", "  hip|Bone", "    chest|Bone", "      neck|Bone",
+                                              "        head|Bone", "Box|Node"}));
+    QCOMPARE(tree->nodeOf(tree->currentItem()), static_cast<HxNode*>(host.figure));
+}
+
+void TestSitting::sceneTreeChoosesRenamesAndHides()
+{
+    HostWindow host;
+    QVERIFY(host.exposed);
+    auto* tree = host.window.findChild<HxSceneTree*>(QStringLiteral("HxSceneTree"));
+    QVERIFY(tree);
+    // A click on a row selects that node alone.
+    HxNode* shirt = hxScene->findNode(QStringLiteral("Shirt"));
+    QTreeWidgetItem* row = tree->itemOf(shirt);
+    tree->scrollToItem(row);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row).center());
+    QCOMPARE(hxScene->getPrimarySelection(), shirt);
+    QVERIFY(!host.figure->isSelected());
+
+    // Double-click, type, Enter: renamed.
+    QCoreApplication::processEvents();
+    row = tree->itemOf(shirt);
+    tree->editItem(row, HxSceneTree::NameColumn);
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Jacket"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(shirt->getLabel(), QStringLiteral("Jacket"));
+    QCOMPARE(host.status(), QStringLiteral("Renamed \"Shirt\" to \"Jacket\"."));
+    // An empty name is refused, with a word.
+    QCoreApplication::processEvents();
+    row = tree->itemOf(shirt);
+    QCOMPARE(row->text(HxSceneTree::NameColumn), QStringLiteral("Jacket"));
+    row->setText(HxSceneTree::NameColumn, QStringLiteral(" "));
+    QCOMPARE(shirt->getLabel(), QStringLiteral("Jacket"));
+    QCOMPARE(host.status(), QStringLiteral("\"Jacket\" keeps its name: a node needs a name."));
+
+    // The box hides and shows the node; hidden elsewhere, the box follows.
+    row->setCheckState(HxSceneTree::NameColumn, Qt::Unchecked);
+    QVERIFY(!shirt->isVisible());
+    row->setCheckState(HxSceneTree::NameColumn, Qt::Checked);
+    QVERIFY(shirt->isVisible());
+    host.figure->setVisible(false);
+    QTRY_COMPARE(tree->itemOf(host.figure)->checkState(HxSceneTree::NameColumn), Qt::Unchecked);
 }
 
 QTEST_MAIN(TestSitting)
