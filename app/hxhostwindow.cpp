@@ -110,6 +110,8 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
     updateMorphPanel();
     showActiveObject();
     resize(1280, 800);
+    // Wide enough for a node's name and its kind side by side.
+    resizeDocks({sceneDock}, {290}, Qt::Horizontal);
     qApp->installEventFilter(this);
 }
 

@@ -33,9 +33,9 @@ HxSceneTree::HxSceneTree(QWidget* parent) : QTreeWidget(parent), d(std::make_uni
     setObjectName(QStringLiteral("HxSceneTree"));
     setColumnCount(2);
     setHeaderLabels({tr("Node"), tr("Kind")});
-    header()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
-    header()->setSectionResizeMode(KindColumn, QHeaderView::ResizeToContents);
-    header()->setStretchLastSection(false);
+    // The names whole; the kinds take what is left.
+    header()->setSectionResizeMode(NameColumn, QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     setToolTip(tr("The scene's nodes: choose one to select it, double-click a name to rename it, "
@@ -101,15 +101,21 @@ QString HxSceneTree::kindOf(const HxNode* node)
 {
     if (qobject_cast<const HxBone*>(node))
         return tr("Bone");
-    if (qobject_cast<const HxRigidFollowNode*>(node)) {
-        const HxNode* target = static_cast<const HxRigidFollowNode*>(node)->getFollowTarget();
-        return target ? tr("Rigid follow node of %1").arg(target->getLabel()) : tr("Rigid follow node");
-    }
-    if (const auto* figure = qobject_cast<const HxSkeleton*>(node)) {
-        const HxSkeleton* target = figure->getFollowTarget();
-        return target ? tr("Figure fitted to %1").arg(target->getLabel()) : tr("Figure");
-    }
+    if (qobject_cast<const HxRigidFollowNode*>(node))
+        return tr("Rigid follow node");
+    if (const auto* figure = qobject_cast<const HxSkeleton*>(node))
+        return figure->getFollowTarget() ? tr("Fitted figure") : tr("Figure");
     return node && node->getObject() ? tr("Prop") : tr("Node");
+}
+
+QString HxSceneTree::followedBy(const HxNode* node)
+{
+    const HxNode* target = nullptr;
+    if (const auto* rigid = qobject_cast<const HxRigidFollowNode*>(node))
+        target = rigid->getFollowTarget();
+    else if (const auto* figure = qobject_cast<const HxSkeleton*>(node))
+        target = figure->getFollowTarget();
+    return target ? tr("Follows %1").arg(target->getLabel()) : QString();
 }
 
 QTreeWidgetItem* HxSceneTree::itemOf(const HxNode* node) const
@@ -179,6 +185,7 @@ void HxSceneTree::rebuild()
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
         item->setCheckState(NameColumn, node->isVisible() ? Qt::Checked : Qt::Unchecked);
         item->setToolTip(NameColumn, node->getName());
+        item->setToolTip(KindColumn, followedBy(node));
         d->nodes.insert(item, node);
         d->items.insert(node, item);
         watch(node);

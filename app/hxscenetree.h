@@ -10,7 +10,7 @@ class QMainWindow;
 
 // The scene's nodes as a tree (object name "HxSceneTree"): each node's label
 // with a box that shows or hides it, and its kind (figure, fitted figure,
-// bone, rigid follow node, prop). The primary selection is the current row,
+// bone, rigid follow node, prop; the Kind tool tip names what a node follows). The primary selection is the current row,
 // and choosing a row selects that node alone; double-clicking a label
 // renames the node. The tree follows nodes added, taken off, renamed,
 // deleted or merged away, rebuilt once after a burst of changes; it holds
@@ -29,6 +29,8 @@ public:
     HxNode* nodeOf(const QTreeWidgetItem* item) const;
     // What the Kind column says of `node`.
     static QString kindOf(const HxNode* node);
+    // "Follows Mannequin" for a fitted figure or rigid follow node (its Kind tool tip); empty otherwise.
+    static QString followedBy(const HxNode* node);
 
     // Puts a "Scene" dock holding a tree at the left of `window`.
     static QDockWidget* addDock(QMainWindow* window);

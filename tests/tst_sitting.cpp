@@ -431,10 +431,11 @@ void TestSitting::sceneTreeFollowsTheScene()
     auto* tree = host.window.findChild<HxSceneTree*>(QStringLiteral("HxSceneTree"));
     QVERIFY(tree && tree->isVisible());
     QCOMPARE(treeRows(tree), (QStringList{"Mannequin|Figure", "  hip|Bone", "    chest|Bone", "      neck|Bone", "        head|Bone",
-                                          "          Hat|Rigid follow node of Mannequin", "Shirt|Figure fitted to Mannequin",
+                                          "          Hat|Rigid follow node", "Shirt|Fitted figure",
                                           "  shirtHip|Bone", "    shirtChest|Bone"}));
     // The primary selection is the current row, and the status line names it.
     QCOMPARE(tree->nodeOf(tree->currentItem()), static_cast<HxNode*>(host.figure));
+    QCOMPARE(tree->itemOf(hxScene->findNode(QStringLiteral("Shirt")))->toolTip(HxSceneTree::KindColumn), QStringLiteral("Follows Mannequin"));
     QCOMPARE(host.window.findChild<QLabel*>(QStringLiteral("HxHostActiveObjectLbl"))->text(), QStringLiteral("Active: Mannequin"));
     HxNode* shirt = hxScene->findNode(QStringLiteral("Shirt"));
     hxScene->selectAllNodes(false);
