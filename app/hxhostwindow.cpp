@@ -54,6 +54,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 const char* const HxHostWindow::c_settingsGroup = "hxhost";
 const char* const HxHostWindow::c_undoLimitKey = "UndoHistoryLimit";
 const char* const HxHostWindow::c_lastFolderKey = "LastFolder";
@@ -106,6 +108,7 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
     for (QDockWidget* dock : {m_toolDock, morphDock, logDock, sceneDock})
         view->addAction(dock->toggleViewAction());
     buildDrawStyleCommands(view);
+    buildViewCommands(view);
     setSceneFile(QString());
     updateMorphPanel();
     showActiveObject();
@@ -243,6 +246,70 @@ void HxHostWindow::buildDrawStyleCommands(QMenu* view)
     }
 }
 
+// Views along the axes and the brush's size: keys that work on any desktop.
+void HxHostWindow::buildViewCommands(QMenu* view)
+{
+    view->addSeparator();
+    const struct
+    {
+        QString text;
+        const char* objectName;
+        QVector3D direction;
+        int key;
+    } views[] = {
+        {tr("&Front View"), "HxHostFrontViewAction", QVector3D(0, 0, 1), Qt::Key_1},
+        {tr("S&ide View"), "HxHostSideViewAction", QVector3D(1, 0, 0), Qt::Key_3},
+        {tr("&Top View"), "HxHostTopViewAction", QVector3D(0, 1, 0), Qt::Key_7},
+    };
+    for (const auto& v : views) {
+        QAction* a = addCommand(view, v.text, v.objectName, tr("Looks at the scene along an axis, keeping the distance."));
+        a->setShortcut(QKeySequence(Qt::KeypadModifier | v.key));
+        a->setToolTip(QStringLiteral("%1 (%2)").arg(QString(v.text).remove(QLatin1Char('&')), a->shortcut().toString(QKeySequence::NativeText)));
+        const QVector3D direction = v.direction;
+        connect(a, &QAction::triggered, this, [this, direction] {
+            HxCamera* camera = m_viewport->getCamera();
+            const float distance = (camera->getWSPos() - camera->getTarget()).length();
+            // Straight down would leave "up" undefined: a hair off the axis.
+            const QVector3D along = direction.y() > 0.5f ? QVector3D(0, 1, 0.001f).normalized() : direction;
+            camera->setWSPos(camera->getTarget() + along * distance);
+            m_viewport->update();
+        });
+    }
+    view->addSeparator();
+    const auto brush = [this] { return qobject_cast<Hx3DBrushTool*>(getViewportMgr()->getActiveTool()); };
+    const struct
+    {
+        QAction** action;
+        QString text;
+        const char* objectName;
+        int key;
+        float factor;
+        QString tip;
+    } sizes[] = {
+        {&m_shrinkBrush, tr("Shrink Brush"), "HxHostShrinkBrushAction", Qt::Key_BracketLeft, 1.0f / 1.25f, tr("Makes the brush smaller.")},
+        {&m_growBrush, tr("Grow Brush"), "HxHostGrowBrushAction", Qt::Key_BracketRight, 1.25f, tr("Makes the brush larger.")},
+    };
+    for (const auto& b : sizes) {
+        *b.action = addCommand(view, b.text, b.objectName, b.tip);
+        (*b.action)->setShortcut(QKeySequence(b.key));
+        (*b.action)->setToolTip(QStringLiteral("%1 (%2)").arg(b.text, (*b.action)->shortcut().toString(QKeySequence::NativeText)));
+        const float factor = b.factor;
+        connect(*b.action, &QAction::triggered, this, [brush, factor] {
+            Hx3DBrushTool* tool = brush();
+            if (!tool) {
+                hxApp->statusLine(tr("The active tool has no brush."));
+                return;
+            }
+            // At least a pixel's change each time, within what the pane offers.
+            const float now = tool->getOuterRadius();
+            const float next = std::clamp(factor > 1 ? std::max(now * factor, now + 1) : std::min(now * factor, now - 1), 1.0f, 500.0f);
+            tool->setOuterRadius(next);
+            hxApp->statusLine(tr("Brush radius %1").arg(qRound(next)));
+        });
+    }
+    connect(view, &QMenu::aboutToShow, this, [this, view] { updateMenu(view); });
+}
+
 void HxHostWindow::buildFileMenu()
 {
     QMenu* file = menuBar()->addMenu(tr("&File"));
@@ -310,6 +377,9 @@ void HxHostWindow::updateCommandStates()
     setAvailable(m_copyGroups, HxCopyGroupsCommand::unavailableReason());
     if (m_selectMenu)
         m_selectMenu->updateStates();
+    const bool brush = qobject_cast<Hx3DBrushTool*>(getViewportMgr()->getActiveTool());
+    for (QAction* a : {m_shrinkBrush, m_growBrush})
+        setAvailable(a, brush ? QString() : tr("The active tool has no brush."));
 }
 
 void HxHostWindow::runSelectionCommand(const char* slot, const QString& name)

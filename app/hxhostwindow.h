@@ -100,6 +100,7 @@ private:
     void buildFileMenu();
     void buildEditMenu();
     void buildDrawStyleCommands(QMenu* view);
+    void buildViewCommands(QMenu* view);
     void buildActionMenus();
     void updateUndoActions();
     // Greys the commands that cannot apply now, with the reason as status tip.
@@ -129,5 +130,7 @@ private:
     QAction* m_showAll = nullptr;
     QAction* m_copyGroups = nullptr;
     HxSelectMenu* m_selectMenu = nullptr;
+    QAction* m_shrinkBrush = nullptr;
+    QAction* m_growBrush = nullptr;
     QString m_sceneFile;
 };

@@ -9,7 +9,9 @@
 #include "app/hxsamplescene.h"
 #include "app/hxscenetree.h"
 
+#include <hx/hx3dbrushtool.h>
 #include <hx/hx3dviewport.h>
+#include <hx/hxcamera.h>
 #include <hx/hxaction.h>
 #include <hx/hxactionmgr.h>
 #include <hx/hxapp.h>
@@ -33,6 +35,7 @@
 #include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -154,6 +157,9 @@ private slots:
     void mergeSaysWhatItAdded();
     void sceneTreeFollowsTheScene();
     void sceneTreeChoosesRenamesAndHides();
+    void navigationWithoutAlt_data();
+    void navigationWithoutAlt();
+    void viewAndBrushKeys();
 };
 
 void TestSitting::nameDialogTakesTypingAndEnter()
@@ -510,6 +516,87 @@ void TestSitting::sceneTreeChoosesRenamesAndHides()
     QVERIFY(shirt->isVisible());
     host.figure->setVisible(false);
     QTRY_COMPARE(tree->itemOf(host.figure)->checkState(HxSceneTree::NameColumn), Qt::Unchecked);
+}
+
+void TestSitting::navigationWithoutAlt_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("pans");
+    QTest::newRow("middle orbits") << int(Qt::MiddleButton) << int(Qt::NoModifier) << false;
+    QTest::newRow("Shift+middle pans") << int(Qt::MiddleButton) << int(Qt::ShiftModifier) << true;
+    QTest::newRow("Alt+left orbits") << int(Qt::LeftButton) << int(Qt::AltModifier) << false;
+    QTest::newRow("Alt+Shift+left pans") << int(Qt::LeftButton) << int(Qt::AltModifier | Qt::ShiftModifier) << true;
+}
+
+void TestSitting::navigationWithoutAlt()
+{
+    QFETCH(int, button);
+    QFETCH(int, modifiers);
+    QFETCH(bool, pans);
+    HostWindow host;
+    QVERIFY(host.exposed);
+    Hx3DViewport* viewport = host.window.getViewport();
+    HxCamera* camera = viewport->getCamera();
+    const QVector3D from = camera->getWSPos();
+    const QVector3D target = camera->getTarget();
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    const QPoint start = viewport->rect().center();
+    QTest::mousePress(viewport, Qt::MouseButton(button), mods, start);
+    QMouseEvent move(QEvent::MouseMove, start + QPoint(40, 10), Qt::NoButton, Qt::MouseButtons(button), mods);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::MouseButton(button), mods, start + QPoint(40, 10));
+    QVERIFY(camera->getWSPos() != from);
+    // A pan moves the target with the camera; an orbit keeps the target and the distance.
+    QCOMPARE(camera->getTarget() != target, pans);
+    if (!pans)
+        QVERIFY(qAbs((camera->getWSPos() - target).length() - (from - target).length()) < 1e-3f * (from - target).length());
+    // Nothing was brushed on the way.
+    QVERIFY(host.mesh()->getSelectedElements(HxFacetMesh::FacetElements).isEmpty());
+}
+
+void TestSitting::viewAndBrushKeys()
+{
+    HostWindow host;
+    QVERIFY(host.exposed);
+    Hx3DViewport* viewport = host.window.getViewport();
+    HxCamera* camera = viewport->getCamera();
+    viewport->setFocus();
+    const float distance = (camera->getWSPos() - camera->getTarget()).length();
+    // The number pad's 7 looks down, 1 from the front; the main row's 1 stays the selection type.
+    host.tool()->setSelectionGeometryType(1);
+    HostWindow::key(Qt::Key_7, Qt::KeypadModifier);
+    QVector3D along = (camera->getWSPos() - camera->getTarget()) / distance;
+    QVERIFY(along.y() > 0.99f);
+    HostWindow::key(Qt::Key_1, Qt::KeypadModifier);
+    along = (camera->getWSPos() - camera->getTarget()) / distance;
+    QVERIFY(along.z() > 0.99f);
+    QCOMPARE(host.tool()->getSelectionGeometryType(), 1);
+    QVERIFY(qAbs((camera->getWSPos() - camera->getTarget()).length() - distance) < 1e-3f * distance);
+
+    auto* brush = qobject_cast<Hx3DBrushTool*>(host.tool());
+    QVERIFY(brush);
+    const float radius = brush->getOuterRadius();
+    HostWindow::key(Qt::Key_BracketRight);
+    QVERIFY(brush->getOuterRadius() > radius);
+    HostWindow::key(Qt::Key_BracketLeft);
+    HostWindow::key(Qt::Key_BracketLeft);
+    QVERIFY(brush->getOuterRadius() < radius);
+
+    // Tool tips name the keys; a greyed command says why.
+    QCOMPARE(host.command("HxHostGrowBrushAction")->toolTip(), QStringLiteral("Grow Brush (])"));
+    QVERIFY(host.action("Hx3DBrushFacetSelectionTypeAction")->toolTip().endsWith(QStringLiteral(" (1)")));
+    host.window.getViewportMgr()->setActiveTool(nullptr);
+    QMenu* view = nullptr;
+    for (QAction* a : host.window.menuBar()->actions()) {
+        if (a->text().remove(QLatin1Char('&')) == QLatin1String("View"))
+            view = a->menu();
+    }
+    QVERIFY(view);
+    QMetaObject::invokeMethod(view, "aboutToShow");
+    QAction* grow = host.command("HxHostGrowBrushAction");
+    QVERIFY(!grow->isEnabled());
+    QCOMPARE(grow->statusTip(), QStringLiteral("The active tool has no brush."));
 }
 
 QTEST_MAIN(TestSitting)

@@ -635,10 +635,11 @@ HxViewportTool* Hx3DViewport::activeTool() const
     return tools ? tools->getViewportTool() : nullptr;
 }
 
-// Alt + left orbits (with Shift: pans), the middle button pans, the wheel
-// zooms; the right button asks for the context menu; everything else goes to
-// the active tool, and so does an Alt + left click that did not drag (a
-// press and a release where it began).
+// The middle button orbits, with Shift it pans; Alt + left does the same
+// where the desktop leaves Alt + drag to the window; the wheel zooms; the
+// right button asks for the context menu; everything else goes to the
+// active tool, and so does an Alt + left click that did not drag (a press and
+// a release where it began).
 void Hx3DViewport::mousePressEvent(QMouseEvent* e)
 {
     setModifiers(e->modifiers());
@@ -664,7 +665,7 @@ void Hx3DViewport::mouseMoveEvent(QMouseEvent* e)
     if (m_navigating) {
         const QPoint delta = e->pos() - m_lastDrag;
         m_lastDrag = e->pos();
-        if (e->buttons() & Qt::MiddleButton || e->modifiers() & Qt::ShiftModifier)
+        if (e->modifiers() & Qt::ShiftModifier)
             m_camera->pan(-delta.x() / float(std::max(width(), 1)), delta.y() / float(std::max(height(), 1)));
         else
             m_camera->orbit(-delta.x() * 0.4f, delta.y() * 0.4f);

@@ -67,7 +67,9 @@ void HxAction::styleChange() {}
 void HxAction::updateInlineHelp()
 {
     setStatusTip(m_description);
-    setToolTip(m_description.isEmpty() ? text() : m_description);
+    // The key is learnt where the command is met: in its tool tip.
+    const QString tip = m_description.isEmpty() ? QString(text()).remove(QLatin1Char('&')) : m_description;
+    setToolTip(shortcut().isEmpty() ? tip : tip + QStringLiteral(" (%1)").arg(shortcut().toString(QKeySequence::NativeText)));
 }
 
 QString HxAction::getUnavailableReason() const
