@@ -82,8 +82,15 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
     addDockWidget(Qt::RightDockWidgetArea, morphDock);
     QDockWidget* logDock = HxLogPanel::addDock(this);
     QDockWidget* sceneDock = HxSceneTree::addDock(this);
+    // The side docks reach the bottom: the Log takes its height from the viewport, never from the group tree.
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
 
     m_status = new QLabel(this);
+    // A long message is cut at the count, not laid under it; its tool tip has it whole.
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_status->setMinimumWidth(1);
+    connect(hxApp, &HxApp::statusLineChanged, m_status, &QLabel::setToolTip);
     statusBar()->addWidget(m_status, 1);
     // The object the commands work on, named whatever the last message was.
     m_active = new QLabel(this);
@@ -115,6 +122,12 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
     resize(1280, 800);
     // Wide enough for a node's name and its kind side by side.
     resizeDocks({sceneDock}, {290}, Qt::Horizontal);
+    m_defaultLayout = saveState();
+    view->addSeparator();
+    QAction* reset = view->addAction(tr("Reset &Layout and Settings"));
+    reset->setObjectName(QStringLiteral("HxHostResetLayoutAction"));
+    reset->setStatusTip(tr("Puts the panes back where they start and forgets every saved setting."));
+    connect(reset, &QAction::triggered, this, &HxHostWindow::resetLayoutAndSettings);
     qApp->installEventFilter(this);
 }
 
@@ -308,6 +321,32 @@ void HxHostWindow::buildViewCommands(QMenu* view)
         });
     }
     connect(view, &QMenu::aboutToShow, this, [this, view] { updateMenu(view); });
+}
+
+void HxHostWindow::resetLayoutAndSettings()
+{
+    {
+        HxAppSettings settings;
+        settings.remove(QString());
+        settings.sync();
+    }
+    restoreState(m_defaultLayout);
+    for (QDockWidget* dock : findChildren<QDockWidget*>()) {
+        // The Log shows again when something is logged.
+        if (dock->objectName() != QLatin1String("HxHostLogDock"))
+            dock->show();
+    }
+    resize(1280, 800);
+    hxApp->getUndoStack()->setHistoryLimit(c_defaultUndoLimit);
+    if (QAction* smooth = findChild<QAction*>(QStringLiteral("HxHostSmoothShadedAction")))
+        smooth->trigger();
+    if (HxPolygonSelectionTool* tool = hxActiveSelectionTool())
+        tool->setSelectionGeometryType(0);
+    // Triggering the style wrote it back: a first start has nothing stored.
+    HxAppSettings settings;
+    settings.remove(QString());
+    settings.sync();
+    hxApp->statusLine(tr("The panes are back where they start, and the saved settings are forgotten."));
 }
 
 void HxHostWindow::buildFileMenu()

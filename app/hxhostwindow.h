@@ -46,6 +46,9 @@ public:
     // them, discard them or cancel; true when the caller may go on. Without
     // prompts (scripts) it goes on without asking.
     bool maybeSave();
+    // The panes where a first start puts them, the settings file emptied, and
+    // what the window keeps (draw style, undo limit, selection type) at their defaults.
+    void resetLayoutAndSettings();
 
 public slots:
     // Opens a scene file. A complete copy newer than the file, left beside it
@@ -133,4 +136,5 @@ private:
     QAction* m_shrinkBrush = nullptr;
     QAction* m_growBrush = nullptr;
     QString m_sceneFile;
+    QByteArray m_defaultLayout;
 };

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTreeView>
@@ -160,6 +161,8 @@ private slots:
     void navigationWithoutAlt_data();
     void navigationWithoutAlt();
     void viewAndBrushKeys();
+    void layoutAt1280x800();
+    void resetLayoutAndSettings();
 };
 
 void TestSitting::nameDialogTakesTypingAndEnter()
@@ -597,6 +600,75 @@ void TestSitting::viewAndBrushKeys()
     QAction* grow = host.command("HxHostGrowBrushAction");
     QVERIFY(!grow->isEnabled());
     QCOMPARE(grow->statusTip(), QStringLiteral("The active tool has no brush."));
+}
+
+void TestSitting::layoutAt1280x800()
+{
+    HostWindow host;
+    QVERIFY(host.exposed);
+    host.window.resize(1280, 800);
+    // Something logged opens the Log: it takes its room from the viewport.
+    hxApp->log(QStringLiteral("A line for the log"));
+    auto* log = host.window.findChild<QDockWidget*>(QStringLiteral("HxHostLogDock"));
+    QTRY_VERIFY(log->isVisible());
+    // A long message does not run under the count.
+    hxApp->statusLine(QString(QStringLiteral("A long message ")).repeated(20));
+    QCoreApplication::processEvents();
+    QTreeView* tree = host.groupTree();
+    const QModelIndex first = tree->model()->index(0, 0);
+    QTRY_VERIFY(tree->visualRect(first).height() > 0);
+    const int rows = tree->viewport()->height() / tree->visualRect(first).height();
+    QVERIFY2(rows >= 10, qPrintable(QString::number(rows)));
+    auto* status = host.window.statusBar()->findChild<QLabel*>();
+    auto* count = host.window.statusBar()->findChildren<QLabel*>().last();
+    QVERIFY(status != count);
+    QVERIFY(!status->geometry().intersects(count->geometry()));
+    QVERIFY(count->width() >= count->sizeHint().width());
+
+    // Read back from the picture: the rows of both trees are drawn (their text
+    // makes more than the two tones of an empty view).
+    const QImage shot = host.window.grab().toImage();
+    const auto tones = [&shot, &host](QWidget* w) {
+        const QRect r(w->mapTo(&host.window, QPoint(0, 0)), w->size());
+        QSet<QRgb> seen;
+        for (int y = r.top(); y < r.bottom(); y += 2)
+            for (int x = r.left(); x < r.right(); x += 2)
+                seen.insert(shot.pixel(x, y));
+        return seen.size();
+    };
+    QVERIFY(tones(tree->viewport()) > 8);
+    QVERIFY(tones(host.window.findChild<HxSceneTree*>()->viewport()) > 8);
+
+    // A name dialog shows its whole title.
+    int titleRoom = 0;
+    int titleWidth = 0;
+    HxModalAnswer::whileRunning([&] { host.action("HxPGECreateMaterialGroupAction")->trigger(); },
+                                [&](QWidget* modal) {
+                                    titleRoom = modal->width();
+                                    titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(modal->windowTitle());
+                                    HxModalAnswer::cancel()(modal);
+                                });
+    QVERIFY(titleWidth > 0);
+    QVERIFY(titleRoom >= titleWidth + 100);
+}
+
+void TestSitting::resetLayoutAndSettings()
+{
+    HostWindow host;
+    QVERIFY(host.exposed);
+    host.command("HxHostWireframeAction")->trigger();
+    auto* scene = host.window.findChild<QDockWidget*>(QStringLiteral("HxHostSceneDock"));
+    scene->hide();
+    host.tool()->setSelectionGeometryType(2);
+    QVERIFY(!QSettings(host.env.settingsFile(), QSettings::IniFormat).allKeys().isEmpty());
+
+    host.command("HxHostResetLayoutAction")->trigger();
+    QVERIFY(scene->isVisible());
+    QVERIFY(host.command("HxHostSmoothShadedAction")->isChecked());
+    QCOMPARE(host.tool()->getSelectionGeometryType(), 0);
+    QCOMPARE(host.window.size(), QSize(1280, 800));
+    QCOMPARE(QSettings(host.env.settingsFile(), QSettings::IniFormat).allKeys(), QStringList());
+    QCOMPARE(host.status(), QStringLiteral("The panes are back where they start, and the saved settings are forgotten."));
 }
 
 QTEST_MAIN(TestSitting)

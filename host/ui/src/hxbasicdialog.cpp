@@ -1,6 +1,8 @@
 #include <hx/hxbasicdialog.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QDialogButtonBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -58,6 +60,11 @@ void HxBasicDialog::reject()
 void HxBasicDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The title whole: room for it beside the title bar's buttons.
+    const QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 140;
+    if (width() < titleWidth)
+        resize(titleWidth, height());
     // The content was added after the buttons were made: without this the
     // focus would start on OK and Tab would reach the field last.
     QWidget* first = nullptr;
