@@ -19,6 +19,7 @@
 #include <hx/hxfigure.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxhostactions.h>
+#include <hx/hxmenubutton.h>
 #include <hx/hxobject.h>
 #include <hx/hxpluginmanager.h>
 #include <hx/hxpolygonselectiontool.h>
@@ -650,6 +651,18 @@ void TestSitting::layoutAt1280x800()
                                 });
     QVERIFY(titleWidth > 0);
     QVERIFY(titleRoom >= titleWidth + 100);
+
+    // Choosing a target group with a long name leaves the pane as wide as it was.
+    QWidget* pane = host.window.findChild<QDockWidget*>(QStringLiteral("HxHostToolDock"));
+    auto* target = host.window.findChild<HxMenuButton*>(QStringLiteral("GeometryEditorGroupSelectBtn"));
+    QVERIFY(target);
+    const int width = pane->width();
+    const int wanted = target->sizeHint().width();
+    const int id = target->insertItem(QStringLiteral("A face group with a very long name indeed, longer than the pane"));
+    target->setSelectionID(id);
+    QCoreApplication::processEvents();
+    QCOMPARE(target->sizeHint().width(), wanted);
+    QCOMPARE(pane->width(), width);
 }
 
 void TestSitting::resetLayoutAndSettings()

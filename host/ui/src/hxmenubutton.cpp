@@ -1,5 +1,9 @@
 #include <hx/hxmenubutton.h>
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
 #include <QMenu>
 
 HxMenuButton::HxMenuButton(const QString& name, const QString& text, QWidget* parent)
@@ -70,6 +74,7 @@ void HxMenuButton::refreshText()
 {
     const int i = indexOf(m_selected);
     setText(i >= 0 ? m_items[i].text : m_indeterminate);
+    setToolTip(i >= 0 ? m_items[i].text : QString());
 }
 
 void HxMenuButton::fillMenu()
@@ -81,4 +86,22 @@ void HxMenuButton::fillMenu()
         action->setCheckable(true);
         action->setChecked(item.id == m_selected);
     }
+}
+
+QSize HxMenuButton::sizeHint() const
+{
+    QSize size = QPushButton::sizeHint();
+    const QFontMetrics fm(font());
+    // Measured as the push button measures its text.
+    size.setWidth(size.width() - fm.size(Qt::TextShowMnemonic, text()).width() + fm.size(Qt::TextShowMnemonic, m_indeterminate).width());
+    return size;
+}
+
+QSize HxMenuButton::minimumSizeHint() const
+{
+    QSize size = QPushButton::minimumSizeHint();
+    const QFontMetrics fm(font());
+    size.setWidth(std::max(0, size.width() - fm.size(Qt::TextShowMnemonic, text()).width()
+                                  + fm.size(Qt::TextShowMnemonic, m_indeterminate).width()));
+    return size;
 }

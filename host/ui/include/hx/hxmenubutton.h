@@ -38,6 +38,11 @@ public:
     // chosen item, so that the text shows at once.
     void setIndeterminateText(const QString& text, bool reset);
 
+    // As wide as the indeterminate text asks, whatever is chosen: a long
+    // item's name is cut rather than widening the pane (its tool tip has it).
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 private:
     struct Item
     {
