@@ -172,6 +172,11 @@ const QVector<HxScriptEntry> c_entries = {
     {"HxScriptShape", "removeSelectionSet", {K::ElementType, K::Name}},
     {"HxScriptShape", "createRigidityGroup", {K::Name}},
     {"HxScriptShape", "removeRigidityGroup", {K::Name}},
+    {"HxScriptShape", "renameFaceGroup", {K::Name, K::Name}},
+    {"HxScriptShape", "renameSurface", {K::Name, K::Name}},
+    {"HxScriptShape", "renameRegion", {K::Name, K::Name}},
+    {"HxScriptShape", "renameSelectionSet", {K::ElementType, K::Name, K::Name}},
+    {"HxScriptShape", "renameRigidityGroup", {K::Name, K::Name}},
 
     // Names and labels of nodes, morphs and the other elements
     {"HxBase", "getName", {}},

@@ -4,6 +4,7 @@
 
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
+#include <hx/hxgrouprename.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
 #include <hx/hxrigiditygroup.h>
@@ -716,4 +717,58 @@ void HxScriptShape::removeRigidityGroup(const QString& name)
     HxUndoGesture step(QStringLiteral("Remove Rigidity Group"));
     m_shape->removeRigidityGroup(group);
     mesh->emitChanged();
+}
+
+void HxScriptShape::rename(const QString& kind, bool exists, bool taken, const QString& old, const QString& name,
+                           const std::function<QString()>& rename)
+{
+    if (!exists) {
+        hxScriptRefuse(context(), QScriptContext::ReferenceError, QStringLiteral("There is no %1 \"%2\".").arg(kind, old));
+        return;
+    }
+    if (!newName(name, taken, kind))
+        return;
+    HxUndoGesture step(QStringLiteral("Rename Group"));
+    rename();
+}
+
+void HxScriptShape::renameFaceGroup(const QString& old, const QString& name)
+{
+    if (HxFacetMesh* mesh = liveMesh())
+        rename(QStringLiteral("face group"), mesh->findFaceGroup(old), mesh->findFaceGroup(name), old, name,
+               [&] { return hxRenameFaceGroup(m_shape, mesh, old, name); });
+}
+
+void HxScriptShape::renameSurface(const QString& old, const QString& name)
+{
+    if (HxFacetMesh* mesh = liveMesh())
+        rename(QStringLiteral("surface"), m_shape->findMaterial(old), m_shape->findMaterial(name), old, name,
+               [&] { return hxRenameSurface(m_shape, mesh, old, name); });
+}
+
+void HxScriptShape::renameRegion(const QString& old, const QString& name)
+{
+    if (!liveMesh())
+        return;
+    HxGeometryRegion* root = m_shape->getGeometryRegion();
+    rename(QStringLiteral("region"), root && root->findRegion(old), root && root->findRegion(name), old, name,
+           [&] { return hxRenameRegion(m_shape, old, name); });
+}
+
+void HxScriptShape::renameSelectionSet(const QVariant& type, const QString& old, const QString& name)
+{
+    HxFacetMesh* mesh = liveMesh();
+    const int t = mesh ? elementType(type) : -1;
+    if (t < 0)
+        return;
+    const auto kind = HxFacetShape::SelectionKind(t);
+    rename(c_kindNames[t] + QStringLiteral(" selection set"), m_shape->findSelectionGroup(kind, old),
+           m_shape->findSelectionGroup(kind, name), old, name, [&] { return hxRenameSelectionSet(m_shape, t, old, name); });
+}
+
+void HxScriptShape::renameRigidityGroup(const QString& old, const QString& name)
+{
+    if (liveMesh())
+        rename(QStringLiteral("rigidity group"), m_shape->findRigidityGroup(old), m_shape->findRigidityGroup(name), old,
+               name, [&] { return hxRenameRigidityGroup(m_shape, old, name); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <QPointer>
 #include <QScriptContext>
@@ -111,8 +113,19 @@ public slots:
     // A new, empty rigidity group (fill it with setRigidityGroup); removing one.
     void createRigidityGroup(const QString& name);
     void removeRigidityGroup(const QString& name);
+    // Renames, as the group tree does (what names the group follows); an
+    // unknown group throws a ReferenceError, an empty or taken name an Error.
+    void renameFaceGroup(const QString& old, const QString& name);
+    void renameSurface(const QString& old, const QString& name);
+    void renameRegion(const QString& old, const QString& name);
+    void renameSelectionSet(const QVariant& type, const QString& old, const QString& name);
+    void renameRigidityGroup(const QString& old, const QString& name);
 
 private:
+    // Refuses an unknown group (`exists` false) or an empty or taken name,
+    // then renames through `rename` as one undo step; `kind` names the group in errors.
+    void rename(const QString& kind, bool exists, bool taken, const QString& old, const QString& name,
+                const std::function<QString()>& rename);
     // The shape and its mesh; null after throwing when either is gone.
     HxFacetShape* liveShape() const;
     HxFacetMesh* liveMesh() const;

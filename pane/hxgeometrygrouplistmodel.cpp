@@ -4,6 +4,7 @@
 
 #include <hx/hxfacetmesh.h>
 #include <hx/hxgeometryregion.h>
+#include <hx/hxgrouprename.h>
 #include <hx/hxnode.h>
 #include <hx/hxpolygonselectiontool.h>
 #include <hx/hxrigiditygroup.h>
@@ -199,87 +200,6 @@ int stateOf(const GroupEntry& e, int column)
     return column == Model::SubColumn ? 2 - state : state;
 }
 
-// Renames, one per group kind. Each refuses, with an empty result, a name
-// its kind already has or a group that is gone; otherwise it renames the
-// group in the shape and returns the name the group's row shows.
-
-QString renameFaceGroup(HxShape* shape, HxFacetMesh* mesh, const QString& old, const QString& name)
-{
-    HxSelectionGroup* group = mesh->findFaceGroup(old);
-    if (mesh->findFaceGroup(name) || !group)
-        return QString();
-    mesh->beginEdit(true);
-    group->setName(name);
-    mesh->finishEdit();
-    mesh->emitChanged();
-    HxNode* node = nullptr;
-    for (HxElement* e = shape->getElementParent(); e && !node; e = e->getElementParent())
-        node = qobject_cast<HxNode*>(e);
-    HxSelectionMap* map = node ? node->getSelectionMap() : nullptr;
-    const int pair = map ? map->findPair(old) : -1;
-    if (pair >= 0) {
-        HxNode* paired = map->getPairNode(pair);
-        map->removePair(pair);
-        if (paired)
-            map->addPair(group->objectName(), paired, true);
-    }
-    return name;
-}
-
-QString renameSurface(HxShape* shape, HxFacetMesh* mesh, const QString& old, const QString& name)
-{
-    const int materialIndex = shape->findMaterialIndex(old);
-    if (shape->findMaterial(name) || materialIndex < 0)
-        return QString();
-    HxMaterial* material = shape->getMaterial(materialIndex);
-    HxSelectionGroup* group = mesh->getMaterialGroup(materialIndex);
-    if (!material || !group)
-        return QString();
-    shape->emitMaterialListChanged();
-    material->setName(name);
-    material->setLabel(name);
-    if (HxMaterialSelectionSets* sets = shape->getMaterialSelectionSets(false))
-        sets->updateMaterialNames(old, name, true);
-    shape->updateMaterialTypesToNewName(old, name);
-    if (HxSimulationSettingsProvider* provider = shape->removeSimulationSettingsProvider(old)) {
-        provider->setName(QStringLiteral("HX__SPS_") + name);
-        shape->insertSimulationSettingsProvider(name, provider, nullptr);
-    }
-    group->setName(name);
-    mesh->emitChanged();
-    return name;
-}
-
-QString renameRegion(HxShape* shape, const QString& old, const QString& name)
-{
-    HxGeometryRegion* root = shape->getGeometryRegion();
-    HxGeometryRegion* region = root ? root->findRegion(old) : nullptr;
-    if (!root || root->findRegion(name) || !region)
-        return QString();
-    region->setLabel(name);
-    return region->getName();
-}
-
-QString renameSelectionSet(HxFacetShape* shape, int type, const QString& old, const QString& name)
-{
-    if (!shape || !isSelectionType(type))
-        return QString();
-    const auto kind = HxFacetShape::SelectionKind(type);
-    HxSelectionGroup* group = shape->findSelectionGroup(kind, old);
-    if (!group || shape->findSelectionGroup(kind, name))
-        return QString();
-    group->setName(name);
-    return group->getName();
-}
-
-QString renameRigidityGroup(HxShape* shape, const QString& old, const QString& name)
-{
-    HxRigidityGroup* group = shape->findRigidityGroup(old);
-    if (shape->findRigidityGroup(name) || !group)
-        return QString();
-    group->setName(name);
-    return name;
-}
 } // namespace
 
 namespace {
@@ -653,11 +573,11 @@ bool HxGeometryGroupListModel::setData(const QModelIndex& index, const QVariant&
 
     QString shown;
     switch (id) {
-    case FaceGroupRow: shown = renameFaceGroup(shape, mesh, old, name); break;
-    case SurfaceRow: shown = renameSurface(shape, mesh, old, name); break;
-    case RegionRow: shown = renameRegion(shape, old, name); break;
-    case SelectionSetRow: shown = renameSelectionSet(qobject_cast<HxFacetShape*>(shape), d->type, old, name); break;
-    case RigidityGroupRow: shown = renameRigidityGroup(shape, old, name); break;
+    case FaceGroupRow: shown = hxRenameFaceGroup(shape, mesh, old, name); break;
+    case SurfaceRow: shown = hxRenameSurface(shape, mesh, old, name); break;
+    case RegionRow: shown = hxRenameRegion(shape, old, name); break;
+    case SelectionSetRow: shown = hxRenameSelectionSet(qobject_cast<HxFacetShape*>(shape), d->type, old, name); break;
+    case RigidityGroupRow: shown = hxRenameRigidityGroup(shape, old, name); break;
     default: break;
     }
     if (shown.isEmpty())

@@ -924,6 +924,16 @@ void TestScriptHost::entriesRefuseInexactValues_data()
     QTest::newRow("shape: a facet past the end") << "S.createFaceGroup('Low', [8])"
                                                  << "RangeError: shape.createFaceGroup: facets: index 8 is out of range (0 to 7).";
     QTest::newRow("shape: an unknown region") << "S.setRegionFacets('Nope', [0])" << "ReferenceError: There is no region \"Nope\".";
+    QTest::newRow("shape: renaming an unknown surface") << "S.renameSurface('Nope', 'Cloth')" << "ReferenceError: There is no surface \"Nope\".";
+    QTest::newRow("shape: renaming to a taken name") << "S.renameFaceGroup('Top', 'default')"
+                                                     << "Error: Node \"Figure\" has a face group \"default\" already.";
+    QTest::newRow("shape: renaming an unknown rigidity group") << "S.renameRigidityGroup('Nope', '')"
+                                                              << "ReferenceError: There is no rigidity group \"Nope\".";
+    QTest::newRow("shape: renaming to no name") << "S.renameFaceGroup('Top', '')" << "Error: A face group needs a name.";
+    QTest::newRow("good: a renamed face group keeps its facets")
+        << "var f = S.getFaceGroupFacets('Top').join(); S.renameFaceGroup('Top', 'Upper'); S.getFaceGroupFacets('Upper').join() == f" << "true";
+    QTest::newRow("good: a renamed vertex set") << "S.createSelectionSet(2, 'Rim', [1, 3]); S.renameSelectionSet(2, 'Rim', 'Edge'); S.getSelectionSetMembers(2, 'Edge').join() + ' ' + S.getSelectionSetNames(2).indexOf('Rim')"
+                                                << "1,3 -1";
     QTest::newRow("positions: a vertex past the end") << "S.getMesh().getPositions([14])"
                                                       << "RangeError: mesh.getPositions: vertices[0] 14 is out of range (0 to 13).";
     QTest::newRow("positions: too few numbers") << "S.setPositions([1, 2, 3, 4], [0])"
