@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -453,6 +454,40 @@ bool hxReadWholeFile(const QString& file, QByteArray* bytes, QString* why)
     if (!in.open(QIODevice::ReadOnly))
         return failed(why, in.errorString());
     *bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return failed(why, in.errorString());
+    return true;
+}
+
+HxFileBytes::~HxFileBytes()
+{
+    m_bytes.clear();
+    if (m_mapped)
+        ::munmap(m_mapped, m_mappedSize);
+}
+
+bool HxFileBytes::open(const QString& file, QString* why)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return failed(why, QStringLiteral("the file does not exist"));
+    if (info.isDir())
+        return failed(why, QStringLiteral("it is a folder, not a file"));
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return failed(why, in.errorString());
+    struct stat st;
+    // A regular file is mapped, its pages set up at once rather than one fault at a time.
+    if (::fstat(in.handle(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= INT_MAX) {
+        void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, in.handle(), 0);
+        if (p != MAP_FAILED) {
+            m_mapped = p;
+            m_mappedSize = size_t(st.st_size);
+            m_bytes = QByteArray::fromRawData(static_cast<const char*>(p), int(st.st_size));
+            return true;
+        }
+    }
+    m_bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return failed(why, in.errorString());
     return true;

@@ -17,6 +17,28 @@
 // not exist, is a folder or cannot be read.
 bool hxReadWholeFile(const QString& file, QByteArray* bytes, QString* why);
 
+// The whole of a file in memory, as hxReadWholeFile answers it, but mapped
+// from the system's cache where the file allows it rather than copied; the
+// bytes stay valid while the object lives. A file another program shortens
+// in place while it is mapped cannot be read to its old end.
+class HxFileBytes
+{
+public:
+    HxFileBytes() = default;
+    ~HxFileBytes();
+    HxFileBytes(const HxFileBytes&) = delete;
+    HxFileBytes& operator=(const HxFileBytes&) = delete;
+
+    // False, with `why` set as hxReadWholeFile sets it, when the file cannot be read.
+    bool open(const QString& file, QString* why);
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    void* m_mapped = nullptr;
+    size_t m_mappedSize = 0;
+};
+
 // The file that writing `file` replaces: every symbolic link on the way
 // followed, up to 40 levels as the kernel does, a relative one from its own
 // folder. A link to nothing gives the file it names, which writing makes.

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using HxSceneKeys::c_components;
 using HxSceneKeys::c_count;
@@ -254,13 +255,11 @@ namespace {
 template <class T, class Bad>
 qint64 firstBad(const HxJsonChecker::Block& b, int components, Bad bad)
 {
-    for (qint64 i = 0; i < qint64(b.count) * components; ++i) {
+    return hxFirstBad(qint64(b.count) * components, [&](qint64 i) {
         T value;
         std::memcpy(&value, b.data + sizeof(T) * i, sizeof value);
-        if (bad(value))
-            return i;
-    }
-    return -1;
+        return bad(value);
+    });
 }
 
 } // namespace

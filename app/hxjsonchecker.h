@@ -7,8 +7,46 @@
 #include <QStringList>
 #include <QVector>
 
+#include <hx/hxparallel.h>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
 
 class QVector3D;
+
+// The first of `count` values that `bad(i)` answers true for, or -1; the
+// values are looked at in pieces at once, so `bad` must only read.
+template <class Bad>
+qint64 hxFirstBad(qint64 count, Bad bad)
+{
+    // Values a piece: a small block is looked at in one, on the calling thread.
+    constexpr qint64 c_grain = 1 << 16;
+    const qint64 pieces = (count + c_grain - 1) / c_grain;
+    std::vector<qint64> first(size_t(std::max<qint64>(pieces, 0)), -1);
+    std::atomic<qint64> found{pieces};
+    HxParallel::forPieces(count, c_grain, [&](qint64 begin, qint64 end) {
+        const qint64 piece = begin / c_grain;
+        // A piece past one that found a bad value has nothing to add.
+        if (piece > found.load(std::memory_order_relaxed))
+            return;
+        for (qint64 i = begin; i < end; ++i) {
+            if (bad(i)) {
+                first[size_t(piece)] = i;
+                qint64 seen = found.load(std::memory_order_relaxed);
+                while (piece < seen && !found.compare_exchange_weak(seen, piece, std::memory_order_relaxed)) {
+                }
+                return;
+            }
+        }
+    });
+    for (const qint64 i : first) {
+        if (i >= 0)
+            return i;
+    }
+    return -1;
+}
+
 
 // Reads the values of a JSON document checked for type and range. It keeps
 // the place in the document being read: a value that is not what is

@@ -522,29 +522,45 @@ private:
         At at(r, c_facets);
         const int numFaceGroups = mesh->getNumFaceGroups();
         const int numMaterials = mesh->getNumMaterialGroups();
-        for (int f = 0; f < facets.count; ++f) {
+        const auto record = [&](int f, qint32* c) { std::memcpy(c, facets.data + 24 * qint64(f), 6 * sizeof(qint32)); };
+        const auto badCorner = [&](const qint32* c, int k) {
+            return c[k] < 0 || c[k] >= numVertices || std::find(c, c + k, c[k]) != c + k;
+        };
+        const auto badGroup = [&](const qint32* c) {
+            return c[4] < 0 || c[4] >= numFaceGroups || c[5] < 0 || c[5] >= numMaterials;
+        };
+        // The first bad facet, found in pieces at once; its fault is then named as a walk in order would.
+        const qint64 f = hxFirstBad(facets.count, [&](qint64 i) {
             qint32 c[6];
-            std::memcpy(c, facets.data + 24 * qint64(f), sizeof c);
+            record(int(i), c);
             const int corners = c[3] == -1 ? 3 : 4;
             for (int k = 0; k < corners; ++k) {
-                if (c[k] < 0 || c[k] >= numVertices || std::find(c, c + k, c[k]) != c + k) {
-                    At atFacet(r, f);
-                    At atCorner(r, k);
-                    if (c[k] < 0 || c[k] >= numVertices)
-                        r.fail(QStringLiteral("index %1 is out of range: there are %2 vertices in the mesh").arg(c[k]).arg(numVertices));
-                    r.fail(QStringLiteral("vertex %1 is used twice").arg(c[k]));
-                }
+                if (badCorner(c, k))
+                    return true;
             }
-            if (c[4] < 0 || c[4] >= numFaceGroups || c[5] < 0 || c[5] >= numMaterials) {
-                const bool faceGroup = c[4] < 0 || c[4] >= numFaceGroups;
-                At atFacet(r, f);
-                At atGroup(r, faceGroup ? 4 : 5);
-                r.fail(QStringLiteral("index %1 is out of range: there are %2 %3")
-                           .arg(c[faceGroup ? 4 : 5])
-                           .arg(faceGroup ? numFaceGroups : numMaterials)
-                           .arg(faceGroup ? QStringLiteral("face groups") : QStringLiteral("material groups")));
+            return badGroup(c);
+        });
+        if (f < 0)
+            return;
+        qint32 c[6];
+        record(int(f), c);
+        const int corners = c[3] == -1 ? 3 : 4;
+        for (int k = 0; k < corners; ++k) {
+            if (badCorner(c, k)) {
+                At atFacet(r, int(f));
+                At atCorner(r, k);
+                if (c[k] < 0 || c[k] >= numVertices)
+                    r.fail(QStringLiteral("index %1 is out of range: there are %2 vertices in the mesh").arg(c[k]).arg(numVertices));
+                r.fail(QStringLiteral("vertex %1 is used twice").arg(c[k]));
             }
         }
+        const bool faceGroup = c[4] < 0 || c[4] >= numFaceGroups;
+        At atFacet(r, int(f));
+        At atGroup(r, faceGroup ? 4 : 5);
+        r.fail(QStringLiteral("index %1 is out of range: there are %2 %3")
+                   .arg(c[faceGroup ? 4 : 5])
+                   .arg(faceGroup ? numFaceGroups : numMaterials)
+                   .arg(faceGroup ? QStringLiteral("face groups") : QStringLiteral("material groups")));
     }
 };
 

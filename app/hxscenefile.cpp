@@ -150,11 +150,11 @@ bool HxSceneFile::save(const HxScene& scene, const QString& file, QString* error
 bool HxSceneFile::load(HxScene& scene, const QString& file, QString* error)
 {
     const QString source = QDir::toNativeSeparators(file);
-    QByteArray bytes;
+    HxFileBytes bytes;
     QString why;
-    if (!hxReadWholeFile(file, &bytes, &why))
+    if (!bytes.open(file, &why))
         return setError(error, loadError(source, why));
-    if (!fromBytes(scene, bytes, source, error))
+    if (!fromBytes(scene, bytes.bytes(), source, error))
         return false;
     adoptFile(scene, file);
     return true;

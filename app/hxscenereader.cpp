@@ -9,6 +9,7 @@
 #include <hx/hxfitting.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
+#include <hx/hxparallel.h>
 #include <hx/hxproperty.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxshape.h>
@@ -196,17 +197,28 @@ void HxSceneReader::buildMesh(HxSceneMeshRead& m)
     if (checkOnly && hasBlockData())
         return;
     HxFacetMesh* mesh = m.mesh;
+    // Straight from the blocks into the mesh's own arrays, in pieces at once.
+    constexpr qint64 c_grain = 1 << 16;
+    QVector<float> positions = HxParallel::vectorOf<float>(3 * m.numVertices);
+    float* p = positions.data();
+    HxParallel::forPieces(m.numVertices, c_grain, [&](qint64 begin, qint64 end) {
+        std::memcpy(p + 3 * begin, m.vertices.data + 12 * begin, size_t(12 * (end - begin)));
+    });
+    QVector<HxFacet> facets = HxParallel::vectorOf<HxFacet>(m.facets.count);
+    HxFacet* f = facets.data();
+    HxParallel::forPieces(m.facets.count, c_grain, [&](qint64 begin, qint64 end) {
+        for (qint64 i = begin; i < end; ++i) {
+            qint32 r[6];
+            std::memcpy(r, m.facets.data + 24 * i, sizeof r);
+            std::copy(r, r + 4, f[i].m_vertIndices);
+            f[i].m_faceGroupIndex = quint16(r[4]);
+            f[i].m_materialIndex = quint16(r[5]);
+            f[i].m_baseFacetIndex = qint32(i);
+        }
+    });
     mesh->beginEdit(true);
-    for (int v = 0; v < m.numVertices; ++v) {
-        float p[3];
-        std::memcpy(p, m.vertices.data + 12 * qint64(v), sizeof p);
-        mesh->addVertex(QVector3D(p[0], p[1], p[2]));
-    }
-    for (int f = 0; f < m.facets.count; ++f) {
-        qint32 r[6];
-        std::memcpy(r, m.facets.data + 24 * qint64(f), sizeof r);
-        mesh->addFacet(r[0], r[1], r[2], r[3], r[5], r[4]);
-    }
+    // Every facet was checked as addFacet checks it (the Facets codec).
+    mesh->takeContents(std::move(positions), std::move(facets));
     QString why;
     if (m.corners && !mesh->setCornerAttributes(*m.corners, &why))
         fail(why); // checked by their codec: not reached

@@ -1,11 +1,15 @@
 #include <hx/hxfacetmesh.h>
 
 #include <hx/hxcornerattributes.h>
+#include <hx/hxparallel.h>
 
 #include <QScriptContext>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 const QString HxFacetMesh::c_defaultFaceGroupName = QStringLiteral("default");
@@ -151,6 +155,21 @@ void HxFacetMesh::appendDisjoint(const HxFacetMesh& part, const float* positions
             m_edgesByLowVertex.append(e + edgeOffset);
     }
     m_edgesDerived = edgesCurrent;
+    m_membersDerived = false;
+    finishEdit();
+}
+
+void HxFacetMesh::takeContents(QVector<float> positions, QVector<HxFacet> facets)
+{
+    beginEdit(true);
+    const int numVertices = positions.size() / 3;
+    m_positions = std::move(positions);
+    m_vertexFlags = HxParallel::vectorOf<quint8>(numVertices);
+    m_vertexWeights = HxParallel::vectorOf<float>(numVertices);
+    m_facetFlags = HxParallel::vectorOf<quint8>(facets.size());
+    m_facets = std::move(facets);
+    m_corners.reset();
+    m_edgesDerived = false;
     m_membersDerived = false;
     finishEdit();
 }
@@ -388,35 +407,56 @@ void HxFacetMesh::removeGroup(HxSelectionGroupList& groups, HxNameIndex& names, 
     finishEdit();
 }
 
+namespace {
+// Facets per piece of the edge and member rebuilds.
+constexpr long long c_facetGrain = 32768;
+constexpr long long c_vertexGrain = 65536;
+} // namespace
+
 void HxFacetMesh::rebuildGroupMembers()
 {
-    QVector<QVector<int>> faceMembers(m_faceGroups.size());
-    QVector<QVector<int>> materialMembers(m_materialGroups.size());
-    // Counted first, so that every list is made at its size.
-    {
-        std::vector<int> faceCounts(size_t(m_faceGroups.size()), 0);
-        std::vector<int> materialCounts(size_t(m_materialGroups.size()), 0);
-        for (const HxFacet& f : m_facets) {
-            ++faceCounts[f.m_faceGroupIndex];
-            ++materialCounts[f.m_materialIndex];
-        }
-        for (int g = 0; g < m_faceGroups.size(); ++g)
-            faceMembers[g].reserve(faceCounts[size_t(g)]);
-        for (int g = 0; g < m_materialGroups.size(); ++g)
-            materialMembers[g].reserve(materialCounts[size_t(g)]);
-    }
-    for (int f = 0; f < m_facets.size(); ++f) {
-        faceMembers[m_facets[f].m_faceGroupIndex].append(f);
-        materialMembers[m_facets[f].m_materialIndex].append(f);
-    }
+    // The two kinds at once, each counted first so that every list is made at its size.
+    const auto rebuild = [this](HxSelectionGroupList& groups, quint16 HxFacet::*field) {
+        QVector<QVector<int>> members(groups.size());
+        std::vector<int> counts(size_t(groups.size()), 0);
+        for (const HxFacet& f : qAsConst(m_facets))
+            ++counts[f.*field];
+        for (int g = 0; g < groups.size(); ++g)
+            members[g].reserve(counts[size_t(g)]);
+        const HxFacet* facets = m_facets.constData();
+        for (int f = 0; f < m_facets.size(); ++f)
+            members[facets[f].*field].append(f);
+        // Facets are walked in order, so every list is already ascending.
+        for (int g = 0; g < groups.size(); ++g)
+            groups[g]->setIndices(std::move(members[g]));
+    };
+    std::vector<std::function<void()>> kinds{[&] { rebuild(m_faceGroups, &HxFacet::m_faceGroupIndex); },
+                                             [&] { rebuild(m_materialGroups, &HxFacet::m_materialIndex); }};
+    if (m_facets.size() >= c_facetGrain)
+        HxParallel::runTogether(kinds);
+    else
+        for (const std::function<void()>& kind : kinds)
+            kind();
     m_groupRecordsChanged = false;
-    // Facets are walked in order, so every list is already ascending.
-    for (int g = 0; g < m_faceGroups.size(); ++g)
-        m_faceGroups[g]->setIndices(std::move(faceMembers[g]));
-    for (int g = 0; g < m_materialGroups.size(); ++g)
-        m_materialGroups[g]->setIndices(std::move(materialMembers[g]));
 }
 
+namespace {
+
+// The higher vertex of side `side` (4 * facet + corner).
+int highOf(const HxFacet* facets, int side)
+{
+    const HxFacet& f = facets[side / 4];
+    const int k = side % 4;
+    return std::max(f.m_vertIndices[k], f.m_vertIndices[(k + 1) % f.getNumVertices()]);
+}
+} // namespace
+
+// Edges are numbered as a walk of the facets in order, corner by corner,
+// would meet them: a side starts a new edge unless an earlier side joined the
+// same two vertices. The walk is done in pieces that may run at once: sides
+// go into buckets by their lower vertex, each bucket finds its sides' first
+// (lowest) side per higher vertex, then the facets in order count and number
+// the first sides, and every other side takes its first side's edge.
 void HxFacetMesh::rebuildEdges()
 {
     // Flags and weights of the old edges, by their vertices, to give back to
@@ -436,100 +476,160 @@ void HxFacetMesh::rebuildEdges()
         }
     }
 
-    // Room for every facet side under its lower vertex; the sides of one
-    // edge share a slot, so each vertex's run fills only part of its room.
     const int numVertices = getNumVertices();
     const int numFacets = m_facets.size();
+    HxFacet* facets = m_facets.data();
+    // Sides are numbered 4 * facet + corner: past what an int holds, the walk runs in one piece.
+    const long long grain = 4LL * numFacets > INT_MAX ? numFacets : c_facetGrain;
+
+    // Room for every facet side under its lower vertex.
     std::vector<int> room(size_t(numVertices) + 1, 0);
-    for (const HxFacet& f : m_facets) {
-        const int n = f.getNumVertices();
-        for (int k = 0; k < n; ++k)
-            ++room[size_t(std::min(f.m_vertIndices[k], f.m_vertIndices[(k + 1) % n]))];
-    }
-    int sides = 0;
+    HxParallel::forPieces(numFacets, grain, [&](long long begin, long long end) {
+        for (long long fi = begin; fi < end; ++fi) {
+            const HxFacet& f = facets[fi];
+            const int n = f.getNumVertices();
+            for (int k = 0; k < n; ++k)
+                __atomic_fetch_add(&room[size_t(std::min(f.m_vertIndices[k], f.m_vertIndices[(k + 1) % n]))], 1, __ATOMIC_RELAXED);
+        }
+    });
+    long long sides = 0;
     for (int& r : room) {
         const int count = r;
-        r = sides;
+        r = int(sides);
         sides += count;
     }
-    // Two walks over the facets: the first finds each vertex's distinct
-    // higher neighbours (a slot holds the neighbour), so that the edge array
-    // is made at its size once; the second numbers the edges (a slot then
-    // holds -1 - its edge).
-    std::vector<int> sideEdges(static_cast<size_t>(sides));
-    std::vector<int> filled(size_t(numVertices), 0);
-    for (const HxFacet& f : m_facets) {
-        const int n = f.getNumVertices();
-        for (int k = 0; k < n; ++k) {
-            const int v0 = f.m_vertIndices[k];
-            const int v1 = f.m_vertIndices[(k + 1) % n];
-            const int low = std::min(v0, v1);
-            const int high = std::max(v0, v1);
-            int* first = sideEdges.data() + room[size_t(low)];
-            int* const last = first + filled[size_t(low)];
-            while (first < last && *first != high)
-                ++first;
-            if (first == last) {
-                *first = high;
-                ++filled[size_t(low)];
+    // Sides by their lower vertex; four bytes a side, as few as the walk takes.
+    std::unique_ptr<qint32[]> buckets(new qint32[size_t(sides)]);
+    HxParallel::claim(buckets.get(), size_t(sides) * sizeof(qint32));
+    {
+        std::vector<int> next(room.begin(), room.end() - 1);
+        HxParallel::forPieces(numFacets, grain, [&](long long begin, long long end) {
+            for (long long fi = begin; fi < end; ++fi) {
+                const HxFacet& f = facets[fi];
+                const int n = f.getNumVertices();
+                for (int k = 0; k < n; ++k) {
+                    const int v0 = f.m_vertIndices[k];
+                    const int v1 = f.m_vertIndices[(k + 1) % n];
+                    const int at = __atomic_fetch_add(&next[size_t(std::min(v0, v1))], 1, __ATOMIC_RELAXED);
+                    buckets[size_t(at)] = qint32(4 * fi + k);
+                }
+            }
+        });
+    }
+
+    // Each bucket in side order, its first sides first: the first sides are
+    // the vertex's edges in edge order, each other side points at its first
+    // side through its facet's edge slot until the edges are numbered.
+    std::vector<int> edgesOf(size_t(numVertices), 0);
+    HxParallel::forPieces(numVertices, c_vertexGrain, [&](long long begin, long long end) {
+        for (long long v = begin; v < end; ++v) {
+            qint32* b = buckets.get() + room[size_t(v)];
+            qint32* const e = buckets.get() + room[size_t(v) + 1];
+            // Buckets hold a handful of sides.
+            for (qint32* s = b + 1; s < e; ++s) {
+                const qint32 side = *s;
+                qint32* at = s;
+                for (; at > b && at[-1] > side; --at)
+                    *at = at[-1];
+                *at = side;
+            }
+            // A vertex has few edges: the higher vertices of its first sides, found so far.
+            int highs[16];
+            int firsts = 0;
+            for (qint32* s = b; s < e; ++s) {
+                const int high = highOf(facets, *s);
+                int i = 0;
+                while (i < firsts && (i < 16 ? highs[i] : highOf(facets, b[i])) != high)
+                    ++i;
+                if (i == firsts) {
+                    if (firsts < 16)
+                        highs[firsts] = high;
+                    std::swap(b[firsts++], *s);
+                    facets[b[i] / 4].m_edgeIndices[b[i] % 4] = -2; // a first side
+                } else {
+                    facets[*s / 4].m_edgeIndices[*s % 4] = b[i];
+                }
+            }
+            // The first sides were swapped to the front in side order; the rest is unordered, and unread.
+            edgesOf[size_t(v)] = firsts;
+        }
+    });
+
+    // The first sides, numbered in side order: counted per piece, then numbered.
+    const long long pieces = (numFacets + grain - 1) / grain;
+    std::vector<int> startOf(size_t(pieces) + 1, 0);
+    HxParallel::forPieces(numFacets, grain, [&](long long begin, long long end) {
+        int count = 0;
+        for (long long fi = begin; fi < end; ++fi) {
+            for (int k = 0; k < facets[fi].getNumVertices(); ++k)
+                count += facets[fi].m_edgeIndices[k] == -2;
+        }
+        startOf[size_t(begin / grain) + 1] = count;
+    });
+    for (size_t p = 0; p < size_t(pieces); ++p)
+        startOf[p + 1] += startOf[p];
+    const int numEdges = startOf[size_t(pieces)];
+    m_edges = HxParallel::vectorOf<HxEdge>(numEdges);
+    HxEdge* edges = m_edges.data();
+    HxParallel::forPieces(numFacets, grain, [&](long long begin, long long end) {
+        int next = startOf[size_t(begin / grain)];
+        for (long long fi = begin; fi < end; ++fi) {
+            HxFacet& f = facets[fi];
+            const int n = f.getNumVertices();
+            for (int k = 0; k < 4; ++k) {
+                if (k >= n) {
+                    f.m_edgeIndices[k] = -1;
+                } else if (f.m_edgeIndices[k] == -2) {
+                    HxEdge& edge = edges[next];
+                    edge.m_vertIndices[0] = f.m_vertIndices[k];
+                    edge.m_vertIndices[1] = f.m_vertIndices[(k + 1) % n];
+                    edge.m_facetIndex = int(fi);
+                    edge.m_slotCode = quint8(1 + k);
+                    // Marked as numbered: the sides pointing here read the number back.
+                    f.m_edgeIndices[k] = -3 - next++;
+                }
             }
         }
-    }
-    int distinct = 0;
-    for (const int count : filled)
-        distinct += count;
-
-    m_edges = QVector<HxEdge>();
-    m_edges.reserve(distinct);
-    for (int fi = 0; fi < numFacets; ++fi) {
-        HxFacet& f = m_facets[fi];
-        const int n = f.getNumVertices();
-        for (int k = 0; k < 4; ++k)
-            f.m_edgeIndices[k] = -1;
-        for (int k = 0; k < n; ++k) {
-            const int v0 = f.m_vertIndices[k];
-            const int v1 = f.m_vertIndices[(k + 1) % n];
-            const int low = std::min(v0, v1);
-            const int high = std::max(v0, v1);
-            int* first = sideEdges.data() + room[size_t(low)];
-            const auto endsAt = [&](int slot) {
+    });
+    // Every other side follows its first side, which a side before it holds.
+    HxParallel::forPieces(numFacets, grain, [&](long long begin, long long end) {
+        for (long long fi = begin; fi < end; ++fi) {
+            HxFacet& f = facets[fi];
+            for (int k = 0; k < f.getNumVertices(); ++k) {
+                const int slot = f.m_edgeIndices[k];
                 if (slot >= 0)
-                    return slot == high;
-                const HxEdge& e = m_edges[-1 - slot];
-                return std::max(e.m_vertIndices[0], e.m_vertIndices[1]) == high;
-            };
-            while (!endsAt(*first))
-                ++first;
-            if (*first >= 0) {
-                HxEdge edge;
-                edge.m_vertIndices[0] = v0;
-                edge.m_vertIndices[1] = v1;
-                edge.m_facetIndex = fi;
-                edge.m_slotCode = quint8(1 + k);
-                *first = -1 - m_edges.size();
-                m_edges.append(edge);
+                    f.m_edgeIndices[k] = facets[slot / 4].m_edgeIndices[slot % 4];
             }
-            f.m_edgeIndices[k] = -1 - *first;
         }
-    }
+    });
+    HxParallel::forPieces(numFacets, grain, [&](long long begin, long long end) {
+        for (long long fi = begin; fi < end; ++fi) {
+            HxFacet& f = facets[fi];
+            for (int k = 0; k < f.getNumVertices(); ++k)
+                f.m_edgeIndices[k] = -3 - f.m_edgeIndices[k];
+        }
+    });
 
-    // The filled part of each vertex's room is its run of the lookup.
-    const int numEdges = m_edges.size();
-    // Made at their size: resizing rounds the room up.
-    m_edgeLookupStart = QVector<int>(numVertices + 1);
-    m_edgesByLowVertex = QVector<int>(numEdges);
+    // The lookup: each vertex's first sides are its edges in edge order.
+    m_edgeLookupStart = HxParallel::vectorOf<int>(numVertices + 1);
+    int* start = m_edgeLookupStart.data();
+    for (int v = 0, at = 0; v <= numVertices; ++v) {
+        start[v] = at;
+        if (v < numVertices)
+            at += edgesOf[size_t(v)];
+    }
+    m_edgesByLowVertex = HxParallel::vectorOf<int>(numEdges);
     int* byLow = m_edgesByLowVertex.data();
-    int at = 0;
-    for (int v = 0; v < numVertices; ++v) {
-        m_edgeLookupStart[v] = at;
-        const int* from = sideEdges.data() + room[size_t(v)];
-        for (int i = 0; i < filled[size_t(v)]; ++i)
-            byLow[at++] = -1 - from[i];
-    }
-    m_edgeLookupStart[numVertices] = at;
+    HxParallel::forPieces(numVertices, c_vertexGrain, [&](long long begin, long long end) {
+        for (long long v = begin; v < end; ++v) {
+            const qint32* b = buckets.get() + room[size_t(v)];
+            for (int i = 0; i < edgesOf[size_t(v)]; ++i)
+                byLow[start[v] + i] = facets[b[i] / 4].m_edgeIndices[b[i] % 4];
+        }
+    });
 
-    m_edgeFlags = QVector<quint8>(numEdges, 0);
-    m_edgeWeights = QVector<float>(numEdges, 0.0f);
+    m_edgeFlags = HxParallel::vectorOf<quint8>(numEdges);
+    m_edgeWeights = HxParallel::vectorOf<float>(numEdges);
     for (const Kept& k : kept) {
         const int e = lookUpEdge(k.low, k.high);
         if (e >= 0) {

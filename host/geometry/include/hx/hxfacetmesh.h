@@ -84,6 +84,12 @@ public:
     // follow this mesh's in the order a rebuild would give them, so none is
     // derived again. Opens and closes a topology edit.
     void appendDisjoint(const HxFacetMesh& part, const float* positions, const QVector3D& shift);
+    // Replaces every vertex and facet by these, taking the arrays over
+    // without a copy: `positions` three floats a vertex, `facets` with their
+    // corners, groups and base facets set (edges are derived). Flags and
+    // weights start at 0, corner attributes are dropped, groups stay. For a
+    // loader that has checked the facets as addFacet would: nothing is checked here.
+    void takeContents(QVector<float> positions, QVector<HxFacet> facets);
 
     const HxFacet& getFacet(int index) const { return m_facets.at(index); }
     // Gives a facet new corners (d < 0 for a triangle); false, with nothing
