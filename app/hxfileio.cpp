@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -191,7 +192,7 @@ bool isNewer(const struct timespec& a, const struct timespec& b)
 // it, every byte and the sync to disk checked: a full disk shows at any of
 // write, fsync and close. `created` names the file once it exists, finished
 // or not, for the caller to remove.
-bool writeNewFile(const QByteArray& prefix, const QByteArray& bytes, mode_t mode, QByteArray* created, QString* why)
+bool writeNewFile(const QByteArray& prefix, const QVector<HxFilePart>& parts, mode_t mode, QByteArray* created, QString* why)
 {
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
@@ -202,13 +203,18 @@ bool writeNewFile(const QByteArray& prefix, const QByteArray& bytes, mode_t mode
         else if (errno != EEXIST || attempt == 100)
             return systemFailed(why);
     }
-    for (const char* p = bytes.constData(), *end = p + bytes.size(); p < end;) {
-        const ssize_t n = ::write(fd, p, size_t(end - p));
-        if (n == 0)
-            errno = ENOSPC; // nothing written and no error: a full disk by another name
-        if (n <= 0 && errno != EINTR)
-            return failedOn(fd, why);
-        p += std::max<ssize_t>(n, 0);
+    static const char c_zeros[64] = {};
+    for (const HxFilePart& part : parts) {
+        for (qint64 done = 0; done < part.size;) {
+            const char* p = part.data ? part.data + done : c_zeros;
+            const size_t step = size_t(part.data ? part.size - done : std::min<qint64>(part.size - done, sizeof c_zeros));
+            const ssize_t n = ::write(fd, p, step);
+            if (n == 0)
+                errno = ENOSPC; // nothing written and no error: a full disk by another name
+            if (n <= 0 && errno != EINTR)
+                return failedOn(fd, why);
+            done += std::max<ssize_t>(n, 0);
+        }
     }
     // A filesystem that cannot sync (EINVAL, ENOTSUP) has nothing to say about the data.
     if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP)
@@ -217,6 +223,19 @@ bool writeNewFile(const QByteArray& prefix, const QByteArray& bytes, mode_t mode
     if (::close(fd) != 0 && errno != EINTR)
         return systemFailed(why);
     return true;
+}
+
+bool writeNewFile(const QByteArray& prefix, const QByteArray& bytes, mode_t mode, QByteArray* created, QString* why)
+{
+    return writeNewFile(prefix, {HxFilePart{bytes.constData(), bytes.size()}}, mode, created, why);
+}
+
+qint64 sizeOf(const QVector<HxFilePart>& parts)
+{
+    qint64 size = 0;
+    for (const HxFilePart& part : parts)
+        size += part.size;
+    return size;
 }
 
 // Removes a file of ours when it goes.
@@ -341,7 +360,7 @@ QVector<HxLeftCopy> tidy(const QByteArray& folder, const QByteArray& forName)
 class StagedFile
 {
 public:
-    bool write(const QString& file, const QByteArray& bytes, char kind, QString* why)
+    bool write(const QString& file, const QVector<HxFilePart>& parts, char kind, QString* why)
     {
         // Through every link, like any other writer: the links stay, the file they lead to changes.
         if (!resolveLinks(QFile::encodeName(file), &m_target, why))
@@ -356,7 +375,7 @@ public:
         if (m_existed && ::access(m_target.constData(), W_OK) != 0)
             return systemFailed(why);
         // Kept from others until it has the old file's permissions.
-        if (!writeNewFile(ourPrefix(m_target, kind, bytes.size()), bytes, m_existed ? 0600 : 0666, &m_temporary.path, why))
+        if (!writeNewFile(ourPrefix(m_target, kind, sizeOf(parts)), parts, m_existed ? 0600 : 0666, &m_temporary.path, why))
             return false;
         if (m_existed)
             ::chmod(m_temporary.path.constData(), old.st_mode & 07777); // some filesystems keep no permissions
@@ -435,9 +454,16 @@ bool absoluteFolder(const QByteArray& path, QByteArray* folder, QString* why)
     return true;
 }
 
-void tidyFoldersOf(const QVector<HxFileContent>& files)
+// A file's new content in parts.
+struct PartsContent
 {
-    for (const HxFileContent& f : files)
+    QString file;
+    QVector<HxFilePart> parts;
+};
+
+void tidyFoldersOf(const QVector<PartsContent>& files)
+{
+    for (const PartsContent& f : files)
         hxTidyFolder(f.file);
 }
 
@@ -502,14 +528,50 @@ bool hxRealFile(const QString& file, QString* real, QString* why)
     return true;
 }
 
-bool hxWriteFileAtomically(const QString& file, const QByteArray& bytes, QString* why)
-{
-    int failedIndex = 0;
-    return hxWriteFilesTogether({HxFileContent{file, bytes}}, &failedIndex, why);
-}
+namespace {
 
-bool hxWriteFilesTogether(const QVector<HxFileContent>& files, int* failed, QString* why)
+// Runs a check on a thread of its own from its making to its end or answer().
+class Alongside
 {
+public:
+    explicit Alongside(const std::function<bool(QString*)>& check)
+    {
+        if (check)
+            m_thread = std::thread([this, check] { m_passed = check(&m_why); });
+    }
+    ~Alongside() { wait(); }
+    Alongside(const Alongside&) = delete;
+    Alongside& operator=(const Alongside&) = delete;
+
+    // Whether the check passed, once it has run; `why` says why not.
+    bool answer(QString* why)
+    {
+        wait();
+        if (!m_passed && why)
+            *why = m_why;
+        return m_passed;
+    }
+
+private:
+    void wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::thread m_thread;
+    bool m_passed = true;
+    QString m_why;
+};
+
+bool writeTogether(const QVector<PartsContent>& files, int* failed, QString* why, const std::function<bool(QString*)>& check)
+{
+    // The check's refusal comes before any fault of the writing: a save it
+    // refuses would not have been started.
+    Alongside alongside(check);
+    const auto writeFailed = [&] {
+        alongside.answer(why);
+        return false;
+    };
     // What a killed writer left is dealt with first: a journal of it finished
     // later would undo this write.
     tidyFoldersOf(files);
@@ -518,9 +580,12 @@ bool hxWriteFilesTogether(const QVector<HxFileContent>& files, int* failed, QStr
         std::vector<StagedFile> staged(size_t(files.size()));
         for (int i = 0; i < files.size(); ++i) {
             *failed = i;
-            if (!staged[i].write(files[i].file, files[i].bytes, several ? 'p' : 'c', why))
-                return false;
+            if (!staged[i].write(files[i].file, files[i].parts, several ? 'p' : 'c', why))
+                return writeFailed();
         }
+        // Every file is written: nothing is replaced unless the check passes.
+        if (!alongside.answer(why))
+            return false;
         // The last file's old content is needed by nobody: once it is replaced, all are.
         for (int i = 0; i + 1 < files.size(); ++i) {
             *failed = i;
@@ -559,6 +624,28 @@ bool hxWriteFilesTogether(const QVector<HxFileContent>& files, int* failed, QStr
     // Copies a killed save left are older now than the file they were for.
     tidyFoldersOf(files);
     return true;
+}
+
+} // namespace
+
+bool hxWriteFileAtomically(const QString& file, const QByteArray& bytes, QString* why)
+{
+    return hxWriteFileAtomically(file, {HxFilePart{bytes.constData(), bytes.size()}}, why);
+}
+
+bool hxWriteFileAtomically(const QString& file, const QVector<HxFilePart>& parts, QString* why,
+                           const std::function<bool(QString*)>& check)
+{
+    int failedIndex = 0;
+    return writeTogether({PartsContent{file, parts}}, &failedIndex, why, check);
+}
+
+bool hxWriteFilesTogether(const QVector<HxFileContent>& files, int* failed, QString* why)
+{
+    QVector<PartsContent> parts;
+    for (const HxFileContent& f : files)
+        parts.append({f.file, {HxFilePart{f.bytes.constData(), f.bytes.size()}}});
+    return writeTogether(parts, failed, why, {});
 }
 
 QVector<HxLeftCopy> hxTidyFolder(const QString& file)

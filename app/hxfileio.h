@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 // Whole-file reading and atomic writing for the host's file formats. Each
 // answers, on failure, only why (for the caller's own "Cannot ... file" text).
 //
@@ -51,6 +53,21 @@ bool hxRealFile(const QString& file, QString* real, QString* why);
 // the system's reason ("No space left on device"), otherwise; the old file is
 // then as it was.
 bool hxWriteFileAtomically(const QString& file, const QByteArray& bytes, QString* why);
+
+// A part of a file's content: `size` bytes at `data`, or as many zeros where `data` is null.
+struct HxFilePart
+{
+    const char* data;
+    qint64 size;
+};
+
+// hxWriteFileAtomically of `parts` one after another, each written from where
+// it lies. `check`, when given, runs on a thread of its own while the parts
+// are written; the file is replaced only once it answers true, and otherwise
+// the old file is left as it was and this answers false with the check's
+// `why`, which comes before any fault of the writing itself.
+bool hxWriteFileAtomically(const QString& file, const QVector<HxFilePart>& parts, QString* why,
+                           const std::function<bool(QString*)>& check = {});
 
 // One file's new content, for hxWriteFilesTogether.
 struct HxFileContent

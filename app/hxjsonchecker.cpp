@@ -177,7 +177,7 @@ QVector3D HxJsonChecker::vector(const QJsonValue& v)
 
 QVector<int> HxJsonChecker::indices(const QJsonValue& v, int count, const QString& things)
 {
-    if (m_blockData) {
+    if (m_hasBlockData) {
         const Block b = block(v, BlockType::Int32, 1);
         checkIndices(b, 1, count, things);
         QVector<int> out(b.count);
@@ -194,8 +194,18 @@ QVector<int> HxJsonChecker::indices(const QJsonValue& v, int count, const QStrin
 
 void HxJsonChecker::setBlockData(const char* data, qint64 size)
 {
+    m_hasBlockData = data != nullptr;
     m_blockData = data;
     m_blockSize = size;
+    m_pieces.clear();
+}
+
+void HxJsonChecker::setBlockPieces(QVector<Piece> pieces, qint64 size)
+{
+    m_hasBlockData = true;
+    m_blockData = nullptr;
+    m_blockSize = size;
+    m_pieces = std::move(pieces);
 }
 
 namespace {
@@ -240,7 +250,18 @@ HxJsonChecker::Block HxJsonChecker::block(const QJsonValue& v, BlockType type, i
     if (offset > m_blockSize || bytes > m_blockSize - offset)
         fail(QStringLiteral("the block's %1 bytes at offset %2 run past the end of the block data (%3 bytes)")
                  .arg(bytes).arg(offset).arg(m_blockSize));
-    return Block{m_blockData + offset, count};
+    if (m_blockData)
+        return Block{m_blockData + offset, count};
+    // Pieces: the last one starting at or before the offset.
+    static const char c_nothing = 0;
+    if (bytes == 0)
+        return Block{&c_nothing, count};
+    const auto piece = std::upper_bound(m_pieces.cbegin(), m_pieces.cend(), qint64(offset),
+                                        [](qint64 at, const Piece& p) { return at < p.offset; });
+    if (piece == m_pieces.cbegin() || offset + bytes > (piece - 1)->offset + (piece - 1)->size)
+        fail(QStringLiteral("the block's %1 bytes at offset %2 do not lie within one block of the data written")
+                 .arg(bytes).arg(offset));
+    return Block{(piece - 1)->data + (offset - (piece - 1)->offset), count};
 }
 
 HxJsonChecker::Block HxJsonChecker::blockOf(const QJsonObject& o, const char* key, BlockType type, int components)

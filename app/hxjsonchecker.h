@@ -140,7 +140,16 @@ public:
 
     // The bytes block references point into; null before a document of blocks.
     void setBlockData(const char* data, qint64 size);
-    bool hasBlockData() const { return m_blockData != nullptr; }
+    // Block data of `size` bytes that lies in pieces, each at its offset
+    // (ascending), the bytes between them zero: each block lies within one piece.
+    struct Piece
+    {
+        qint64 offset;
+        const char* data;
+        qint64 size;
+    };
+    void setBlockPieces(QVector<Piece> pieces, qint64 size);
+    bool hasBlockData() const { return m_hasBlockData; }
     // A block reference {"type", "components", "count", "offset"} to values
     // of `type`, `components` per element, lying within the block data.
     Block block(const QJsonValue& v, BlockType type, int components);
@@ -171,6 +180,8 @@ private:
 
     // Formatted only when something is refused: most documents are accepted.
     Path m_path; // meshes [0] facets ...
+    bool m_hasBlockData = false;
     const char* m_blockData = nullptr;
     qint64 m_blockSize = 0;
+    QVector<Piece> m_pieces;
 };

@@ -49,34 +49,79 @@ QString saveError(const QString& file, const QString& what)
 // start, then the blocks.
 static constexpr int c_headerSize = 12;
 
+namespace {
+
+// The scene's file, written (HxSceneWriter) but not yet checked: its header
+// and description, then the blocks, which point into the scene's own arrays.
+struct Written
+{
+    HxSceneWriter writer;
+    QJsonObject description;
+    QByteArray head;
+    QStringList leftOut;
+
+    void write(const HxScene& scene)
+    {
+        description = writer.write(scene);
+        QByteArray text = HxJsonPrinter::print(description);
+        text.append(QByteArray((8 - (c_headerSize + text.size()) % 8) % 8, ' '));
+        const quint32 length = qToLittleEndian(quint32(text.size()));
+        head.reserve(c_headerSize + text.size());
+        head.append(HxSceneFile::c_magic, sizeof HxSceneFile::c_magic);
+        head.append(reinterpret_cast<const char*>(&length), sizeof length);
+        head.append(text);
+        leftOut = writer.leftOut();
+    }
+    // Checks what is about to be written, so that no file is saved that
+    // loading would refuse; the meshes written are sound by their making
+    // and are not built again. Throws an HxJsonFailure.
+    void check() const
+    {
+        HxSceneReader check;
+        check.checkOnly = true;
+        check.read(description, writer.blockPieces(), writer.blockDataSize());
+    }
+    // The file's bytes, the blocks written from where they lie, zeros between them.
+    QVector<HxFilePart> parts() const
+    {
+        QVector<HxFilePart> out{{head.constData(), head.size()}};
+        qint64 at = 0;
+        for (const HxSceneWriter::Block& b : writer.blocks()) {
+            if (b.offset > at)
+                out.append({nullptr, b.offset - at});
+            out.append({b.bytes.constData(), b.bytes.size()});
+            at = b.offset + b.bytes.size();
+        }
+        if (writer.blockDataSize() > at)
+            out.append({nullptr, writer.blockDataSize() - at});
+        return out;
+    }
+};
+
+QString cannotKeep(const HxJsonFailure& f)
+{
+    return QStringLiteral("the scene holds data the file cannot keep: %1").arg(f.text());
+}
+
+} // namespace
+
 QByteArray HxSceneFile::toBytes(const HxScene& scene, QString* error, QStringList* leftOut)
 {
     if (leftOut)
         leftOut->clear();
     try {
-        HxSceneWriter writer;
-        const QJsonObject description = writer.write(scene);
-        // Check what is about to be written, so that no file is saved that
-        // loading would refuse; the meshes written are sound by their making
-        // and are not built again.
-        HxSceneReader check;
-        check.checkOnly = true;
-        check.read(description, &writer.blockData());
-
-        QByteArray text = HxJsonPrinter::print(description);
-        text.append(QByteArray((8 - (c_headerSize + text.size()) % 8) % 8, ' '));
-        const quint32 length = qToLittleEndian(quint32(text.size()));
+        Written w;
+        w.write(scene);
+        w.check();
         QByteArray bytes;
-        bytes.reserve(c_headerSize + text.size() + writer.blockData().size());
-        bytes.append(c_magic, sizeof c_magic);
-        bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
-        bytes.append(text);
-        bytes.append(writer.blockData());
+        bytes.reserve(int(w.head.size() + w.writer.blockDataSize()));
+        bytes.append(w.head);
+        bytes.append(w.writer.blockData());
         if (leftOut)
-            *leftOut = writer.leftOut();
+            *leftOut = w.leftOut;
         return bytes;
     } catch (const HxJsonFailure& f) {
-        setError(error, QStringLiteral("the scene holds data the file cannot keep: %1").arg(f.text()));
+        setError(error, cannotKeep(f));
         return QByteArray();
     }
 }
@@ -137,12 +182,31 @@ bool HxSceneFile::fromBytes(HxScene& scene, const QByteArray& bytes, const QStri
 
 bool HxSceneFile::save(const HxScene& scene, const QString& file, QString* error, QStringList* leftOut)
 {
-    QString why;
-    QStringList left;
-    const QByteArray bytes = toBytes(scene, &why, &left);
     if (leftOut)
-        *leftOut = bytes.isEmpty() ? QStringList() : left;
-    if (bytes.isEmpty() || !hxWriteFileAtomically(file, bytes, &why))
+        leftOut->clear();
+    Written w;
+    try {
+        w.write(scene);
+    } catch (const HxJsonFailure& f) {
+        return setError(error, saveError(file, cannotKeep(f)));
+    }
+    // The check reads while the blocks are written: the file replaces the
+    // old one only once both are done and the check has passed.
+    QString why;
+    bool sound = false;
+    const bool saved = hxWriteFileAtomically(file, w.parts(), &why, [&w, &sound](QString* refusal) {
+        try {
+            w.check();
+            return sound = true;
+        } catch (const HxJsonFailure& f) {
+            *refusal = cannotKeep(f);
+            return false;
+        }
+    });
+    // What was left out is named whenever the scene was sound to save, saved or not.
+    if (leftOut && sound)
+        *leftOut = w.leftOut;
+    if (!saved)
         return setError(error, saveError(file, why));
     return true;
 }

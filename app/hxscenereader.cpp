@@ -85,6 +85,17 @@ void HxSceneReader::read(const QJsonObject& document, const QByteArray* blockDat
 {
     if (blockData)
         setBlockData(blockData->constData(), blockData->size());
+    readDocument(document, blockData != nullptr);
+}
+
+void HxSceneReader::read(const QJsonObject& document, QVector<Piece> pieces, qint64 size)
+{
+    setBlockPieces(std::move(pieces), size);
+    readDocument(document, true);
+}
+
+void HxSceneReader::readDocument(const QJsonObject& document, bool blockData)
+{
     {
         At at(*this, c_format);
         if (!document.contains(QLatin1String(c_format)))

@@ -71,6 +71,8 @@ public:
     // One reader reads one document: a version 1 to 3 text, or the
     // description of a version 4 file with the block data that follows it.
     void read(const QJsonObject& document, const QByteArray* blockData = nullptr);
+    // The same for block data in pieces (HxJsonChecker::setBlockPieces).
+    void read(const QJsonObject& document, QVector<Piece> pieces, qint64 size);
 
     // Checks a document without building its meshes (the writer's check of
     // what it is about to save): their counts come from the blocks, and only
@@ -110,6 +112,7 @@ public:
     void whenResolved(std::function<void()> then);
 
 private:
+    void readDocument(const QJsonObject& document, bool binary);
     void readMesh(const QJsonValue& v);
     // The mesh from what its codecs found.
     void buildMesh(HxSceneMeshRead& m);

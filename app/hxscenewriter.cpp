@@ -99,8 +99,10 @@ int HxSceneWriter::blockBytes(HxJsonChecker::BlockType type, int components, int
 
 QJsonObject HxSceneWriter::block(HxJsonChecker::BlockType type, int components, const void* values, int count)
 {
-    return block(type, components, QByteArray::fromRawData(static_cast<const char*>(values), blockBytes(type, components, count)),
-                 count);
+    // Outside a mesh's object the values may be the caller's own, gone once it returns.
+    const char* data = static_cast<const char*>(values);
+    const int bytes = blockBytes(type, components, count);
+    return block(type, components, m_staging ? QByteArray::fromRawData(data, bytes) : QByteArray(data, bytes), count);
 }
 
 QJsonObject HxSceneWriter::block(HxJsonChecker::BlockType type, int components, QByteArray bytes, int count)
@@ -110,12 +112,7 @@ QJsonObject HxSceneWriter::block(HxJsonChecker::BlockType type, int components, 
         offset = m_staged.size();
         m_staged.append(bytes);
     } else {
-        // Every block starts on a multiple of 8 bytes, the padding zero.
-        m_blocks.append(QByteArray((8 - m_blocks.size() % 8) % 8, '\0'));
-        offset = m_blocks.size();
-        if (offset + qint64(bytes.size()) > INT_MAX)
-            tooLarge();
-        m_blocks.append(bytes);
+        offset = int(append(std::move(bytes)));
     }
     return QJsonObject{{QLatin1String(c_type), QLatin1String(HxJsonChecker::blockTypeName(type))},
                        {QLatin1String(c_components), components},
@@ -394,10 +391,35 @@ QJsonValue HxSceneWriter::placed(const QJsonValue& v)
         return o;
     }
     const QByteArray& bytes = m_staged.at(o.value(QLatin1String(c_offset)).toInt());
-    m_blocks.append(QByteArray((8 - m_blocks.size() % 8) % 8, '\0'));
-    if (m_blocks.size() + qint64(bytes.size()) > INT_MAX)
-        tooLarge();
-    o.insert(QLatin1String(c_offset), m_blocks.size());
-    m_blocks.append(bytes);
+    o.insert(QLatin1String(c_offset), int(append(bytes)));
     return o;
+}
+
+qint64 HxSceneWriter::append(QByteArray bytes)
+{
+    // Every block starts on a multiple of 8 bytes, the padding zero.
+    const qint64 offset = (m_size + 7) / 8 * 8;
+    if (offset + qint64(bytes.size()) > INT_MAX)
+        tooLarge();
+    m_size = offset + bytes.size();
+    if (!bytes.isEmpty())
+        m_blocks.append({offset, std::move(bytes)});
+    return offset;
+}
+
+QVector<HxJsonChecker::Piece> HxSceneWriter::blockPieces() const
+{
+    QVector<HxJsonChecker::Piece> pieces;
+    pieces.reserve(m_blocks.size());
+    for (const Block& b : m_blocks)
+        pieces.append({b.offset, b.bytes.constData(), b.bytes.size()});
+    return pieces;
+}
+
+QByteArray HxSceneWriter::blockData() const
+{
+    QByteArray data(int(m_size), '\0');
+    for (const Block& b : m_blocks)
+        std::memcpy(data.data() + b.offset, b.bytes.constData(), size_t(b.bytes.size()));
+    return data;
 }

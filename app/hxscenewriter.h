@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPair>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -39,16 +40,30 @@ public:
     // Throws an HxJsonFailure for a shape of a kind the format lacks. One
     // writer writes one scene.
     QJsonObject write(const HxScene& scene);
-    // The block data of the description written.
-    const QByteArray& blockData() const { return m_blocks; }
+    // The block data of the description written: the blocks at their
+    // offsets, each starting on a multiple of 8 bytes, zeros between them.
+    // Blocks of the scene's own arrays point into them, so the scene must
+    // not change while these are read.
+    struct Block
+    {
+        qint64 offset;
+        QByteArray bytes;
+    };
+    const QVector<Block>& blocks() const { return m_blocks; }
+    // The size of the block data: the end of the last block.
+    qint64 blockDataSize() const { return m_size; }
+    // The blocks as the checker reads them (HxJsonChecker::setBlockPieces).
+    QVector<HxJsonChecker::Piece> blockPieces() const;
+    // The block data in one array.
+    QByteArray blockData() const;
     // The records left out, one line each: the record and its owner.
     const QStringList& leftOut() const { return m_leftOut; }
 
     // For the codecs.
     // Appends `count` elements of `components` values each and answers its
-    // reference. Within a mesh's object the blocks are laid out once all its
-    // fields are written, so `values` must stay put until write() returns
-    // (the scene's own arrays do); values made for the file go in as bytes.
+    // reference. Within a mesh's object the blocks are not copied: `values`
+    // must stay put until the blocks are written out (the scene's own arrays
+    // do); values made for the file go in as bytes.
     QJsonObject block(HxJsonChecker::BlockType type, int components, const void* values, int count);
     QJsonObject block(HxJsonChecker::BlockType type, int components, QByteArray bytes, int count);
     QJsonObject indices(const QVector<int>& list);
@@ -88,7 +103,11 @@ private:
     // Meshes, each with the shape that lists it first.
     QList<QPair<const HxFacetMesh*, const HxFacetShape*>> m_meshes;
     QHash<const HxFacetMesh*, int> m_meshIndex;
-    QByteArray m_blocks;
+    // Places a block at the next multiple of 8 bytes; answers its offset.
+    qint64 append(QByteArray bytes);
+
+    QVector<Block> m_blocks;
+    qint64 m_size = 0;
     // While a mesh's object is written: its blocks, by the offset their references hold until laid out.
     bool m_staging = false;
     QList<QByteArray> m_staged;

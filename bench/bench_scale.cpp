@@ -197,7 +197,7 @@ void BM_SaveCheck(benchmark::State& state)
         const auto start = Clock::now();
         HxSceneReader check;
         check.checkOnly = true;
-        check.read(description, &writer.blockData());
+        check.read(description, writer.blockPieces(), writer.blockDataSize());
         const double elapsed = secondsSince(start);
         state.SetIterationTime(elapsed);
         seconds += elapsed;
