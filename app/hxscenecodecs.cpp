@@ -19,6 +19,7 @@
 #include <hx/hxmorph.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
+#include <hx/hxparallel.h>
 #include <hx/hxproperty.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxselectionmap.h>
@@ -34,6 +35,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace HxSceneKeys;
 using At = HxJsonChecker::At;
@@ -496,14 +498,17 @@ public:
         QByteArray bytes(HxSceneWriter::blockBytes(BlockType::Int32, 6, numFacets), Qt::Uninitialized);
         auto* records = reinterpret_cast<qint32*>(bytes.data());
         const HxFacet* facets = m->getFacetsPtr();
-        for (int f = 0; f < numFacets; ++f) {
-            qint32* r = records + size_t(f) * 6;
-            std::copy(facets[f].m_vertIndices, facets[f].m_vertIndices + 4, r);
-            if (facets[f].isTriangle())
-                r[3] = -1;
-            r[4] = facets[f].m_faceGroupIndex;
-            r[5] = facets[f].m_materialIndex;
-        }
+        HxParallel::claim(records, size_t(bytes.size()));
+        HxParallel::forPieces(numFacets, 1 << 16, [&](qint64 begin, qint64 end) {
+            for (qint64 f = begin; f < end; ++f) {
+                qint32* r = records + size_t(f) * 6;
+                std::copy(facets[f].m_vertIndices, facets[f].m_vertIndices + 4, r);
+                if (facets[f].isTriangle())
+                    r[3] = -1;
+                r[4] = facets[f].m_faceGroupIndex;
+                r[5] = facets[f].m_materialIndex;
+            }
+        });
         o.insert(QLatin1String(c_facets), w.block(BlockType::Int32, 6, std::move(bytes), numFacets));
     }
     void checkMesh(HxSceneMeshRead& m) const override
@@ -657,24 +662,24 @@ public:
         const HxFacetMesh* m = shape.getFacetMesh();
         QVector<int> weighted;
         QVector<float> weights;
-        for (int v = 0; v < m->getNumVertices(); ++v) {
+        gather(m->getNumVertices(), weighted, weights, [m](int v, QVector<int>& to, QVector<float>& weightsTo) {
             if (const float weight = m->getVertexWeight(v); weight != 0.0f) {
-                weighted << v;
-                weights << weight;
+                to << v;
+                weightsTo << weight;
             }
-        }
+        });
         o.insert(QLatin1String(c_vertexWeights),
                  QJsonObject{{QLatin1String(c_vertices), w.indices(weighted)},
                              {QLatin1String(c_weights), w.block(BlockType::Float32, 1, bytesOf(weights.constData(), 4 * weights.size()), weights.size())}});
         QVector<int> ends;
         weights.clear();
         const HxEdge* edges = m->getEdgesPtr();
-        for (int e = 0; e < m->getNumEdges(); ++e) {
+        gather(m->getNumEdges(), ends, weights, [m, edges](int e, QVector<int>& to, QVector<float>& weightsTo) {
             if (const float weight = m->getEdgeWeight(edges[e].m_vertIndices[0], edges[e].m_vertIndices[1]); weight != 0.0f) {
-                ends << edges[e].m_vertIndices[0] << edges[e].m_vertIndices[1];
-                weights << weight;
+                to << edges[e].m_vertIndices[0] << edges[e].m_vertIndices[1];
+                weightsTo << weight;
             }
-        }
+        });
         o.insert(QLatin1String(c_edgeWeights),
                  QJsonObject{{QLatin1String(c_edges), w.block(BlockType::Int32, 2, bytesOf(ends.constData(), 4 * ends.size()), weights.size())},
                              {QLatin1String(c_weights), w.block(BlockType::Float32, 1, bytesOf(weights.constData(), 4 * weights.size()), weights.size())}});
@@ -694,6 +699,25 @@ public:
         At at(r, c_edgeWeights);
         At atEdges(r, c_edges);
         r.checkIndices(edges, 2, m.numVertices, vertexThings);
+    }
+    // What `take(i, list, weights)` appends for each of `count` elements, in
+    // element order, the elements looked at in pieces at once.
+    template <class Take>
+    static void gather(int count, QVector<int>& list, QVector<float>& weights, Take take)
+    {
+        constexpr qint64 c_grain = 1 << 16;
+        const qint64 pieces = (count + c_grain - 1) / c_grain;
+        std::vector<QVector<int>> lists(static_cast<size_t>(pieces));
+        std::vector<QVector<float>> pieceWeights(static_cast<size_t>(pieces));
+        HxParallel::forPieces(count, c_grain, [&](qint64 begin, qint64 end) {
+            const size_t p = size_t(begin / c_grain);
+            for (qint64 i = begin; i < end; ++i)
+                take(int(i), lists[p], pieceWeights[p]);
+        });
+        for (size_t p = 0; p < size_t(pieces); ++p) {
+            list += lists[p];
+            weights += pieceWeights[p];
+        }
     }
     // One bracket: every weight set on its own would refresh the mesh each time.
     void applyMesh(HxSceneMeshRead& m) const override
