@@ -21,6 +21,9 @@
 
 #include <QtTest>
 
+#include <array>
+#include <map>
+
 namespace {
 constexpr int X = HxIndexChangeMap::c_removed;
 
@@ -95,6 +98,8 @@ private slots:
     void changeMaps();
     void remapListDropsAndKeepsOrder();
     void duplicateIsIndependent();
+    void edgesFollowTheFacetWalk_data();
+    void edgesFollowTheFacetWalk();
     void removeFacetList_data();
     void removeFacetList();
     void removeFacetListRefusesBadIndices();
@@ -213,6 +218,121 @@ void TestTopology::duplicateIsIndependent()
     QVERIFY(bareMesh->getSelectedElements(1).isEmpty());
     QVERIFY(bareMesh->getSelectedElements(2).isEmpty());
     QCOMPARE(bareMesh->getEdgeWeight(9, 12), 2.0f);
+}
+
+void TestTopology::edgesFollowTheFacetWalk_data()
+{
+    QTest::addColumn<bool>("handedOver");
+    QTest::newRow("facets appended") << false;
+    QTest::newRow("arrays handed over") << true;
+}
+
+// A mesh large enough that its edges and group members are derived in many
+// pieces at once: quads and triangles over vertices numbered out of order,
+// against a plain walk of the facets, corner by corner.
+void TestTopology::edgesFollowTheFacetWalk()
+{
+    QFETCH(bool, handedOver);
+    constexpr int side = 260;
+    constexpr int rowLength = side + 1;
+    constexpr int numVertices = rowLength * rowLength;
+    // 7919 is prime and no factor of 261 squared: every vertex gets a number once.
+    const auto vertex = [](int x, int y) { return int((qint64(y * rowLength + x) * 7919) % numVertices); };
+    QVector<std::array<int, 4>> corners;
+    QVector<int> faceGroups, materials;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int a = vertex(x, y), b = vertex(x + 1, y), c = vertex(x + 1, y + 1), d = vertex(x, y + 1);
+            const QVector<std::array<int, 4>> cell = (x + y) % 3 ? QVector<std::array<int, 4>>{{a, b, c, d}}
+                                                                 : QVector<std::array<int, 4>>{{a, b, c, -1}, {a, c, d, -1}};
+            for (const std::array<int, 4>& f : cell) {
+                corners << f;
+                faceGroups << (x / 50) % 3;
+                materials << y % 2;
+            }
+        }
+    }
+
+    HxSharedPtr<HxFacetMesh> mesh(new HxFacetMesh);
+    QVERIFY(mesh->createFaceGroup(QStringLiteral("second")) && mesh->createFaceGroup(QStringLiteral("third")));
+    QCOMPARE(mesh->createMaterialGroup(QStringLiteral("odd")), 1);
+    QVector<float> positions(3 * numVertices);
+    for (int i = 0; i < positions.size(); ++i)
+        positions[i] = float(i % 97);
+    if (handedOver) {
+        QVector<HxFacet> facets(corners.size());
+        for (int f = 0; f < facets.size(); ++f) {
+            std::copy(corners[f].begin(), corners[f].end(), facets[f].m_vertIndices);
+            facets[f].m_faceGroupIndex = quint16(faceGroups[f]);
+            facets[f].m_materialIndex = quint16(materials[f]);
+            facets[f].m_baseFacetIndex = f;
+        }
+        mesh->takeContents(positions, facets);
+    } else {
+        mesh->beginEdit(true);
+        for (int v = 0; v < numVertices; ++v)
+            mesh->addVertex(QVector3D(positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]));
+        for (int f = 0; f < corners.size(); ++f)
+            QCOMPARE(mesh->addFacet(corners[f][0], corners[f][1], corners[f][2], corners[f][3], materials[f], faceGroups[f]), f);
+        mesh->finishEdit();
+    }
+    QCOMPARE(mesh->getNumVertices(), numVertices);
+    QCOMPARE(mesh->getNumFacets(), corners.size());
+    QCOMPARE(mesh->getVertex(numVertices - 1), QVector3D(positions[3 * numVertices - 3], positions[3 * numVertices - 2], positions[3 * numVertices - 1]));
+
+    // The walk: a side starts a new edge unless an earlier side joined its two vertices.
+    std::map<std::pair<int, int>, int> byEnds;
+    QVector<HxEdge> edges;
+    for (int f = 0; f < corners.size(); ++f) {
+        const int n = corners[f][3] < 0 ? 3 : 4;
+        const HxFacet& facet = mesh->getFacet(f);
+        QCOMPARE(facet.m_baseFacetIndex, f);
+        for (int k = 0; k < 4; ++k) {
+            if (k >= n) {
+                QCOMPARE(facet.m_edgeIndices[k], -1);
+                continue;
+            }
+            const int v0 = corners[f][k], v1 = corners[f][(k + 1) % n];
+            const auto [at, added] = byEnds.emplace(std::minmax(v0, v1), edges.size());
+            if (added) {
+                HxEdge e;
+                e.m_vertIndices[0] = v0;
+                e.m_vertIndices[1] = v1;
+                e.m_facetIndex = f;
+                e.m_slotCode = quint8(1 + k);
+                edges << e;
+            }
+            if (facet.m_edgeIndices[k] != at->second)
+                QFAIL(qPrintable(QStringLiteral("facet %1 side %2: edge %3, not %4").arg(f).arg(k).arg(facet.m_edgeIndices[k]).arg(at->second)));
+        }
+    }
+    QCOMPARE(mesh->getNumEdges(), edges.size());
+    for (int e = 0; e < edges.size(); ++e) {
+        const HxEdge& got = mesh->getEdge(e);
+        const HxEdge& want = edges[e];
+        if (got.m_vertIndices[0] != want.m_vertIndices[0] || got.m_vertIndices[1] != want.m_vertIndices[1]
+            || got.m_facetIndex != want.m_facetIndex || got.m_slotCode != want.m_slotCode)
+            QFAIL(qPrintable(QStringLiteral("edge %1 differs from the walk's").arg(e)));
+        if (mesh->findEdge(want.m_vertIndices[1], want.m_vertIndices[0]) != e)
+            QFAIL(qPrintable(QStringLiteral("edge %1 is not found by its vertices").arg(e)));
+    }
+    QCOMPARE(mesh->findEdge(vertex(0, 0), vertex(1, 1)), (0 + 0) % 3 ? -1 : byEnds.at(std::minmax(vertex(0, 0), vertex(1, 1))));
+    QCOMPARE(mesh->findEdge(vertex(0, 0), vertex(2, 0)), -1);
+
+    for (int g = 0; g < 3; ++g) {
+        QVector<int> members;
+        for (int f = 0; f < faceGroups.size(); ++f) {
+            if (faceGroups[f] == g)
+                members << f;
+        }
+        QCOMPARE(mesh->getFaceGroup(g)->getIndices(), members);
+    }
+    QVector<int> odd;
+    for (int f = 0; f < materials.size(); ++f) {
+        if (materials[f] == 1)
+            odd << f;
+    }
+    QCOMPARE(mesh->getMaterialGroup(1)->getIndices(), odd);
 }
 
 void TestTopology::removeFacetList_data()
