@@ -4,7 +4,8 @@
 // that time over a plain read of the file's bytes (open, import) or a plain
 // write and sync of as many bytes (save): x_plain is how far from the speed of
 // the disk cache the work is. The check row times the check a save makes of
-// what it writes, as a share of the whole save (x_save). The memory row
+// what it writes, as a share of the whole save (x_save); the save runs it
+// beside the writing, so the share is of work that overlaps. The memory row
 // reports the peak resident size after opening the scene, and what opening
 // added to it, per facet.
 #include "app/hxobjfile.h"

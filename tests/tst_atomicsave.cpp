@@ -5,6 +5,7 @@
 #include "hxfilefixture.h"
 #include "hxmodalanswer.h"
 
+#include <app/hxfileio.h>
 #include <app/hxhostwindow.h>
 #include <app/hxobjfile.h>
 #include <app/hxscenefile.h>
@@ -53,6 +54,8 @@ private slots:
     void cleanup();
 
     void saveIntoAMissingFolderIsRefused();
+    void writeOfPartsWaitsForItsCheck_data();
+    void writeOfPartsWaitsForItsCheck();
     void saveKeepsLinkAndPermissions();
     void saveOntoFullDiskKeepsOldFile_data();
     void saveOntoFullDiskKeepsOldFile();
@@ -127,6 +130,45 @@ void TestAtomicSave::saveIntoAMissingFolderIsRefused()
     QVERIFY(!HxSceneFile::save(*scene, nowhere, &error));
     QVERIFY2(error.contains(QDir::toNativeSeparators(nowhere)), qPrintable(error));
     QVERIFY(!QFile::exists(nowhere));
+}
+
+void TestAtomicSave::writeOfPartsWaitsForItsCheck_data()
+{
+    QTest::addColumn<bool>("passes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("check passes") << true << QStringLiteral("scene.hxs") << QString();
+    QTest::newRow("check refuses") << false << QStringLiteral("scene.hxs") << QStringLiteral("refused");
+    // The refusal comes first: a save it refuses would not have been started.
+    QTest::newRow("check refuses, folder missing") << false << QStringLiteral("no/scene.hxs") << QStringLiteral("refused");
+    QTest::newRow("check passes, folder missing") << true << QStringLiteral("no/scene.hxs") << QStringLiteral("No such file or directory");
+}
+
+void TestAtomicSave::writeOfPartsWaitsForItsCheck()
+{
+    QFETCH(bool, passes);
+    QFETCH(QString, name);
+    QFETCH(QString, why);
+    const QString file = path(name);
+    const bool folder = QFileInfo(file).dir().exists();
+    if (folder)
+        QVERIFY(writeAll(file, "old"));
+    const QByteArray head("head"), tail("tail");
+    bool checked = false;
+    QString error;
+    const bool written = hxWriteFileAtomically(file, {{head.constData(), head.size()}, {nullptr, 5}, {tail.constData(), tail.size()}},
+                                               &error, [&](QString* refusal) {
+                                                   checked = true;
+                                                   if (!passes)
+                                                       *refusal = QStringLiteral("refused");
+                                                   return passes;
+                                               });
+    QVERIFY(checked);
+    QCOMPARE(written, why.isEmpty());
+    QVERIFY2(error.endsWith(why), qPrintable(error));
+    if (folder)
+        QCOMPARE(readAll(file), written ? QByteArray("head\0\0\0\0\0tail", 13) : QByteArray("old"));
+    QCOMPARE(filesIn(m_dir->path()), folder ? QStringList{QStringLiteral("scene.hxs")} : QStringList());
 }
 
 void TestAtomicSave::saveKeepsLinkAndPermissions()
