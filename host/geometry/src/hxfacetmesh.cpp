@@ -479,8 +479,10 @@ void HxFacetMesh::rebuildEdges()
     const int numVertices = getNumVertices();
     const int numFacets = m_facets.size();
     HxFacet* facets = m_facets.data();
-    // Sides are numbered 4 * facet + corner: past what an int holds, the walk runs in one piece.
-    const long long grain = 4LL * numFacets > INT_MAX ? numFacets : c_facetGrain;
+    // Sides are numbered 4 * facet + corner in an int: 2^29 facets would
+    // take 20 GiB of records alone, far past any mesh this program holds.
+    HX_ASSERT(4LL * numFacets <= INT_MAX);
+    const long long grain = c_facetGrain;
 
     // Room for every facet side under its lower vertex.
     std::vector<int> room(size_t(numVertices) + 1, 0);
