@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -415,28 +414,48 @@ constexpr long long c_vertexGrain = 65536;
 
 void HxFacetMesh::rebuildGroupMembers()
 {
-    // The two kinds at once, each counted first so that every list is made at its size.
-    const auto rebuild = [this](HxSelectionGroupList& groups, quint16 HxFacet::*field) {
+    // Each kind in pieces at once: every piece counts its facets per group,
+    // then writes them at its own place in each list, so that every list is
+    // made at its size and ascending, as a walk in order would make it.
+    const int numFacets = m_facets.size();
+    const long long pieces = (numFacets + c_facetGrain - 1) / c_facetGrain;
+    const HxFacet* facets = m_facets.constData();
+    const auto rebuild = [&](HxSelectionGroupList& groups, quint16 HxFacet::*field) {
+        const size_t numGroups = size_t(groups.size());
+        // A count per group and piece: with very many groups, one piece.
+        const long long grain = pieces * qint64(numGroups) > (1 << 22) ? std::max(1, numFacets) : c_facetGrain;
+        const size_t numPieces = size_t((numFacets + grain - 1) / grain);
+        std::vector<int> at(numPieces * numGroups, 0);
+        HxParallel::forPieces(numFacets, grain, [&](long long begin, long long end) {
+            int* counts = at.data() + size_t(begin / grain) * numGroups;
+            for (long long f = begin; f < end; ++f)
+                ++counts[facets[f].*field];
+        });
         QVector<QVector<int>> members(groups.size());
-        std::vector<int> counts(size_t(groups.size()), 0);
-        for (const HxFacet& f : qAsConst(m_facets))
-            ++counts[f.*field];
-        for (int g = 0; g < groups.size(); ++g)
-            members[g].reserve(counts[size_t(g)]);
-        const HxFacet* facets = m_facets.constData();
-        for (int f = 0; f < m_facets.size(); ++f)
-            members[facets[f].*field].append(f);
-        // Facets are walked in order, so every list is already ascending.
+        for (size_t g = 0; g < numGroups; ++g) {
+            int total = 0;
+            for (size_t p = 0; p < numPieces; ++p) {
+                const int count = at[p * numGroups + g];
+                at[p * numGroups + g] = total;
+                total += count;
+            }
+            members[int(g)] = HxParallel::vectorOf<int>(total);
+        }
+        std::vector<int*> lists(numGroups);
+        for (size_t g = 0; g < numGroups; ++g)
+            lists[g] = members[int(g)].data();
+        HxParallel::forPieces(numFacets, grain, [&](long long begin, long long end) {
+            int* next = at.data() + size_t(begin / grain) * numGroups;
+            for (long long f = begin; f < end; ++f) {
+                const int g = facets[f].*field;
+                lists[size_t(g)][next[g]++] = int(f);
+            }
+        });
         for (int g = 0; g < groups.size(); ++g)
             groups[g]->setIndices(std::move(members[g]));
     };
-    std::vector<std::function<void()>> kinds{[&] { rebuild(m_faceGroups, &HxFacet::m_faceGroupIndex); },
-                                             [&] { rebuild(m_materialGroups, &HxFacet::m_materialIndex); }};
-    if (m_facets.size() >= c_facetGrain)
-        HxParallel::runTogether(kinds);
-    else
-        for (const std::function<void()>& kind : kinds)
-            kind();
+    rebuild(m_faceGroups, &HxFacet::m_faceGroupIndex);
+    rebuild(m_materialGroups, &HxFacet::m_materialIndex);
     m_groupRecordsChanged = false;
 }
 
