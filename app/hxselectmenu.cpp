@@ -144,6 +144,16 @@ HxSelectMenu::HxSelectMenu(QMainWindow* window, Hx3DViewport* viewport) : QObjec
             type == HxFacetMesh::FacetElements ? facetsOnly : type == HxFacetMesh::EdgeElements ? edgesOnly : verticesOnly,
             [kind, threshold](Tool* t) { t->selectSimilar(kind, threshold); });
     }
+    // One key for every kind: the submenu at the cursor.
+    auto* similarKey = new QAction(tr("Similar..."), window);
+    similarKey->setObjectName(QStringLiteral("HxHostSelectSimilarMenuAction"));
+    similarKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_G));
+    window->addAction(similarKey);
+    connect(similarKey, &QAction::triggered, this, [this, similar] {
+        updateStates();
+        similar->exec(QCursor::pos());
+    });
+    similar->setTitle(similar->title() + QLatin1Char('\t') + similarKey->shortcut().toString(QKeySequence::NativeText));
     m_menu->addSeparator();
     add(m_menu, tr("Mi&rror"), "HxHostSelectMirrorAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M),
         tr("Selects the mirror partners of the selection in its place, across the axis chosen in Settings."), c_anyType,
@@ -153,7 +163,7 @@ HxSelectMenu::HxSelectMenu(QMainWindow* window, Hx3DViewport* viewport) : QObjec
     add(m_menu, tr("&Invert"), "HxHostSelectInvertAction", QKeySequence(Qt::CTRL | Qt::Key_I),
         tr("Selects the visible elements that were not selected, and deselects the others."), c_anyType, QString(),
         [](Tool* t) { t->invertSelection(); });
-    add(m_menu, tr("&Boundary"), "HxHostSelectBoundaryAction", QKeySequence(),
+    add(m_menu, tr("&Boundary"), "HxHostSelectBoundaryAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B),
         tr("From the selected facets: the facets along its border, or its border edges or vertices."), c_anyType,
         QString(), [](Tool* t) { t->selectBoundary(); });
     m_menu->addSeparator();

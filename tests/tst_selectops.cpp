@@ -477,6 +477,28 @@ void TestSelectOps::menuKeysAndClicks()
     QCOMPARE(stack->undoText(), QStringLiteral("Select Mirror"));
     QCOMPARE(window.statusBar()->findChild<QLabel*>()->text(),
              QStringLiteral("Select Mirror: 5 facets selected; 1 facet without a partner"));
+
+    // Keys from the viewport: Invert, Boundary, and Similar's menu at the cursor.
+    mesh->setAllElementsSelected(0, false);
+    mesh->setElementsSelected(0, {0}, true);
+    QApplication::setActiveWindow(&window);
+    viewport->setFocus();
+    QTest::keyClick(viewport, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(stack->undoText(), QStringLiteral("Invert Selection"));
+    QVERIFY(!mesh->selectedElements(0, false).contains(0));
+    QTest::keyClick(viewport, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(stack->undoText(), QStringLiteral("Select Boundary"));
+    mesh->setAllElementsSelected(0, false);
+    mesh->setElementsSelected(0, {4}, true);
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(popup);
+        QCOMPARE(popup->objectName(), QStringLiteral("HxHostSelectSimilarMenu"));
+        popup->close();
+        command("HxHostSelectSimilarFaceGroupAction")->trigger();
+    });
+    QTest::keyClick(viewport, Qt::Key_G, Qt::ShiftModifier);
+    QCOMPARE(stack->undoText(), QStringLiteral("Select Similar"));
 }
 
 QTEST_MAIN(TestSelectOps)
