@@ -6,6 +6,9 @@
 #include <hx/hxfacetmesh.h>
 
 #include <algorithm>
+#include <array>
+#include <numeric>
+#include <cmath>
 
 namespace {
 
@@ -97,16 +100,204 @@ QString applyTags(const HxObjRecords& c, HxFacetMesh* mesh)
     return problem;
 }
 
+// Splits a face of more than four corners into pieces that face as it does
+// and cover exactly it: ear clipping in its plane, seen along the axis its
+// Newell normal leans on most (a view that keeps the face's shape up to an
+// affine map, so convexity and containment are its own), then neighbouring
+// triangles joined where they make a convex quad. Pieces are corner numbers
+// of the face (-1 fourth for a triangle), each running as the face does; the
+// first starts with the face's first edge, so that the mesh gives the face
+// back from its first corner.
+class PolygonSplitter
+{
+public:
+    using Piece = std::array<int, 4>;
+
+    const std::vector<Piece>& split(const QVector3D* const* p, int n)
+    {
+        double normal[3] = {0, 0, 0};
+        for (int i = 0; i < n; ++i) {
+            const QVector3D& a = *p[i];
+            const QVector3D& b = *p[(i + 1) % n];
+            normal[0] += (double(a.y()) - b.y()) * (double(a.z()) + b.z());
+            normal[1] += (double(a.z()) - b.z()) * (double(a.x()) + b.x());
+            normal[2] += (double(a.x()) - b.x()) * (double(a.y()) + b.y());
+        }
+        int axis = 0;
+        for (int i = 1; i < 3; ++i)
+            axis = std::abs(normal[i]) > std::abs(normal[axis]) ? i : axis;
+        const double flip = normal[axis] < 0 ? -1.0 : 1.0;
+        m_points.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            m_points[size_t(i)] = {double((*p[i])[(axis + 1) % 3]), flip * double((*p[i])[(axis + 2) % 3])};
+        m_ring.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            m_ring[size_t(i)] = i;
+        m_triangles.clear();
+        if (isConvex(n)) {
+            // A fan of quads from the first corner, closed by a triangle when one corner is left.
+            m_pieces.clear();
+            for (int start = 1; n - start >= 2;) {
+                const bool quad = n - start >= 3;
+                m_pieces.push_back({0, start, start + 1, quad ? start + 2 : -1});
+                start += quad ? 2 : 1;
+            }
+            return m_pieces;
+        }
+        clipEars();
+        joinQuads();
+        // The piece with the first edge goes first, starting with it.
+        for (size_t i = 0; i < m_pieces.size(); ++i) {
+            Piece& piece = m_pieces[i];
+            const int m = piece[3] < 0 ? 3 : 4;
+            for (int k = 0; k < m; ++k) {
+                if (piece[size_t(k)] == 0 && piece[size_t((k + 1) % m)] == 1) {
+                    std::rotate(piece.begin(), piece.begin() + k, piece.begin() + m);
+                    std::swap(m_pieces[0], piece);
+                    return m_pieces;
+                }
+            }
+        }
+        return m_pieces;
+    }
+
+private:
+    struct Point
+    {
+        double x, y;
+    };
+    double cross(int a, int b, int c) const
+    {
+        const Point& p = m_points[size_t(a)];
+        const Point& q = m_points[size_t(b)];
+        const Point& r = m_points[size_t(c)];
+        return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+    }
+    bool same(int a, int b) const
+    {
+        return m_points[size_t(a)].x == m_points[size_t(b)].x && m_points[size_t(a)].y == m_points[size_t(b)].y;
+    }
+    // Every corner turns left and the edges go round once (their x
+    // direction changes sign twice, as their y direction does: a star
+    // whose corners all turn left goes round more often).
+    bool isConvex(int n) const
+    {
+        int xChanges = 0;
+        int yChanges = 0;
+        double lastX = 0;
+        double lastY = 0;
+        for (int i = 0; i <= n; ++i) {
+            if (i < n && cross(i, (i + 1) % n, (i + 2) % n) <= 0)
+                return false;
+            const Point& a = m_points[size_t(i % n)];
+            const Point& b = m_points[size_t((i + 1) % n)];
+            const double dx = b.x - a.x;
+            const double dy = b.y - a.y;
+            if (dx != 0) {
+                xChanges += lastX * dx < 0 ? 1 : 0;
+                lastX = dx;
+            }
+            if (dy != 0) {
+                yChanges += lastY * dy < 0 ? 1 : 0;
+                lastY = dy;
+            }
+        }
+        return xChanges <= 2 && yChanges <= 2;
+    }
+    // Whether no other corner left lies in or on the triangle a, b, c.
+    bool isEar(size_t i) const
+    {
+        const size_t m = m_ring.size();
+        const int a = m_ring[(i + m - 1) % m], b = m_ring[i], c = m_ring[(i + 1) % m];
+        if (cross(a, b, c) <= 0)
+            return false;
+        for (size_t j = 0; j < m; ++j) {
+            const int r = m_ring[j];
+            if (r == a || r == b || r == c || same(r, a) || same(r, b) || same(r, c))
+                continue;
+            if (cross(a, b, r) >= 0 && cross(b, c, r) >= 0 && cross(c, a, r) >= 0)
+                return false;
+        }
+        return true;
+    }
+    void clipEars()
+    {
+        size_t at = 0;
+        while (m_ring.size() > 3) {
+            const size_t m = m_ring.size();
+            size_t ear = m;
+            for (size_t step = 0; step < m && ear == m; ++step) {
+                if (isEar((at + step) % m))
+                    ear = (at + step) % m;
+            }
+            // No ear (a face that folds over itself or has no area): the
+            // corner that turns most goes, so that the pieces still close up.
+            if (ear == m) {
+                ear = 0;
+                for (size_t i = 1; i < m; ++i) {
+                    if (cross(m_ring[(i + m - 1) % m], m_ring[i], m_ring[(i + 1) % m])
+                        > cross(m_ring[(ear + m - 1) % m], m_ring[ear], m_ring[(ear + 1) % m]))
+                        ear = i;
+                }
+            }
+            m_triangles.push_back({m_ring[(ear + m - 1) % m], m_ring[ear], m_ring[(ear + 1) % m], -1});
+            m_ring.erase(m_ring.begin() + std::ptrdiff_t(ear));
+            at = ear % m_ring.size();
+        }
+        m_triangles.push_back({m_ring[0], m_ring[1], m_ring[2], -1});
+    }
+    // Each triangle with the first later one across an edge of it, where the two make a convex quad.
+    void joinQuads()
+    {
+        m_pieces.clear();
+        m_used.assign(m_triangles.size(), 0);
+        for (size_t i = 0; i < m_triangles.size(); ++i) {
+            if (m_used[i])
+                continue;
+            const Piece& t = m_triangles[i];
+            Piece joined = t;
+            for (size_t j = i + 1; j < m_triangles.size() && joined[3] < 0; ++j) {
+                if (m_used[j])
+                    continue;
+                const Piece& u = m_triangles[j];
+                for (int k = 0; k < 3 && joined[3] < 0; ++k) {
+                    for (int l = 0; l < 3; ++l) {
+                        // Edge k of t runs back along edge l of u: u's third corner goes between.
+                        if (t[size_t(k)] != u[size_t((l + 1) % 3)] || t[size_t((k + 1) % 3)] != u[size_t(l)])
+                            continue;
+                        const Piece quad{t[size_t(k)], u[size_t((l + 2) % 3)], t[size_t((k + 1) % 3)], t[size_t((k + 2) % 3)]};
+                        bool convex = true;
+                        for (int c = 0; c < 4 && convex; ++c)
+                            convex = cross(quad[size_t(c)], quad[size_t((c + 1) % 4)], quad[size_t((c + 2) % 4)]) > 0;
+                        if (convex) {
+                            joined = quad;
+                            m_used[j] = 1;
+                        }
+                        break;
+                    }
+                }
+            }
+            m_pieces.push_back(joined);
+        }
+    }
+
+    std::vector<Point> m_points;
+    std::vector<int> m_ring;
+    std::vector<Piece> m_triangles;
+    std::vector<Piece> m_pieces;
+    std::vector<char> m_used;
+};
+
 // The mesh of the faces `kept` names (all when it is empty).
 HxFacetMesh* buildMesh(const HxObjRecords& c, const std::vector<char>& kept, const QString& name)
 {
     const auto isKept = [&kept](size_t f) { return kept.empty() || kept[f]; };
     auto* mesh = new HxFacetMesh(name);
     mesh->beginEdit(true);
-    // A face of n corners makes n / 2 - 1 facets, rounded up.
+    // A face of n corners makes at most n - 2 facets, most about n / 2.
     int facets = 0;
     for (size_t f = 0; f < c.faces.size(); ++f)
-        facets += isKept(f) ? c.faces[f].count / 2 - (c.faces[f].count % 2 == 0 ? 1 : 0) : 0;
+        facets += isKept(f) ? (c.faces[f].count <= 4 ? 1 : c.faces[f].count / 2) : 0;
     mesh->reserve(int(c.vertices.size()), facets);
     for (const QVector3D& v : c.vertices)
         mesh->addVertex(v);
@@ -151,10 +342,10 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const std::vector<char>& kept, con
         hasSmoothing = c.smoothing[i].second != 0 && size_t(c.smoothing[i].first) < until;
     }
     // A value past the last is none (checkFaces noted it).
-    const auto cornerValues = [&](const std::vector<int>& perCorner, int count, QVector<qint32>& out, int first, const int (&k)[4]) {
+    const auto cornerValues = [&](const std::vector<int>& perCorner, int count, QVector<qint32>& out, int first, const std::array<int, 4>& k) {
         for (int i = 0; i < 4; ++i) {
-            const size_t at = size_t(first + k[i]);
-            const int value = k[i] < 0 || at >= perCorner.size() ? -1 : perCorner[at];
+            const size_t at = size_t(first + k[size_t(i)]);
+            const int value = k[size_t(i)] < 0 || at >= perCorner.size() ? -1 : perCorner[at];
             out.append(value < count ? value : -1);
         }
     };
@@ -170,6 +361,11 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const std::vector<char>& kept, con
     }
     size_t nextSmoothing = 0;
     quint32 smoothingGroup = 0;
+    PolygonSplitter splitter;
+    std::vector<std::array<int, 4>> pieces;
+    std::vector<const QVector3D*> cornerPositions;
+    // Made at the first face of more than four corners.
+    QVector<qint32> polygonStarts;
     for (size_t f = 0; f < c.faces.size(); ++f) {
         const HxObjRecords::Face& face = c.faces[f];
         const int* v = c.corners.data() + face.first;
@@ -178,13 +374,25 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const std::vector<char>& kept, con
         if (!isKept(f))
             continue;
         defaultMaterialUsed = defaultMaterialUsed || face.material == 0;
-        // A fan of quads from the first corner, closed by a triangle when one corner is left.
-        for (int start = 1; face.count - start >= 2;) {
-            const bool quad = face.count - start >= 3;
-            const int k[4] = {0, start, start + 1, quad ? start + 2 : -1};
-            mesh->addFacet(v[0], v[start], v[start + 1], quad ? v[start + 2] : -1, materialIndex[size_t(face.material)],
+        const int first = mesh->getNumFacets();
+        if (face.count <= 4) {
+            pieces.resize(1);
+            pieces[0] = {0, 1, 2, face.count == 4 ? 3 : -1};
+        } else {
+            cornerPositions.resize(size_t(face.count));
+            for (int k = 0; k < face.count; ++k)
+                cornerPositions[size_t(k)] = &c.vertices[size_t(v[k])];
+            pieces = splitter.split(cornerPositions.data(), face.count);
+            if (polygonStarts.isEmpty()) {
+                polygonStarts.resize(first);
+                std::iota(polygonStarts.begin(), polygonStarts.end(), 0);
+            }
+        }
+        for (const std::array<int, 4>& k : pieces) {
+            mesh->addFacet(v[k[0]], v[k[1]], v[k[2]], k[3] < 0 ? -1 : v[k[3]], materialIndex[size_t(face.material)],
                            groupIndex[size_t(face.faceGroup)]);
-            start += quad ? 2 : 1;
+            if (!polygonStarts.isEmpty())
+                polygonStarts.append(first);
             if (hasTexCoords)
                 cornerValues(c.cornerTexCoords, numTexCoords, corners.texCoordIndices, face.first, k);
             if (hasNormals)
@@ -208,6 +416,7 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const std::vector<char>& kept, con
         corners.smoothingGroups.clear();
     if (!corners.isEmpty())
         mesh->setCornerAttributes(corners);
+    mesh->setPolygonStarts(polygonStarts);
     mesh->finishEdit();
     // Every face named its surface: the default one would be an empty surface nobody asked for.
     if (!defaultMaterialUsed && mesh->getNumMaterialGroups() > 1)
@@ -227,8 +436,15 @@ HxSharedPtr<HxFacetMesh> HxObjMeshBuilder::build(const HxObjRecords& records, co
     if (!problem->isEmpty())
         return {};
     HxSharedPtr<HxFacetMesh> mesh(buildMesh(records, kept, name));
+    if (records.boundaryInterpolation >= 0)
+        mesh->setBoundaryInterpolation(records.boundaryInterpolation);
     *problem = applyTags(records, mesh.get());
     if (!problem->isEmpty())
         return {};
     return mesh;
 }
+
+static_assert(int(HxObjRecords::BoundaryNone) == int(HxFacetMesh::BoundaryNone)
+                  && int(HxObjRecords::BoundaryEdgeOnly) == int(HxFacetMesh::BoundaryEdgeOnly)
+                  && int(HxObjRecords::BoundaryEdgeAndCorner) == int(HxFacetMesh::BoundaryEdgeAndCorner),
+              "the reader numbers boundary rules as the mesh does");

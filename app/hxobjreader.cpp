@@ -357,6 +357,22 @@ void readSmoothingLine(Reading& c, int number, const char* p, const char* end)
 void readTagLine(Reading& c, int number, const char* p, const char* end)
 {
     const QList<QByteArray> words = QByteArray(p, int(end - p)).simplified().split(' ');
+    if (words.value(0) == "interpolateboundary") {
+        // One whole number, as OpenSubdiv's shapes write it: 0 none, 1 edges and corners, 2 edges only.
+        static const int rules[3] = {HxObjRecords::BoundaryNone, HxObjRecords::BoundaryEdgeAndCorner, HxObjRecords::BoundaryEdgeOnly};
+        const QList<QByteArray> counts = words.value(1).split('/');
+        bool ok = false;
+        const int value = words.size() == 3 && counts.value(0) == "1" && counts.value(1) == "0" && counts.value(2, "0") == "0"
+                              ? words[2].toInt(&ok) : -1;
+        if (!ok || value < 0 || value > 2) {
+            c.r.notes.add(number, [&] {
+                return QStringLiteral("the interpolateboundary tag is left out: it needs one whole number, 0 (none), 1 (edges and corners) or 2 (edges only)");
+            });
+            return;
+        }
+        c.r.boundaryInterpolation = rules[value];
+        return;
+    }
     const bool crease = words.value(0) == "crease";
     if (!crease && words.value(0) != "corner")
         return;

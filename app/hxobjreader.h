@@ -86,13 +86,17 @@ struct HxObjRecords
     // The smoothing group from each `s` line on, by how many faces came before it.
     std::vector<std::pair<int, quint32>> smoothing;
     std::vector<Tag> tags;
+    // The boundary rule an `interpolateboundary` tag names, numbered as
+    // HxFacetMesh::BoundaryInterpolation; -1 when the file names none.
+    enum { BoundaryNone = 0, BoundaryEdgeOnly = 1, BoundaryEdgeAndCorner = 2 };
+    int boundaryInterpolation = -1;
     std::vector<Library> libraries;
     // What was left out, by line.
     HxObjNotes notes;
 };
 
 // Reads OBJ text into records: `v`, `vt`, `vn`, `f`, `g`, `o`, `usemtl`,
-// `mtllib`, `s` and the `crease` and `corner` tags, lines continued by a
+// `mtllib`, `s` and the `crease`, `corner` and `interpolateboundary` tags, lines continued by a
 // `\` at their end joined first. Text in UTF-16 with a byte-order mark is
 // read as its UTF-8.
 //

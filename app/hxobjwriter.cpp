@@ -27,6 +27,29 @@ QByteArray sharpnessTags(const HxFacetMesh& mesh, int firstVertex)
     return out;
 }
 
+// The face line that starts at facet `f`: the polygon it starts, when its
+// pieces agree on group, surface and smoothing group, else the facet alone.
+// Returns the facet after the face; `corners` gets the face's corners.
+int faceAt(const HxFacetMesh& mesh, int f, QVector<QPair<int, int>>* corners)
+{
+    const int end = mesh.getPolygonStart(f) == f ? mesh.getPolygonEnd(f) : f + 1;
+    const HxFacet& first = mesh.getFacet(f);
+    bool whole = end - f > 1;
+    for (int i = f + 1; i < end && whole; ++i) {
+        const HxFacet& piece = mesh.getFacet(i);
+        whole = piece.m_faceGroupIndex == first.m_faceGroupIndex && piece.m_materialIndex == first.m_materialIndex
+                && mesh.getSmoothingGroup(i) == mesh.getSmoothingGroup(f);
+    }
+    if (whole) {
+        mesh.getPolygonCorners(f, corners);
+        return end;
+    }
+    corners->clear();
+    for (int k = 0; k < first.getNumVertices(); ++k)
+        corners->append({f, k});
+    return f + 1;
+}
+
 } // namespace
 
 QByteArray HxObjWriter::objText(const QList<Object>& objects, const QString& libraryName)
@@ -59,7 +82,9 @@ QByteArray HxObjWriter::objText(const QList<Object>& objects, const QString& lib
         }
         int faceGroup = -1;
         int material = -1;
-        for (int f = 0; f < mesh->getNumFacets(); ++f) {
+        QVector<QPair<int, int>> polygon;
+        for (int f = 0, next = 0; f < mesh->getNumFacets(); f = next) {
+            next = faceAt(*mesh, f, &polygon);
             const HxFacet& facet = mesh->getFacet(f);
             if (facet.m_faceGroupIndex != faceGroup) {
                 faceGroup = facet.m_faceGroupIndex;
@@ -84,10 +109,11 @@ QByteArray HxObjWriter::objText(const QList<Object>& objects, const QString& lib
                 obj += group ? "s " + QByteArray::number(group) + '\n' : QByteArray("s off\n");
             }
             obj += 'f';
-            for (int k = 0; k < facet.getNumVertices(); ++k) {
-                obj += ' ' + QByteArray::number(facet.m_vertIndices[k] + firstVertex);
-                const int t = mesh->getCornerTexCoord(f, k);
-                const int n = mesh->getCornerNormal(f, k);
+            for (const QPair<int, int>& corner : polygon) {
+                const int k = corner.second;
+                obj += ' ' + QByteArray::number(mesh->getFacet(corner.first).m_vertIndices[k] + firstVertex);
+                const int t = mesh->getCornerTexCoord(corner.first, k);
+                const int n = mesh->getCornerNormal(corner.first, k);
                 if (t >= 0 || n >= 0)
                     obj += '/' + (t >= 0 ? QByteArray::number(t + firstTexCoord) : QByteArray());
                 if (n >= 0)
@@ -96,6 +122,9 @@ QByteArray HxObjWriter::objText(const QList<Object>& objects, const QString& lib
             obj += '\n';
         }
         obj += sharpnessTags(*mesh, firstVertex - 1);
+        // The default rule goes unsaid; the tag counts as OpenSubdiv's shapes do (1: edges and corners, 2: edges only).
+        if (const int rule = mesh->getBoundaryInterpolation(); rule != HxFacetMesh::BoundaryEdgeAndCorner)
+            obj += rule == HxFacetMesh::BoundaryNone ? "t interpolateboundary 1/0/0 0\n" : "t interpolateboundary 1/0/0 2\n";
         firstVertex += mesh->getNumVertices();
         if (corners) {
             firstTexCoord += corners->getNumTexCoords();

@@ -652,10 +652,12 @@ class Weights : public HxSceneCodec
 public:
     const char* key() const override { return "weights"; }
     void entries(Part part, const HxSceneReader&, const QString&, QVector<const char*>& required,
-                 QVector<const char*>&) const override
+                 QVector<const char*>& optional) const override
     {
-        if (part == MeshPart)
+        if (part == MeshPart) {
             required << c_vertexWeights << c_edgeWeights;
+            optional << c_boundaryInterpolation;
+        }
     }
     void writeMesh(HxSceneWriter& w, const HxShapeDataKind&, const HxFacetShape& shape, QJsonObject& o) const override
     {
@@ -683,6 +685,24 @@ public:
         o.insert(QLatin1String(c_edgeWeights),
                  QJsonObject{{QLatin1String(c_edges), w.block(BlockType::Int32, 2, bytesOf(ends.constData(), 4 * ends.size()), weights.size())},
                              {QLatin1String(c_weights), w.block(BlockType::Float32, 1, bytesOf(weights.constData(), 4 * weights.size()), weights.size())}});
+        // The default rule goes unsaid.
+        if (m->getBoundaryInterpolation() != HxFacetMesh::BoundaryEdgeAndCorner)
+            o.insert(QLatin1String(c_boundaryInterpolation), QLatin1String(c_boundaryRules[m->getBoundaryInterpolation()]));
+    }
+    // The rule a mesh names, as HxFacetMesh::BoundaryInterpolation numbers them; the default without one.
+    static int boundaryRule(HxSceneReader& r, const QJsonObject& o)
+    {
+        if (!o.contains(QLatin1String(c_boundaryInterpolation)))
+            return HxFacetMesh::BoundaryEdgeAndCorner;
+        const QString rule = r.textOf(o, c_boundaryInterpolation);
+        for (int i = 0; i < 3; ++i) {
+            if (rule == QLatin1String(c_boundaryRules[i]))
+                return i;
+        }
+        At at(r, c_boundaryInterpolation);
+        r.fail(QStringLiteral("\"%1\" is no boundary rule: \"%2\", \"%3\" or \"%4\"")
+                   .arg(rule, QLatin1String(c_boundaryRules[0]), QLatin1String(c_boundaryRules[1]), QLatin1String(c_boundaryRules[2])));
+        return HxFacetMesh::BoundaryEdgeAndCorner;
     }
     void checkMesh(HxSceneMeshRead& m) const override
     {
@@ -695,10 +715,13 @@ public:
             At atVertices(r, c_vertices);
             r.checkIndices(weighted, 1, m.numVertices, vertexThings);
         }
-        const Block edges = r.pairedBlocks(m.o, c_edgeWeights, c_edges, 2, c_weights, 1).first;
-        At at(r, c_edgeWeights);
-        At atEdges(r, c_edges);
-        r.checkIndices(edges, 2, m.numVertices, vertexThings);
+        {
+            const Block edges = r.pairedBlocks(m.o, c_edgeWeights, c_edges, 2, c_weights, 1).first;
+            At at(r, c_edgeWeights);
+            At atEdges(r, c_edges);
+            r.checkIndices(edges, 2, m.numVertices, vertexThings);
+        }
+        boundaryRule(r, m.o);
     }
     // What `take(i, list, weights)` appends for each of `count` elements, in
     // element order, the elements looked at in pieces at once.
@@ -728,6 +751,7 @@ public:
             return;
         const auto [weighted, vertexWeights] = r.pairedBlocks(m.o, c_vertexWeights, c_vertices, 1, c_weights, 1);
         const auto [edges, edgeWeights] = r.pairedBlocks(m.o, c_edgeWeights, c_edges, 2, c_weights, 1);
+        mesh->setBoundaryInterpolation(boundaryRule(r, m.o));
         mesh->beginEdit(false);
         for (int i = 0; i < weighted.count; ++i) {
             qint32 v;
@@ -861,6 +885,61 @@ private:
         if (corners->isEmpty())
             return nullptr;
         return corners;
+    }
+};
+
+// Polygons kept as their pieces: per facet, the first facet of its polygon;
+// only where the mesh has polygons of several facets.
+class Polygons : public HxSceneCodec
+{
+public:
+    const char* key() const override { return "polygons"; }
+    void entries(Part part, const HxSceneReader&, const QString&, QVector<const char*>&,
+                 QVector<const char*>& optional) const override
+    {
+        if (part == MeshPart)
+            optional << c_polygons;
+    }
+    void writeMesh(HxSceneWriter& w, const HxShapeDataKind&, const HxFacetShape& shape, QJsonObject& o) const override
+    {
+        const QVector<qint32>& starts = shape.getFacetMesh()->getPolygonStarts();
+        if (!starts.isEmpty())
+            o.insert(QLatin1String(c_polygons), w.block(BlockType::Int32, 1, starts.constData(), starts.size()));
+    }
+    void checkMesh(HxSceneMeshRead& m) const override
+    {
+        m.need("facets");
+        if (!m.o.contains(QLatin1String(c_polygons)))
+            return;
+        HxSceneReader& r = m.reader;
+        const Block b = r.blockOf(m.o, c_polygons, BlockType::Int32, 1);
+        At at(r, c_polygons);
+        if (b.count != m.facets.count)
+            r.fail(QStringLiteral("%1 entries for %2 facets").arg(b.count).arg(m.facets.count));
+        qint32 before = -1;
+        for (int f = 0; f < b.count; ++f) {
+            qint32 start;
+            std::memcpy(&start, b.data + 4 * qint64(f), sizeof start);
+            if (start != f && start != before) {
+                At atFacet(r, f);
+                r.fail(QStringLiteral("%1 is neither the facet itself nor the first facet of the polygon before it").arg(start));
+            }
+            before = start;
+        }
+    }
+    void applyMesh(HxSceneMeshRead& m) const override
+    {
+        if (!m.built || !m.o.contains(QLatin1String(c_polygons)))
+            return;
+        HxSceneReader& r = m.reader;
+        const Block b = r.blockOf(m.o, c_polygons, BlockType::Int32, 1);
+        QVector<qint32> starts(b.count);
+        std::memcpy(starts.data(), b.data, size_t(b.count) * sizeof(qint32));
+        QString why;
+        if (!m.mesh->setPolygonStarts(starts, &why)) {
+            At at(r, c_polygons);
+            r.fail(why);
+        }
     }
 };
 
@@ -1299,6 +1378,7 @@ const QVector<const HxSceneCodec*>& hxSceneCodecs()
     static const Positions positions;
     static const Weights weights;
     static const CornerAttributes cornerAttributes;
+    static const Polygons polygons;
     static const SubdivisionLevel subdivisionLevel;
     static const Morphs morphs;
     static const Grafts grafts;
@@ -1307,7 +1387,7 @@ const QVector<const HxSceneCodec*>& hxSceneCodecs()
     static const SelectionMap selectionMap;
     static const QVector<const HxSceneCodec*> table{
         &surfaces, &materialTypes, &materialSelectionSets, &simulationSettings, &regions, &selectionSets,
-        &rigidityGroups, &faceGroups, &facets, &flags, &positions, &weights, &cornerAttributes, &subdivisionLevel,
+        &rigidityGroups, &faceGroups, &facets, &flags, &positions, &weights, &cornerAttributes, &polygons, &subdivisionLevel,
         &morphs, &grafts, &fitting, &rigidFollow, &selectionMap};
     return table;
 }

@@ -18,7 +18,7 @@ public:
     // The first bytes of a binary scene file.
     static const char c_magic[8];
     // The version written; files of every version from c_oldestVersion on are read.
-    static constexpr int c_version = 4;
+    static constexpr int c_version = 5;
     static constexpr int c_oldestVersion = 1;
     // The first version of binary files; earlier ones are JSON text.
     static constexpr int c_firstBinaryVersion = 4;

@@ -118,6 +118,8 @@ constexpr const char* c_cornerTexCoords = "cornerTexCoords";
 constexpr const char* c_normals = "normals";
 constexpr const char* c_cornerNormals = "cornerNormals";
 constexpr const char* c_smoothingGroups = "smoothingGroups";
+constexpr const char* c_polygons = "polygons";
+constexpr const char* c_boundaryInterpolation = "boundaryInterpolation";
 // its weights: vertices (c_vertices) or edges, beside
 constexpr const char* c_edges = "edges";
 constexpr const char* c_weights = "weights";
@@ -129,9 +131,13 @@ constexpr const char* c_material = "material";
 // block data, and the order a reader names the first missing one.
 constexpr const char* c_meshFields[] = {c_name,         c_vertices,  c_vertexFlags, c_vertexWeights, c_faceGroups,
                                         c_materialGroups, c_facets,  c_facetFlags,  c_edgeFlags,     c_edgeWeights,
-                                        c_texCoords,    c_cornerTexCoords, c_normals, c_cornerNormals, c_smoothingGroups};
+                                        c_texCoords,    c_cornerTexCoords, c_normals, c_cornerNormals, c_smoothingGroups,
+                                        c_polygons,     c_boundaryInterpolation};
 
 // ---- values --------------------------------------------------------------
+
+// A mesh's boundaryInterpolation, as HxFacetMesh::BoundaryInterpolation numbers them.
+constexpr const char* c_boundaryRules[] = {"none", "edgeOnly", "edgeAndCorner"};
 
 // Node types.
 constexpr const char* c_figure = "figure";

@@ -30,6 +30,8 @@ constexpr LaterEntry c_laterEntries[] = {
     {HxSceneVersion::Mesh, c_normals, 4},
     {HxSceneVersion::Mesh, c_cornerNormals, 4},
     {HxSceneVersion::Mesh, c_smoothingGroups, 4},
+    {HxSceneVersion::Mesh, c_polygons, 5},
+    {HxSceneVersion::Mesh, c_boundaryInterpolation, 5},
 };
 
 // Rigid follow nodes follow a target from this version on; figures always did.

@@ -206,8 +206,8 @@ void TestSceneFiles::damagedSceneFileRefused_data()
     QTest::newRow("foreign JSON") << "#raw" << QByteArray(R"({"name": "x", "nodes": []})") << "format: missing";
     QTest::newRow("missing file") << "#missing" << QByteArray() << "does not exist";
     QTest::newRow("other format") << "format" << QByteArray(R"("gltf")") << "this is not a scene file";
-    QTest::newRow("unknown version") << "version" << QByteArray("5")
-                                     << "version: version 5 is not supported; this build reads versions 1 to 4";
+    QTest::newRow("unknown version") << "version" << QByteArray("6")
+                                     << "version: version 6 is not supported; this build reads versions 1 to 5";
     QTest::newRow("version before the first") << "version" << QByteArray("0") << "version 0 is not supported";
     QTest::newRow("version as text") << "version" << QByteArray(R"("1")") << "version: expected a whole number";
     QTest::newRow("nodes missing") << "nodes" << QByteArray("-") << "nodes: missing";

@@ -152,6 +152,7 @@ void TestShapeData::init()
     m_s.addGroups();
     m_s.addTopologyRecords();
     m_s.addCornerAttributes();
+    m_s.addPolygons();
     m_s.select(0, {3});
     m_s.hideFacets({5});
 
@@ -476,8 +477,8 @@ void TestShapeData::undoAndRedoRestoreEveryEntry_data()
     };
     for (const HxShapeDataKind* kind : HxShapeData::kinds()) {
         const QString key = QLatin1String(kind->key());
-        // No step keeps corner attributes: a change of them starts the history afresh, as a topology edit does.
-        if (key == QLatin1String("cornerAttributes"))
+        // No step keeps corner attributes or polygons: a change of them starts the history afresh, as a topology edit does.
+        if (key == QLatin1String("cornerAttributes") || key == QLatin1String("polygons"))
             continue;
         const auto it = changes.find(key);
         QTest::newRow(kind->key()) << (it == changes.end() ? F() : it->second);

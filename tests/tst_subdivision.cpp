@@ -11,7 +11,11 @@
 
 #include <QtTest>
 
+#include <opensubdiv/far/primvarRefiner.h>
+#include <opensubdiv/far/topologyDescriptor.h>
+
 #include <cmath>
+#include <limits>
 #include <memory>
 
 enum class BaseMesh { Cube, Figure, SharpFigure };
@@ -143,6 +147,8 @@ private slots:
     void edgeCreaseHoldsCornersOut();
     void cornerWeightPinsVertex_data();
     void cornerWeightPinsVertex();
+    void polygonsRefineAsOpenSubdivRefinesThem_data();
+    void polygonsRefineAsOpenSubdivRefinesThem();
 
     void objectLevelIsClamped();
     void objectCachesDisplayMesh();
@@ -673,4 +679,140 @@ void TestSubdivision::leavesPastTheLimitMapToNone()
 }
 
 QTEST_MAIN(TestSubdivision)
+namespace {
+// A control mesh of a pentagon, a hexagon and a quad, not flat, with open boundaries.
+const float c_polygonPoints[][3] = {{0, 0, 0},      {1, 0, 0.2f},   {1.5f, 1, 0},   {0.5f, 1.8f, 0.3f}, {-0.5f, 1, 0},
+                                    {2, -0.5f, 0},  {3, 0, 0.4f},   {3.2f, 1, 0},   {2.5f, 1.8f, -0.2f}, {1.8f, 2.6f, 0.1f}};
+const QVector<QVector<int>> c_polygonFaces = {{0, 1, 2, 3, 4}, {1, 5, 6, 7, 8, 2}, {3, 2, 8, 9}};
+
+struct OsdPoint
+{
+    float p[3];
+    void Clear() { p[0] = p[1] = p[2] = 0.0f; }
+    void AddWithWeight(const OsdPoint& src, float w)
+    {
+        for (int i = 0; i < 3; ++i)
+            p[i] += w * src.p[i];
+    }
+};
+
+// The polygons refined by OpenSubdiv itself, each face as listed: the points of the last level.
+std::vector<QVector3D> refinedByOpenSubdiv(int level, OpenSubdiv::Sdc::Options::VtxBoundaryInterpolation rule, int* numFaces)
+{
+    using namespace OpenSubdiv;
+    std::vector<int> counts;
+    std::vector<int> indices;
+    for (const QVector<int>& face : c_polygonFaces) {
+        counts.push_back(face.size());
+        indices.insert(indices.end(), face.begin(), face.end());
+    }
+    Far::TopologyDescriptor desc;
+    desc.numVertices = 10;
+    desc.numFaces = int(counts.size());
+    desc.numVertsPerFace = counts.data();
+    desc.vertIndicesPerFace = indices.data();
+    Sdc::Options options;
+    options.SetVtxBoundaryInterpolation(rule);
+    using Factory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
+    std::unique_ptr<Far::TopologyRefiner> refiner(Factory::Create(desc, Factory::Options(Sdc::SCHEME_CATMARK, options)));
+    refiner->RefineUniform(Far::TopologyRefiner::UniformOptions(level));
+    std::vector<OsdPoint> points(size_t(refiner->GetNumVerticesTotal()));
+    for (int v = 0; v < 10; ++v)
+        points[size_t(v)] = {{c_polygonPoints[v][0], c_polygonPoints[v][1], c_polygonPoints[v][2]}};
+    Far::PrimvarRefiner primvar(*refiner);
+    OsdPoint* from = points.data();
+    for (int l = 1; l <= level; ++l) {
+        OsdPoint* to = from + refiner->GetLevel(l - 1).GetNumVertices();
+        primvar.Interpolate(l, from, to);
+        from = to;
+    }
+    *numFaces = refiner->GetLevel(level).GetNumFaces();
+    std::vector<QVector3D> out;
+    for (int v = 0; v < refiner->GetLevel(level).GetNumVertices(); ++v)
+        out.emplace_back(from[v].p[0], from[v].p[1], from[v].p[2]);
+    return out;
+}
+} // namespace
+
+// A polygon kept as pieces refines as the polygon: the surface OpenSubdiv
+// makes of the same faces given whole, whichever corner the polygons'
+// loops start at and however they were split, under each boundary rule.
+void TestSubdivision::polygonsRefineAsOpenSubdivRefinesThem_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<int>("osdRule");
+    using O = OpenSubdiv::Sdc::Options;
+    const struct
+    {
+        const char* name;
+        int rule;
+        int osdRule;
+    } rules[] = {{"edge and corner", HxFacetMesh::BoundaryEdgeAndCorner, O::VTX_BOUNDARY_EDGE_AND_CORNER},
+                 {"edge only", HxFacetMesh::BoundaryEdgeOnly, O::VTX_BOUNDARY_EDGE_ONLY},
+                 {"none", HxFacetMesh::BoundaryNone, O::VTX_BOUNDARY_NONE}};
+    for (const auto& r : rules) {
+        for (int start = 0; start < 6; ++start)
+            QTest::addRow("%s, from corner %d", r.name, start) << start << r.rule << r.osdRule;
+    }
+}
+
+void TestSubdivision::polygonsRefineAsOpenSubdivRefinesThem()
+{
+    QFETCH(int, start);
+    QFETCH(int, rule);
+    QFETCH(int, osdRule);
+    HxSharedPtr<HxFacetMesh> mesh(new HxFacetMesh(QStringLiteral("polygons")));
+    mesh->beginEdit(true);
+    for (const auto& p : c_polygonPoints)
+        mesh->addVertex(QVector3D(p[0], p[1], p[2]));
+    // Each n-gon as a fan of triangles from its corner `start`, that corner's edge first.
+    QVector<qint32> starts;
+    for (const QVector<int>& face : c_polygonFaces) {
+        const int n = face.size();
+        const int first = mesh->getNumFacets();
+        if (n == 4) {
+            mesh->addFacet(face[0], face[1], face[2], face[3]);
+            starts << first;
+            continue;
+        }
+        const auto corner = [&](int i) { return face[(start + i) % n]; };
+        for (int i = 1; i + 1 < n; ++i) {
+            QVERIFY(mesh->addFacet(corner(0), corner(i), corner(i + 1)) >= 0);
+            starts << first;
+        }
+    }
+    mesh->finishEdit();
+    QString why;
+    QVERIFY2(mesh->setPolygonStarts(starts, &why), qPrintable(why));
+    QVERIFY(mesh->setBoundaryInterpolation(rule));
+    QVector<QPair<int, int>> pentagon;
+    QVERIFY(mesh->getPolygonCorners(0, &pentagon));
+    QCOMPARE(pentagon.size(), 5);
+    QCOMPARE(mesh->getFacet(pentagon[0].first).m_vertIndices[pentagon[0].second], c_polygonFaces[0][start % 5]);
+
+    for (int level = 1; level <= 3; ++level) {
+        int osdFaces = 0;
+        const std::vector<QVector3D> expected =
+            refinedByOpenSubdiv(level, OpenSubdiv::Sdc::Options::VtxBoundaryInterpolation(osdRule), &osdFaces);
+        HxSharedPtr<HxFacetMesh> refined(hxBuildSubdividedMesh(*mesh, level));
+        QVERIFY(refined);
+        QCOMPARE(refined->getNumFacets(), osdFaces);
+        QCOMPARE(refined->getNumVertices(), int(expected.size()));
+        // Base vertices keep their numbers; the others are numbered by the faces' loops, so they are matched by place.
+        for (int v = 0; v < 10; ++v)
+            QVERIFY2((refined->getVertex(v) - expected[size_t(v)]).length() < 1e-5f, qPrintable(QString::number(v)));
+        for (const QVector3D& e : expected) {
+            float nearest = std::numeric_limits<float>::max();
+            for (int v = 0; v < refined->getNumVertices(); ++v)
+                nearest = std::min(nearest, (refined->getVertex(v) - e).length());
+            QVERIFY2(nearest < 1e-5f, qPrintable(QStringLiteral("level %1: no refined vertex at (%2, %3, %4)")
+                                                      .arg(level).arg(e.x()).arg(e.y()).arg(e.z())));
+        }
+        // Every refined facet names a piece of the polygon it came from.
+        for (int f = 0; f < refined->getNumFacets(); ++f)
+            QVERIFY(refined->getFacet(f).m_baseFacetIndex >= 0 && refined->getFacet(f).m_baseFacetIndex < mesh->getNumFacets());
+    }
+}
+
 #include "tst_subdivision.moc"

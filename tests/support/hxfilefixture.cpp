@@ -291,6 +291,7 @@ HxTestScene buildRichScene(HxScene* scene)
     HxTestScene s = HxTestScene::build(scene);
     s.addGroups();
     s.addCornerAttributes();
+    s.addPolygons();
     s.addFittedFigure(scene);
 
     s.figure->setLabel(QStringLiteral("Figure One"));

@@ -263,6 +263,13 @@ void HxTestScene::addCornerAttributes() const
     mesh->setCornerAttributes(a);
 }
 
+void HxTestScene::addPolygons() const
+{
+    QString why;
+    if (!mesh->setPolygonStarts({0, 1, 1, 3, 4, 4, 6, 7}, &why))
+        qFatal("the fixture's polygons: %s", qPrintable(why));
+}
+
 QStringList HxTestScene::describeCorners(const HxFacetMesh* m)
 {
     QStringList lines;

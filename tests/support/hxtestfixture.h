@@ -91,6 +91,8 @@ struct HxTestScene
     // texture coordinate (f, k / 4) and normal (0, k, f) of its own, except
     // corner 1 of q1, which has neither; facets get smoothing group f % 3.
     void addCornerAttributes() const;
+    // Makes q1 and q2 one polygon (the hexagon 1 2 3 7 6 5), and q4 and q5 another.
+    void addPolygons() const;
     // Per facet, its corners' vertices with their texture coordinates and
     // normals by value, and its smoothing group ("1:(1,0)/(0,0,1) ... s1"):
     // what an edit must keep, whatever it does to the shared arrays.

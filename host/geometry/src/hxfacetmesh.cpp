@@ -46,6 +46,8 @@ int HxFacetMesh::addFacet(int a, int b, int c, int d, int materialIndex, int fac
     f.m_baseFacetIndex = m_facets.size();
     m_facets.append(f);
     m_facetFlags.append(0);
+    if (!m_polygonStarts.isEmpty())
+        m_polygonStarts.append(m_facets.size() - 1);
     if (m_corners)
         m_corners->appendFacet();
     m_edgesDerived = false;
@@ -776,6 +778,8 @@ bool HxFacetMesh::setFacetVertices(int facet, int a, int b, int c, int d)
         }
     }
     std::copy(corners, corners + 4, m_facets[facet].m_vertIndices);
+    if (getPolygonEnd(getPolygonStart(facet)) - getPolygonStart(facet) > 1)
+        splitBrokenPolygons(getPolygonStart(facet), getPolygonEnd(getPolygonStart(facet)));
     m_edgesDerived = false;
     finishEdit();
     return true;

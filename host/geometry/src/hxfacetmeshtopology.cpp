@@ -5,6 +5,7 @@
 #include <hx/hxcornerattributes.h>
 #include <hx/hxindexchangeset.h>
 
+#include <algorithm>
 #include <vector>
 
 HxGeometry* HxFacetMesh::duplicate(int options, const char* name) const
@@ -30,6 +31,8 @@ HxGeometry* HxFacetMesh::duplicate(int options, const char* name) const
         copy->m_corners.reset(new HxCornerAttributes(*m_corners));
     copy->m_subdivisionLevel = m_subdivisionLevel;
     copy->m_subdAlgorithm = m_subdAlgorithm;
+    copy->m_polygonStarts = m_polygonStarts;
+    copy->m_boundaryInterpolation = m_boundaryInterpolation;
 
     auto copyGroups = [](const HxSelectionGroupList& from, HxSelectionGroupList& to, HxNameIndex& names) {
         to.clear();
@@ -138,6 +141,22 @@ int HxFacetMesh::removeFacetList(int count, const int* indices, HxIndexChangeSet
         facets.append(facet);
         facetFlags.append(m_facetFlags[f]);
     }
+    // A polygon's surviving pieces stay one polygon, starting at the first of them.
+    QVector<qint32> polygonStarts;
+    if (!m_polygonStarts.isEmpty()) {
+        polygonStarts.reserve(kept);
+        int oldStart = -1;
+        int newStart = -1;
+        for (int f = 0; f < facetCount; ++f) {
+            if (doomed[size_t(f)])
+                continue;
+            if (m_polygonStarts[f] != oldStart) {
+                oldStart = m_polygonStarts[f];
+                newStart = polygonStarts.size();
+            }
+            polygonStarts.append(newStart);
+        }
+    }
     const int keptEdges = edges.size();
 
     // The vertices only removed facets used.
@@ -171,8 +190,10 @@ int HxFacetMesh::removeFacetList(int count, const int* indices, HxIndexChangeSet
     m_edges = std::move(edges);
     m_edgeFlags = std::move(edgeFlags);
     m_edgeWeights = std::move(edgeWeights);
+    m_polygonStarts = std::move(polygonStarts);
     if (!vertexMap.isEmpty())
         renumberVertices(vertexMap, keptVertices);
+    splitBrokenPolygons(0, kept);
     rebuildEdgeLookup();
     m_edgesDerived = true;
     if (changes) {
@@ -215,4 +236,148 @@ HxSharedPtr<HxFacetMesh> HxFacetMesh::removeUnusedVertices(bool selectedOnly, Hx
     copy->m_edgesDerived = copy->m_membersDerived = true;
     copy->finishEdit();
     return copy;
+}
+
+int HxFacetMesh::getPolygonEnd(int facet) const
+{
+    const int start = getPolygonStart(facet);
+    int end = facet + 1;
+    while (end < m_facets.size() && getPolygonStart(end) == start)
+        ++end;
+    return end;
+}
+
+bool HxFacetMesh::polygonLoop(int first, int end, QVector<QPair<int, int>>* corners) const
+{
+    struct Side
+    {
+        int from, to, facet, corner;
+        quint64 key() const { return quint64(quint32(std::min(from, to))) << 32 | quint32(std::max(from, to)); }
+    };
+    std::vector<Side> sides;
+    for (int f = first; f < end; ++f) {
+        const HxFacet& facet = m_facets[f];
+        const int n = facet.getNumVertices();
+        for (int k = 0; k < n; ++k)
+            sides.push_back({facet.m_vertIndices[k], facet.m_vertIndices[(k + 1) % n], f, k});
+    }
+    // A side two pieces share, in opposite directions, is inside; one side alone is outside.
+    std::vector<Side> sorted = sides;
+    std::sort(sorted.begin(), sorted.end(), [](const Side& a, const Side& b) { return a.key() < b.key(); });
+    std::vector<Side> outer;
+    for (size_t i = 0; i < sorted.size();) {
+        size_t j = i + 1;
+        while (j < sorted.size() && sorted[j].key() == sorted[i].key())
+            ++j;
+        if (j - i == 1)
+            outer.push_back(sorted[i]);
+        else if (j - i != 2 || sorted[i].from == sorted[i + 1].from)
+            return false;
+        i = j;
+    }
+    if (outer.size() < 3)
+        return false;
+    // A simple loop leaves each of its corners once.
+    std::sort(outer.begin(), outer.end(), [](const Side& a, const Side& b) { return a.from < b.from; });
+    for (size_t i = 1; i < outer.size(); ++i) {
+        if (outer[i].from == outer[i - 1].from)
+            return false;
+    }
+    // From the first outer side of the first facet, in corner order.
+    const Side* start = nullptr;
+    for (const Side& s : sides) {
+        if (s.facet != first)
+            break;
+        const auto at = std::lower_bound(outer.begin(), outer.end(), s.from, [](const Side& a, int v) { return a.from < v; });
+        if (at->from == s.from && at->corner == s.corner && at->facet == s.facet) {
+            start = &*at;
+            break;
+        }
+    }
+    if (!start)
+        return false;
+    QVector<QPair<int, int>> loop;
+    loop.reserve(int(outer.size()));
+    const Side* side = start;
+    do {
+        loop.append({side->facet, side->corner});
+        const auto next = std::lower_bound(outer.begin(), outer.end(), side->to, [](const Side& a, int v) { return a.from < v; });
+        if (next == outer.end() || next->from != side->to)
+            return false;
+        side = &*next;
+    } while (side != start && loop.size() <= int(outer.size()));
+    if (loop.size() != int(outer.size()))
+        return false;
+    if (corners)
+        *corners = std::move(loop);
+    return true;
+}
+
+void HxFacetMesh::splitBrokenPolygons(int first, int end)
+{
+    if (m_polygonStarts.isEmpty())
+        return;
+    bool any = false;
+    for (int f = first; f < end;) {
+        const int next = getPolygonEnd(f);
+        if (next - f > 1 && !polygonLoop(f, next, nullptr)) {
+            for (int i = f; i < next; ++i)
+                m_polygonStarts[i] = i;
+        }
+        f = next;
+    }
+    for (int f = 0; f < m_polygonStarts.size() && !any; ++f)
+        any = m_polygonStarts[f] != f;
+    if (!any)
+        m_polygonStarts.clear();
+}
+
+bool HxFacetMesh::setPolygonStarts(const QVector<qint32>& starts, QString* why)
+{
+    const auto fail = [why](const QString& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    if (!starts.isEmpty() && starts.size() != m_facets.size())
+        return fail(QStringLiteral("%1 polygon records for %2 facets").arg(starts.size()).arg(m_facets.size()));
+    bool any = false;
+    for (int f = 0; f < starts.size(); ++f) {
+        if (starts[f] != f && (f == 0 || starts[f] != starts[f - 1]))
+            return fail(QStringLiteral("facet %1 records %2 as its polygon's first facet, which is neither itself nor the first of the facet before it").arg(f).arg(starts[f]));
+        any = any || starts[f] != f;
+    }
+    const QVector<qint32> old = m_polygonStarts;
+    m_polygonStarts = any ? starts : QVector<qint32>();
+    for (int f = 0; f < m_polygonStarts.size();) {
+        const int end = getPolygonEnd(f);
+        if (end - f > 1 && !polygonLoop(f, end, nullptr)) {
+            m_polygonStarts = old;
+            return fail(QStringLiteral("the facets %1 to %2 of one polygon do not form one simple loop").arg(f).arg(end - 1));
+        }
+        f = end;
+    }
+    return true;
+}
+
+bool HxFacetMesh::getPolygonCorners(int facet, QVector<QPair<int, int>>* corners) const
+{
+    corners->clear();
+    if (facet < 0 || facet >= m_facets.size())
+        return false;
+    const int first = getPolygonStart(facet);
+    const int end = getPolygonEnd(facet);
+    if (end - first > 1 && polygonLoop(first, end, corners))
+        return true;
+    for (int k = 0; k < m_facets[facet].getNumVertices(); ++k)
+        corners->append({facet, k});
+    return true;
+}
+
+bool HxFacetMesh::setBoundaryInterpolation(int rule)
+{
+    if (rule < BoundaryNone || rule > BoundaryEdgeAndCorner)
+        return false;
+    m_boundaryInterpolation = rule;
+    return true;
 }

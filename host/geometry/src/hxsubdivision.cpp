@@ -46,15 +46,35 @@ HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level, const flo
     const int numVerts = base.getNumVertices();
     const int numFacets = base.getNumFacets();
     std::unique_ptr<Far::TopologyRefiner> refiner;
+    // One face per polygon: a polygon split into pieces is refined whole, as
+    // the surface it stands for. Each face's corner i keeps the base facet
+    // that holds the polygon's edge from corner i on, so that the refined
+    // faces at that corner lie on the facet that has their base edges.
+    std::vector<int> vertsPerFace;
+    std::vector<int> cornerFacets;
+    vertsPerFace.reserve(size_t(numFacets));
+    cornerFacets.reserve(4 * size_t(numFacets));
     {
         // The factory copies what it reads: the descriptor's arrays go as soon as it is made.
-        std::vector<int> vertsPerFace(numFacets);
         std::vector<int> faceVerts;
         faceVerts.reserve(4 * size_t(numFacets));
-        for (int f = 0; f < numFacets; ++f) {
+        QVector<QPair<int, int>> polygon;
+        for (int f = 0; f < numFacets;) {
             const HxFacet& facet = base.getFacet(f);
-            vertsPerFace[f] = facet.getNumVertices();
-            faceVerts.insert(faceVerts.end(), facet.m_vertIndices, facet.m_vertIndices + vertsPerFace[f]);
+            const int end = base.getPolygonEnd(f);
+            if (end - f > 1 && base.getPolygonCorners(f, &polygon)) {
+                vertsPerFace.push_back(polygon.size());
+                for (const QPair<int, int>& corner : polygon) {
+                    faceVerts.push_back(base.getFacet(corner.first).m_vertIndices[corner.second]);
+                    cornerFacets.push_back(corner.first);
+                }
+                f = end;
+                continue;
+            }
+            vertsPerFace.push_back(facet.getNumVertices());
+            faceVerts.insert(faceVerts.end(), facet.m_vertIndices, facet.m_vertIndices + facet.getNumVertices());
+            cornerFacets.insert(cornerFacets.end(), size_t(facet.getNumVertices()), f);
+            ++f;
         }
         std::vector<int> creasePairs;
         std::vector<float> creaseWeights;
@@ -78,7 +98,7 @@ HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level, const flo
 
         Far::TopologyDescriptor desc;
         desc.numVertices = numVerts;
-        desc.numFaces = numFacets;
+        desc.numFaces = int(vertsPerFace.size());
         desc.numVertsPerFace = vertsPerFace.data();
         desc.vertIndicesPerFace = faceVerts.data();
         desc.numCreases = int(creaseWeights.size());
@@ -89,7 +109,17 @@ HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level, const flo
         desc.cornerWeights = cornerWeights.data();
 
         Sdc::Options options;
-        options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_AND_CORNER);
+        switch (base.getBoundaryInterpolation()) {
+        case HxFacetMesh::BoundaryNone:
+            options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_NONE);
+            break;
+        case HxFacetMesh::BoundaryEdgeOnly:
+            options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
+            break;
+        default:
+            options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_AND_CORNER);
+            break;
+        }
         using Factory = Far::TopologyRefinerFactory<Far::TopologyDescriptor>;
         refiner.reset(Factory::Create(desc, Factory::Options(Sdc::SCHEME_CATMARK, options)));
     }
@@ -118,10 +148,16 @@ HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level, const flo
     }
 
     // Base facet of every face, and base edge under every edge, level by
-    // level down to the level above the last.
-    std::vector<int> faceBase(numFacets);
-    for (int f = 0; f < numFacets; ++f)
-        faceBase[f] = f;
+    // level down to the level above the last; the first level's faces take
+    // the facet of their corner.
+    const int numFaces = int(vertsPerFace.size());
+    std::vector<int> faceBase(size_t(numFaces));
+    std::vector<int> firstCorner(size_t(numFaces));
+    for (int f = 0, at = 0; f < numFaces; at += vertsPerFace[size_t(f)], ++f) {
+        faceBase[size_t(f)] = cornerFacets[size_t(at)];
+        firstCorner[size_t(f)] = at;
+    }
+    std::vector<int>().swap(vertsPerFace);
     std::vector<int> edgeBase;
     {
         const Far::TopologyLevel& top = refiner->GetLevel(0);
@@ -136,6 +172,15 @@ HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level, const flo
         std::vector<int> childFaceBase(size_t(child.GetNumFaces()));
         for (int f = 0; f < child.GetNumFaces(); ++f)
             childFaceBase[f] = faceBase[child.GetFaceParentFace(f)];
+        if (l == 1) {
+            const Far::TopologyLevel& top = refiner->GetLevel(0);
+            for (int f = 0; f < numFaces; ++f) {
+                const Far::ConstIndexArray children = top.GetFaceChildFaces(f);
+                for (int i = 0; i < children.size(); ++i)
+                    childFaceBase[size_t(children[i])] = cornerFacets[size_t(firstCorner[size_t(f)] + i)];
+            }
+            std::vector<int>().swap(cornerFacets);
+        }
         faceBase.swap(childFaceBase);
         if (l == level)
             break;

@@ -13,7 +13,9 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace {
 HxFacetMesh* meshOf(QObject* owner)
@@ -535,6 +537,65 @@ struct HxFacetMeshRecords
             return !same(static_cast<const State&>(before).value, read(*static_cast<const HxFacetShape*>(owner)));
         }
     };
+
+    // Polygons kept as the facets they were split into. Like corner
+    // attributes they change only with the topology: a step that changed
+    // them starts the history afresh.
+    struct Polygons
+    {
+        QVector<qint32> starts;
+        bool operator==(const Polygons& o) const { return starts.isSharedWith(o.starts) || starts == o.starts; }
+    };
+    class PolygonRecords : public HxWholeKind<HxFacetShape, Polygons>
+    {
+    public:
+        const char* key() const override { return "polygons"; }
+        int effects() const override { return MeshEffect; }
+        void remap(QObject*, const HxFacetShape&, const HxIndexChangeSet&, const HxFacetMesh&) const override {}
+
+        // The followers' polygons land where their facets did.
+        void mergeMesh(HxMergeLayout& layout) const override
+        {
+            HxFacetMesh& merged = *layout.merged;
+            const bool any = !merged.m_polygonStarts.isEmpty()
+                             || std::any_of(layout.followers.begin(), layout.followers.end(),
+                                            [](const HxMergeLayout::Follower& f) { return !f.mesh->m_polygonStarts.isEmpty(); });
+            if (!any)
+                return;
+            QVector<qint32> starts(merged.getNumFacets());
+            for (int f = 0; f < starts.size(); ++f)
+                starts[f] = merged.getPolygonStart(f);
+            for (const HxMergeLayout::Follower& f : layout.followers) {
+                for (int i = 0; i < f.mesh->m_polygonStarts.size(); ++i)
+                    starts[f.offsets[1] + i] = f.mesh->m_polygonStarts[i] + f.offsets[1];
+            }
+            merged.setPolygonStarts(starts);
+        }
+
+        void references(const QObject* owner, QVector<HxRecordRef>& out, bool) const override
+        {
+            const HxFacetMesh* mesh = meshOf(owner);
+            for (int f = 0; mesh && f < mesh->m_polygonStarts.size();) {
+                const int end = mesh->getPolygonEnd(f);
+                if (end - f > 1) {
+                    QVector<int> facets(end - f);
+                    std::iota(facets.begin(), facets.end(), f);
+                    out.append({nullptr, nullptr, QStringLiteral("polygon"), qobject_cast<const HxShape*>(owner), 1, facets});
+                }
+                f = end;
+            }
+        }
+
+    protected:
+        bool holdsOwner(const HxFacetShape& shape) const override { return shape.getFacetMesh(); }
+        Polygons read(const HxFacetShape& shape) const override { return {shape.getFacetMesh()->m_polygonStarts}; }
+        void write(HxFacetShape&, const Polygons&) const override {}
+        void describe(const Polygons&, const Polygons&, const HxFacetShape&, HxUndoNames&) const override {}
+        bool renumbers(const HxRecordState& before, const QObject* owner) const override
+        {
+            return !same(static_cast<const State&>(before).value, read(*static_cast<const HxFacetShape*>(owner)));
+        }
+    };
 };
 
 void hxSetGroupList(HxFacetMesh& mesh, bool faceGroups, const QVector<QPair<HxSelectionGroupPtr, QString>>& groups)
@@ -553,5 +614,6 @@ QVector<const HxShapeDataKind*> HxFacetMesh::dataKinds()
     static const HxFacetMeshRecords::Positions positions;
     static const HxFacetMeshRecords::Weights weights;
     static const HxFacetMeshRecords::CornerAttributes corners;
-    return {&faceGroups, &facets, &flags, &positions, &weights, &corners};
+    static const HxFacetMeshRecords::PolygonRecords polygons;
+    return {&faceGroups, &facets, &flags, &positions, &weights, &corners, &polygons};
 }

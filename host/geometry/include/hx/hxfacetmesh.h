@@ -160,6 +160,34 @@ public:
     // The weight that makes an edge or vertex infinitely sharp.
     static float getInfiniteSharpValueWeightValue() { return 10.0f; }
 
+    // Polygons of more than four corners, kept as the facets they were split
+    // into: those facets lie one after another, and each records the first
+    // facet of its polygon (a facet on its own records itself). The pieces'
+    // outer edges form the polygon, one simple loop, which starts at corner 0
+    // of its first facet, going to corner 1. Records follow the facets through
+    // every edit: a removal renumbers them, and a polygon whose remaining
+    // pieces no longer form one simple loop falls apart into those pieces.
+    int getPolygonStart(int facet) const { return m_polygonStarts.isEmpty() ? facet : m_polygonStarts.at(facet); }
+    // One past the last facet of the polygon that `facet` starts (or lies in).
+    int getPolygonEnd(int facet) const;
+    // Empty when every facet is a polygon of its own, else one per facet.
+    const QVector<qint32>& getPolygonStarts() const { return m_polygonStarts; }
+    // Replaces the records (empty: every facet on its own). False, with
+    // nothing changed and `why` (when given) saying how, when there is not
+    // one per facet, a facet does not follow its polygon's first one or
+    // another facet of it, or a polygon's pieces do not form one simple loop.
+    bool setPolygonStarts(const QVector<qint32>& starts, QString* why = nullptr);
+    // The corners of the polygon `facet` lies in, in order, each as the facet
+    // and corner slot it is taken from; false (and nothing) for a bad facet.
+    bool getPolygonCorners(int facet, QVector<QPair<int, int>>* corners) const;
+
+    // How a subdivided surface treats open boundaries (the refiners' vertex
+    // boundary rule): edges smooth with corners kept sharp by default.
+    enum BoundaryInterpolation { BoundaryNone = 0, BoundaryEdgeOnly = 1, BoundaryEdgeAndCorner = 2 };
+    int getBoundaryInterpolation() const { return m_boundaryInterpolation; }
+    // False for a value that names no rule.
+    bool setBoundaryInterpolation(int rule);
+
     // Subdivision level this mesh was refined to: 0 for a base mesh.
     int getCurrentSubDivisionLevel() const { return m_subdivisionLevel; }
     // Scheme a refined mesh was made with (see HxSubDAlgorithm); 0 for a base mesh.
@@ -252,8 +280,15 @@ protected:
     QVector<float> m_edgeWeights;
     int m_subdivisionLevel = 0;
     int m_subdAlgorithm = 0;
+    QVector<qint32> m_polygonStarts;
+    int m_boundaryInterpolation = BoundaryEdgeAndCorner;
 
 private:
+    // The outer edges of facets [first, end) as one simple loop of (facet,
+    // corner) from corner 0 of `first` on; false when they form none.
+    bool polygonLoop(int first, int end, QVector<QPair<int, int>>* corners) const;
+    // Lets the polygons that facets [first, end) hold fall apart where their pieces form no simple loop.
+    void splitBrokenPolygons(int first, int end);
     void rebuildEdges();
     void rebuildEdgeLookup();
     // The edge from `low` to `high` (low < high) in the lookup; -1 when none.
