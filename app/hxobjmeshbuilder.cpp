@@ -366,6 +366,7 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const std::vector<char>& kept, con
     std::vector<const QVector3D*> cornerPositions;
     // Made at the first face of more than four corners.
     QVector<qint32> polygonStarts;
+    bool hasPolygons = false;
     for (size_t f = 0; f < c.faces.size(); ++f) {
         const HxObjRecords::Face& face = c.faces[f];
         const int* v = c.corners.data() + face.first;
@@ -383,7 +384,8 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const std::vector<char>& kept, con
             for (int k = 0; k < face.count; ++k)
                 cornerPositions[size_t(k)] = &c.vertices[size_t(v[k])];
             pieces = splitter.split(cornerPositions.data(), face.count);
-            if (polygonStarts.isEmpty()) {
+            if (!hasPolygons) {
+                hasPolygons = true;
                 polygonStarts.resize(first);
                 std::iota(polygonStarts.begin(), polygonStarts.end(), 0);
             }
@@ -391,7 +393,7 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const std::vector<char>& kept, con
         for (const std::array<int, 4>& k : pieces) {
             mesh->addFacet(v[k[0]], v[k[1]], v[k[2]], k[3] < 0 ? -1 : v[k[3]], materialIndex[size_t(face.material)],
                            groupIndex[size_t(face.faceGroup)]);
-            if (!polygonStarts.isEmpty())
+            if (hasPolygons)
                 polygonStarts.append(first);
             if (hasTexCoords)
                 cornerValues(c.cornerTexCoords, numTexCoords, corners.texCoordIndices, face.first, k);

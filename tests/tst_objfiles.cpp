@@ -56,6 +56,34 @@ QStringList cornerValues(const HxFacetMesh* mesh)
     return out;
 }
 
+const HxFacetShape* shapeOf(const HxNode* node)
+{
+    return qobject_cast<const HxFacetShape*>(node->getObject()->getCurrentShape());
+}
+
+// The face lines of an OBJ text, as written.
+QStringList faceLines(const QByteArray& obj)
+{
+    QStringList out;
+    for (const QByteArray& line : obj.split('\n')) {
+        if (line.startsWith("f "))
+            out << QString::fromUtf8(line.trimmed());
+    }
+    return out;
+}
+
+// Twice the signed area of the outline (positive when it runs anticlockwise).
+double twiceArea(const QVector<QPointF>& outline)
+{
+    double a = 0;
+    for (int i = 0; i < outline.size(); ++i) {
+        const QPointF& p = outline[i];
+        const QPointF& q = outline[(i + 1) % outline.size()];
+        a += p.x() * q.y() - q.x() * p.y();
+    }
+    return a;
+}
+
 } // namespace
 
 class TestObjFiles : public QObject
@@ -71,6 +99,12 @@ private slots:
     void objExportSeveralObjects();
     void objImportSplitsPolygons_data();
     void objImportSplitsPolygons();
+    void objPolygonsFaceAndCoverAsGiven_data();
+    void objPolygonsFaceAndCoverAsGiven();
+    void objPolygonRestAfterAnEdit_data();
+    void objPolygonRestAfterAnEdit();
+    void objBoundaryRuleKept_data();
+    void objBoundaryRuleKept();
     void objImportRefused_data();
     void objImportRefused();
     void objImportExtremeNumbers_data();
@@ -250,6 +284,191 @@ void TestObjFiles::objImportSplitsPolygons()
     QCOMPARE(mesh->findFaceGroup(QStringLiteral("Ring"))->count(), facets.size());
 }
 
+void TestObjFiles::objPolygonsFaceAndCoverAsGiven_data()
+{
+    QTest::addColumn<QVector<QPointF>>("outline");
+    QTest::newRow("convex hexagon") << QVector<QPointF>{{0, 0}, {2, -0.5}, {3, 1}, {2.5, 2.5}, {1, 3}, {-0.5, 1.5}};
+    QTest::newRow("L") << QVector<QPointF>{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    QTest::newRow("U") << QVector<QPointF>{{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
+    QTest::newRow("U, clockwise") << QVector<QPointF>{{0, 3}, {1, 3}, {1, 1}, {2, 1}, {2, 3}, {3, 3}, {3, 0}, {0, 0}};
+    QVector<QPointF> star;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? 0.4 : 1.0;
+        star << QPointF(r * std::cos(M_PI * i / 5), r * std::sin(M_PI * i / 5));
+    }
+    QTest::newRow("star") << star;
+    // A comb: many reflex corners in a row.
+    QTest::newRow("comb") << QVector<QPointF>{{0, 0}, {5, 0}, {5, 2}, {4.5, 2}, {4.5, 1}, {3.5, 1}, {3.5, 2}, {2.5, 2},
+                                              {2.5, 1}, {1.5, 1}, {1.5, 2}, {0, 2}};
+}
+
+// Each polygon, given from each of its corners, in a tilted plane: its
+// pieces face as it does, together cover exactly it, and the export gives
+// back the face line as it was read.
+void TestObjFiles::objPolygonsFaceAndCoverAsGiven()
+{
+    QFETCH(QVector<QPointF>, outline);
+    const int n = outline.size();
+    // The plane spanned by u and v, through (1, 2, 3).
+    const QVector3D u(0.8f, 0.0f, 0.6f);
+    const QVector3D v(0.0f, 1.0f, 0.0f);
+    const QVector3D facing = QVector3D::crossProduct(u, v) * (twiceArea(outline) > 0 ? 1.0f : -1.0f);
+    QByteArray vertices;
+    for (const QPointF& p : outline) {
+        const QVector3D at = QVector3D(1, 2, 3) + u * float(p.x()) + v * float(p.y());
+        vertices += "v " + QByteArray::number(at.x(), 'g', 9) + ' ' + QByteArray::number(at.y(), 'g', 9) + ' '
+                    + QByteArray::number(at.z(), 'g', 9) + '\n';
+    }
+    for (int start = 0; start < n; ++start) {
+        const QString row = QStringLiteral("from corner %1").arg(start);
+        QByteArray face = "f";
+        for (int i = 0; i < n; ++i)
+            face += ' ' + QByteArray::number((start + i) % n + 1);
+        const QString file = path(QStringLiteral("polygon.obj"));
+        QVERIFY(writeAll(file, vertices + face + '\n'));
+        QString error;
+        std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error));
+        QVERIFY2(node, qPrintable(error));
+        const HxFacetMesh* mesh = meshOf(node.get());
+        QCOMPARE(mesh->getPolygonEnd(0), mesh->getNumFacets());
+
+        // Facing: each piece's normal along the polygon's.
+        double pieceArea = 0;
+        for (int f = 0; f < mesh->getNumFacets(); ++f) {
+            const HxFacet& facet = mesh->getFacet(f);
+            QVector3D normal;
+            QPolygonF piece;
+            for (int k = 0; k < facet.getNumVertices(); ++k) {
+                const QVector3D a = mesh->getVertex(facet.m_vertIndices[k]);
+                const QVector3D b = mesh->getVertex(facet.m_vertIndices[(k + 1) % facet.getNumVertices()]);
+                normal += QVector3D::crossProduct(a, b);
+                piece << outline[facet.m_vertIndices[k]];
+            }
+            QVERIFY2(QVector3D::dotProduct(normal, facing) > 1e-4f, qPrintable(row + QStringLiteral(", piece %1").arg(f)));
+            pieceArea += std::abs(twiceArea(QVector<QPointF>(piece.begin(), piece.end())));
+        }
+        // Covering: the pieces' areas add up to the polygon's, and every
+        // sample point inside the polygon lies in exactly one piece, every
+        // point outside in none.
+        QVERIFY2(std::abs(pieceArea - std::abs(twiceArea(outline))) < 1e-9, qPrintable(row));
+        const QPolygonF polygon(outline);
+        const QRectF box = polygon.boundingRect();
+        for (int i = 0; i < 37; ++i) {
+            for (int j = 0; j < 37; ++j) {
+                const QPointF p(box.left() + box.width() * (i + 0.371) / 37, box.top() + box.height() * (j + 0.619) / 37);
+                int in = 0;
+                for (int f = 0; f < mesh->getNumFacets(); ++f) {
+                    QPolygonF piece;
+                    for (int k = 0; k < mesh->getFacet(f).getNumVertices(); ++k)
+                        piece << outline[mesh->getFacet(f).m_vertIndices[k]];
+                    in += piece.containsPoint(p, Qt::OddEvenFill) ? 1 : 0;
+                }
+                QVERIFY2(in == (polygon.containsPoint(p, Qt::OddEvenFill) ? 1 : 0),
+                         qPrintable(row + QStringLiteral(": (%1, %2) lies in %3 pieces").arg(p.x()).arg(p.y()).arg(in)));
+            }
+        }
+
+        const QString exported = path(QStringLiteral("exported.obj"));
+        QVERIFY2(HxObjFile::exportFile(*shapeOf(node.get()), exported, &error), qPrintable(error));
+        QCOMPARE(faceLines(readAll(exported)), QStringList{QString::fromUtf8(face)});
+    }
+}
+
+void TestObjFiles::objPolygonRestAfterAnEdit_data()
+{
+    QTest::addColumn<int>("corners");
+    QTest::addColumn<QVector<int>>("removed");
+    QTest::addColumn<QStringList>("faces");
+    // A regular polygon is a fan of quads from its first corner (a triangle last when one corner is left).
+    QTest::newRow("heptagon less its first quad") << 7 << QVector<int>{0} << QStringList{"f 1 4 5 6 7"};
+    QTest::newRow("heptagon less its triangle") << 7 << QVector<int>{2} << QStringList{"f 1 2 3 4 5 6"};
+    QTest::newRow("hexagon less a quad: one facet") << 6 << QVector<int>{1} << QStringList{"f 1 2 3 4"};
+    // The rest would touch itself at the first corner: it falls apart into its pieces.
+    QTest::newRow("decagon less a middle quad") << 10 << QVector<int>{1}
+                                                << QStringList{"f 1 2 3 4", "f 1 6 7 8", "f 1 8 9 10"};
+    QTest::newRow("decagon less nothing") << 10 << QVector<int>{} << QStringList{"f 1 2 3 4 5 6 7 8 9 10"};
+}
+
+// A topology edit that removes part of a polygon leaves the rest as one
+// polygon where it is one, else as its pieces; the export writes what is left.
+void TestObjFiles::objPolygonRestAfterAnEdit()
+{
+    QFETCH(int, corners);
+    QFETCH(QVector<int>, removed);
+    QFETCH(QStringList, faces);
+    QByteArray obj;
+    QByteArray face = "f";
+    for (int i = 0; i < corners; ++i) {
+        const double angle = 2 * M_PI * i / corners;
+        obj += "v " + QByteArray::number(std::cos(angle)) + ' ' + QByteArray::number(std::sin(angle)) + " 0\n";
+        face += ' ' + QByteArray::number(i + 1);
+    }
+    const QString file = path(QStringLiteral("ring.obj"));
+    QVERIFY(writeAll(file, obj + face + '\n'));
+    QString error;
+    std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error));
+    QVERIFY2(node, qPrintable(error));
+    HxFacetMesh* mesh = qobject_cast<HxFacetShape*>(node->getObject()->getCurrentShape())->getFacetMesh();
+    mesh->beginEdit(false);
+    QCOMPARE(mesh->removeFacetList(removed.size(), removed.constData(), nullptr, false), 0);
+    mesh->finishEdit();
+    const QString exported = path(QStringLiteral("rest.obj"));
+    QVERIFY2(HxObjFile::exportFile(*shapeOf(node.get()), exported, &error), qPrintable(error));
+    QCOMPARE(faceLines(readAll(exported)), faces);
+}
+
+void TestObjFiles::objBoundaryRuleKept_data()
+{
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("no tag") << QByteArray() << int(HxFacetMesh::BoundaryEdgeAndCorner) << QByteArray();
+    QTest::newRow("none") << QByteArray("t interpolateboundary 1/0/0 0\n") << int(HxFacetMesh::BoundaryNone)
+                          << QByteArray("t interpolateboundary 1/0/0 0");
+    QTest::newRow("edge and corner") << QByteArray("t interpolateboundary 1/0 1\n") << int(HxFacetMesh::BoundaryEdgeAndCorner)
+                                     << QByteArray();
+    QTest::newRow("edge only") << QByteArray("t interpolateboundary 1/0/0 2\n") << int(HxFacetMesh::BoundaryEdgeOnly)
+                               << QByteArray("t interpolateboundary 1/0/0 2");
+    QTest::newRow("unknown value: left out") << QByteArray("t interpolateboundary 1/0/0 3\n")
+                                             << int(HxFacetMesh::BoundaryEdgeAndCorner) << QByteArray();
+}
+
+// The boundary rule a file names reaches the mesh, the scene file and the export.
+void TestObjFiles::objBoundaryRuleKept()
+{
+    QFETCH(QByteArray, tag);
+    QFETCH(int, rule);
+    QFETCH(QByteArray, written);
+    const QString file = path(QStringLiteral("open.obj"));
+    QVERIFY(writeAll(file, "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 2 1 0\nf 1 2 3 4\nf 2 5 6 3\n" + tag));
+    QString error;
+    QString leftOut;
+    std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error, &leftOut));
+    QVERIFY2(node, qPrintable(error));
+    QCOMPARE(meshOf(node.get())->getBoundaryInterpolation(), rule);
+    QCOMPARE(leftOut.contains(QLatin1String("interpolateboundary")), tag.endsWith(" 3\n"));
+
+    HxScene* scene = m_env->scene();
+    scene->addNode(node.release());
+    const QString saved = path(QStringLiteral("open.hxscene"));
+    QVERIFY2(HxSceneFile::save(*scene, saved, &error), qPrintable(error));
+    QVERIFY2(HxSceneFile::load(*scene, saved, &error), qPrintable(error));
+    QCOMPARE(meshOf(scene->getNode(0))->getBoundaryInterpolation(), rule);
+    // The subdivided display refines with it: only edges-and-corners boundaries keep the open corners in place.
+    HxObject* object = scene->getNode(0)->getObject();
+    object->setSubDivisionLevel(2);
+    const auto* shown = qobject_cast<const HxFacetMesh*>(object->getCurrentGeometry());
+    QVERIFY(shown);
+    QCOMPARE(shown->getVertex(0) == QVector3D(0, 0, 0), rule == HxFacetMesh::BoundaryEdgeAndCorner);
+
+    const QString exported = path(QStringLiteral("open-out.obj"));
+    QVERIFY2(HxObjFile::exportFile(*shapeOf(scene->getNode(0)), exported, &error), qPrintable(error));
+    const QByteArray text = readAll(exported);
+    QCOMPARE(text.contains("interpolateboundary"), !written.isEmpty());
+    if (!written.isEmpty())
+        QVERIFY(text.contains(written + '\n'));
+}
+
 void TestObjFiles::objImportRefused_data()
 {
     // `content` is the file; "#missing" writes none, "#folder" makes a folder of that name.
@@ -363,10 +582,6 @@ QStringList cornerRecords(const HxFacetShape* shape, const QStringList& surfaces
     return out;
 }
 
-const HxFacetShape* shapeOf(const HxNode* node)
-{
-    return qobject_cast<const HxFacetShape*>(node->getObject()->getCurrentShape());
-}
 } // namespace
 
 void TestObjFiles::objCornersSurviveEveryFile_data()
