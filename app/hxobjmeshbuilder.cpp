@@ -362,7 +362,7 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const std::vector<char>& kept, con
     size_t nextSmoothing = 0;
     quint32 smoothingGroup = 0;
     PolygonSplitter splitter;
-    std::vector<std::array<int, 4>> pieces;
+    std::vector<std::array<int, 4>> single(1);
     std::vector<const QVector3D*> cornerPositions;
     // Made at the first face of more than four corners.
     QVector<qint32> polygonStarts;
@@ -376,21 +376,21 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const std::vector<char>& kept, con
             continue;
         defaultMaterialUsed = defaultMaterialUsed || face.material == 0;
         const int first = mesh->getNumFacets();
+        const std::vector<std::array<int, 4>>* pieces = &single;
         if (face.count <= 4) {
-            pieces.resize(1);
-            pieces[0] = {0, 1, 2, face.count == 4 ? 3 : -1};
+            single[0] = {0, 1, 2, face.count == 4 ? 3 : -1};
         } else {
             cornerPositions.resize(size_t(face.count));
             for (int k = 0; k < face.count; ++k)
                 cornerPositions[size_t(k)] = &c.vertices[size_t(v[k])];
-            pieces = splitter.split(cornerPositions.data(), face.count);
+            pieces = &splitter.split(cornerPositions.data(), face.count);
             if (!hasPolygons) {
                 hasPolygons = true;
                 polygonStarts.resize(first);
                 std::iota(polygonStarts.begin(), polygonStarts.end(), 0);
             }
         }
-        for (const std::array<int, 4>& k : pieces) {
+        for (const std::array<int, 4>& k : *pieces) {
             mesh->addFacet(v[k[0]], v[k[1]], v[k[2]], k[3] < 0 ? -1 : v[k[3]], materialIndex[size_t(face.material)],
                            groupIndex[size_t(face.faceGroup)]);
             if (hasPolygons)

@@ -4,7 +4,11 @@
 // import's own first step; the second keeps its buffer. The same grid with a
 // texture coordinate and a normal on every corner (about 110 MB) is read
 // and imported too: the corner rules' share of an import is the ratio of
-// its import to its plain read, beside the plain grid's.
+// its import to its plain read, beside the plain grid's. The corners file
+// again with each pair of neighbouring quads of a row written as one
+// hexagon (its two middle corners on straight edges, so each is split by
+// ear clipping and kept as one polygon) is read and imported as well: the
+// polygon rules' share is its import to its plain read, beside the corners file's.
 //   QT_QPA_PLATFORM=offscreen build-release/bin/bench_objimport
 #include "app/hxfileio.h"
 
@@ -51,6 +55,67 @@ const QString& cornersObjFile()
                 out += line + '\n';
             }
         }
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }();
+    return file;
+}
+
+// The corners file with neighbouring quads joined into hexagons, written once per run beside it.
+const QString& ngonsObjFile()
+{
+    static const QString file = [] {
+        const QString path = QFileInfo(hxBenchSceneObjFile()).dir().filePath(QStringLiteral("ngons.obj"));
+        QByteArray in;
+        QString why;
+        if (!hxReadWholeFile(cornersObjFile(), &in, &why))
+            qFatal("%s", qPrintable(why));
+        QByteArray out;
+        out.reserve(in.size());
+        const auto vertexOf = [](const QByteArray& corner) { return corner.left(corner.indexOf('/')); };
+        QList<QByteArray> held; // a quad waiting for its neighbour
+        const auto flush = [&] {
+            if (!held.isEmpty())
+                out += "f " + held.join(' ') + '\n';
+            held.clear();
+        };
+        for (const QByteArray& line : in.split('\n')) {
+            if (!line.startsWith("f ")) {
+                flush();
+                if (!line.isEmpty())
+                    out += line + '\n';
+                continue;
+            }
+            const QList<QByteArray> quad = line.mid(2).split(' ');
+            if (held.isEmpty() || quad.size() != 4) {
+                flush();
+                held = quad;
+                continue;
+            }
+            // The edge k of the held quad that runs back along edge l of this one.
+            bool joined = false;
+            for (int k = 0; k < 4 && !joined; ++k) {
+                for (int l = 0; l < 4 && !joined; ++l) {
+                    if (vertexOf(held[k]) != vertexOf(quad[(l + 1) % 4]) || vertexOf(held[(k + 1) % 4]) != vertexOf(quad[l]))
+                        continue;
+                    QList<QByteArray> hexagon;
+                    for (int i = 0; i < 4; ++i)
+                        hexagon << held[(k + 1 + i) % 4];
+                    hexagon << quad[(l + 2) % 4] << quad[(l + 3) % 4];
+                    out += "f " + hexagon.join(' ') + '\n';
+                    joined = true;
+                }
+            }
+            if (joined) {
+                held.clear();
+            } else {
+                flush();
+                held = quad;
+            }
+        }
+        flush();
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size())
             qFatal("cannot write %s", qPrintable(path));
@@ -144,9 +209,21 @@ void BM_ImportCornersObj(benchmark::State& state)
     importObj(state, cornersObjFile());
 }
 
+void BM_ReadNgonsObjBytes(benchmark::State& state)
+{
+    readObjBytes(state, ngonsObjFile());
+}
+
+void BM_ImportNgonsObj(benchmark::State& state)
+{
+    importObj(state, ngonsObjFile());
+}
+
 BENCHMARK(BM_ReadObjBytes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReadObjBytesIntoKeptBuffer)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ImportObj)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReadCornersObjBytes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ImportCornersObj)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadNgonsObjBytes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ImportNgonsObj)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 } // namespace

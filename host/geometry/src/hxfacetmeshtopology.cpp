@@ -247,7 +247,7 @@ int HxFacetMesh::getPolygonEnd(int facet) const
     return end;
 }
 
-bool HxFacetMesh::polygonLoop(int first, int end, QVector<QPair<int, int>>* corners) const
+struct HxFacetMesh::LoopScratch
 {
     struct Side
     {
@@ -255,6 +255,20 @@ bool HxFacetMesh::polygonLoop(int first, int end, QVector<QPair<int, int>>* corn
         quint64 key() const { return quint64(quint32(std::min(from, to))) << 32 | quint32(std::max(from, to)); }
     };
     std::vector<Side> sides;
+    std::vector<Side> sorted;
+    std::vector<Side> outer;
+};
+
+bool HxFacetMesh::polygonLoop(int first, int end, QVector<QPair<int, int>>* corners, LoopScratch* scratch) const
+{
+    using Side = LoopScratch::Side;
+    LoopScratch own;
+    LoopScratch& buffers = scratch ? *scratch : own;
+    std::vector<Side>& sides = buffers.sides;
+    std::vector<Side>& sorted = buffers.sorted;
+    std::vector<Side>& outer = buffers.outer;
+    sides.clear();
+    outer.clear();
     for (int f = first; f < end; ++f) {
         const HxFacet& facet = m_facets[f];
         const int n = facet.getNumVertices();
@@ -262,9 +276,8 @@ bool HxFacetMesh::polygonLoop(int first, int end, QVector<QPair<int, int>>* corn
             sides.push_back({facet.m_vertIndices[k], facet.m_vertIndices[(k + 1) % n], f, k});
     }
     // A side two pieces share, in opposite directions, is inside; one side alone is outside.
-    std::vector<Side> sorted = sides;
+    sorted.assign(sides.begin(), sides.end());
     std::sort(sorted.begin(), sorted.end(), [](const Side& a, const Side& b) { return a.key() < b.key(); });
-    std::vector<Side> outer;
     for (size_t i = 0; i < sorted.size();) {
         size_t j = i + 1;
         while (j < sorted.size() && sorted[j].key() == sorted[i].key())
@@ -296,21 +309,21 @@ bool HxFacetMesh::polygonLoop(int first, int end, QVector<QPair<int, int>>* corn
     }
     if (!start)
         return false;
-    QVector<QPair<int, int>> loop;
-    loop.reserve(int(outer.size()));
+    if (corners) {
+        corners->clear();
+        corners->reserve(int(outer.size()));
+    }
     const Side* side = start;
+    size_t steps = 0;
     do {
-        loop.append({side->facet, side->corner});
+        if (corners)
+            corners->append({side->facet, side->corner});
         const auto next = std::lower_bound(outer.begin(), outer.end(), side->to, [](const Side& a, int v) { return a.from < v; });
         if (next == outer.end() || next->from != side->to)
             return false;
         side = &*next;
-    } while (side != start && loop.size() <= int(outer.size()));
-    if (loop.size() != int(outer.size()))
-        return false;
-    if (corners)
-        *corners = std::move(loop);
-    return true;
+    } while (side != start && ++steps <= outer.size());
+    return side == start && steps + 1 == outer.size();
 }
 
 void HxFacetMesh::splitBrokenPolygons(int first, int end)
@@ -318,9 +331,10 @@ void HxFacetMesh::splitBrokenPolygons(int first, int end)
     if (m_polygonStarts.isEmpty())
         return;
     bool any = false;
+    LoopScratch scratch;
     for (int f = first; f < end;) {
         const int next = getPolygonEnd(f);
-        if (next - f > 1 && !polygonLoop(f, next, nullptr)) {
+        if (next - f > 1 && !polygonLoop(f, next, nullptr, &scratch)) {
             for (int i = f; i < next; ++i)
                 m_polygonStarts[i] = i;
         }
@@ -349,9 +363,10 @@ bool HxFacetMesh::setPolygonStarts(const QVector<qint32>& starts, QString* why)
     }
     const QVector<qint32> old = m_polygonStarts;
     m_polygonStarts = any ? starts : QVector<qint32>();
+    LoopScratch scratch;
     for (int f = 0; f < m_polygonStarts.size();) {
         const int end = getPolygonEnd(f);
-        if (end - f > 1 && !polygonLoop(f, end, nullptr)) {
+        if (end - f > 1 && !polygonLoop(f, end, nullptr, &scratch)) {
             m_polygonStarts = old;
             return fail(QStringLiteral("the facets %1 to %2 of one polygon do not form one simple loop").arg(f).arg(end - 1));
         }
@@ -369,6 +384,7 @@ bool HxFacetMesh::getPolygonCorners(int facet, QVector<QPair<int, int>>* corners
     const int end = getPolygonEnd(facet);
     if (end - first > 1 && polygonLoop(first, end, corners))
         return true;
+    corners->clear();
     for (int k = 0; k < m_facets[facet].getNumVertices(); ++k)
         corners->append({facet, k});
     return true;

@@ -286,7 +286,9 @@ protected:
 private:
     // The outer edges of facets [first, end) as one simple loop of (facet,
     // corner) from corner 0 of `first` on; false when they form none.
-    bool polygonLoop(int first, int end, QVector<QPair<int, int>>* corners) const;
+    // `scratch`, when given, keeps its buffers from one call to the next.
+    struct LoopScratch;
+    bool polygonLoop(int first, int end, QVector<QPair<int, int>>* corners, LoopScratch* scratch = nullptr) const;
     // Lets the polygons that facets [first, end) hold fall apart where their pieces form no simple loop.
     void splitBrokenPolygons(int first, int end);
     void rebuildEdges();
