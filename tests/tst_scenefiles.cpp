@@ -263,6 +263,15 @@ void TestSceneFiles::damagedSceneFileRefused_data()
                                               << "meshes[0].smoothingGroups[2]: -1 is not a smoothing group";
     QTest::newRow("smoothing groups for too few facets") << "meshes/0/smoothingGroups" << QByteArray("[1]")
                                                          << "meshes[0].smoothingGroups: 1 entries for 8 facets";
+    // The rich scene keeps q1 and q2 as one polygon, q4 and q5 as another.
+    QTest::newRow("polygon naming a later facet") << "meshes/0/polygons/1" << QByteArray("2")
+                                                  << "meshes[0].polygons[1]: 2 is neither the facet itself nor the first facet of the polygon before it";
+    QTest::newRow("polygon that is no simple loop") << "meshes/0/polygons/3" << QByteArray("1")
+                                                    << "meshes[0].polygons: the facets 1 to 3 of one polygon do not form one simple loop";
+    QTest::newRow("polygons for too few facets") << "meshes/0/polygons" << QByteArray("[0]") << "meshes[0].polygons: 1 entries for 8 facets";
+    QTest::newRow("polygons in a text file") << "v3:meshes/0/polygons" << QByteArray("[0]") << "meshes[0].polygons: not a known entry";
+    QTest::newRow("unknown boundary rule") << "meshes/0/boundaryInterpolation" << QByteArray(R"("smooth")")
+                                           << R"(meshes[0].boundaryInterpolation: "smooth" is no boundary rule)";
     QTest::newRow("corner data in a text file") << "v3:meshes/0/smoothingGroups" << QByteArray("[1]")
                                                 << "meshes[0].smoothingGroups: not a known entry";
     QTest::newRow("library entry not text") << "nodes/0/object/shapes/0/surfaces/1/libraryEntry" << QByteArray("5")

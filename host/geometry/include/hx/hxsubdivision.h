@@ -18,7 +18,10 @@ constexpr int c_maxSubdivisionLevel = 4;
 
 // Refines `base` `level` times (1 to c_maxSubdivisionLevel) with Catmull-Clark,
 // edge weights as crease sharpness and vertex weights as corner sharpness;
-// open boundaries stay sharp, their corners fixed.
+// open boundaries as the base's boundary rule says (by default smooth edges
+// with their corners fixed). A polygon kept as pieces is refined whole, as
+// one face of its corners; its refined facets record the piece that holds
+// the polygon's edge from the corner they lie at.
 // Vertex i of the result is the refined position of base vertex i, for every
 // base vertex; each facet records its base facet, material and face group;
 // each edge lying on a base edge records 1 + that edge's slot in the base
