@@ -135,14 +135,19 @@ public:
             m_ring[size_t(i)] = i;
         m_triangles.clear();
         if (isConvex(n)) {
-            // A fan of quads from the first corner, closed by a triangle when one corner is left.
+            // A fan of quads from the first corner, closed by a triangle when
+            // one corner is left; a piece without area (corners on one line)
+            // sends the face to ear clipping.
             m_pieces.clear();
-            for (int start = 1; n - start >= 2;) {
+            bool flat = false;
+            for (int start = 1; n - start >= 2 && !flat;) {
                 const bool quad = n - start >= 3;
                 m_pieces.push_back({0, start, start + 1, quad ? start + 2 : -1});
+                flat = cross(0, start, start + 1) + (quad ? cross(0, start + 1, start + 2) : 0.0) <= 0;
                 start += quad ? 2 : 1;
             }
-            return m_pieces;
+            if (!flat)
+                return m_pieces;
         }
         clipEars();
         joinQuads();
@@ -177,18 +182,23 @@ private:
     {
         return m_points[size_t(a)].x == m_points[size_t(b)].x && m_points[size_t(a)].y == m_points[size_t(b)].y;
     }
-    // Every corner turns left and the edges go round once (their x
-    // direction changes sign twice, as their y direction does: a star
-    // whose corners all turn left goes round more often).
+    // Every corner turns left or goes straight on, some turn, and the edges
+    // go round once (their x direction changes sign twice, as their y
+    // direction does: a star whose corners all turn left goes round more often).
     bool isConvex(int n) const
     {
+        int turns = 0;
         int xChanges = 0;
         int yChanges = 0;
         double lastX = 0;
         double lastY = 0;
         for (int i = 0; i <= n; ++i) {
-            if (i < n && cross(i, (i + 1) % n, (i + 2) % n) <= 0)
-                return false;
+            if (i < n) {
+                const double turn = cross(i, (i + 1) % n, (i + 2) % n);
+                if (turn < 0)
+                    return false;
+                turns += turn > 0 ? 1 : 0;
+            }
             const Point& a = m_points[size_t(i % n)];
             const Point& b = m_points[size_t((i + 1) % n)];
             const double dx = b.x - a.x;
@@ -202,7 +212,7 @@ private:
                 lastY = dy;
             }
         }
-        return xChanges <= 2 && yChanges <= 2;
+        return turns >= 3 && xChanges <= 2 && yChanges <= 2;
     }
     // Whether no other corner left lies in or on the triangle a, b, c.
     bool isEar(size_t i) const
@@ -418,7 +428,8 @@ HxFacetMesh* buildMesh(const HxObjRecords& c, const std::vector<char>& kept, con
         corners.smoothingGroups.clear();
     if (!corners.isEmpty())
         mesh->setCornerAttributes(corners);
-    mesh->setPolygonStarts(polygonStarts);
+    // The splitter's pieces form their polygons by construction.
+    mesh->setPolygonStarts(polygonStarts, nullptr, false);
     mesh->finishEdit();
     // Every face named its surface: the default one would be an empty surface nobody asked for.
     if (!defaultMaterialUsed && mesh->getNumMaterialGroups() > 1)

@@ -193,18 +193,18 @@ f 1/1 2/1 3/1
     QCOMPARE(mesh->getNumVertices(), 9);
     QCOMPARE(mesh->getVertex(8), QVector3D(2, 2, 0));
 
-    QCOMPARE(facetCorners(mesh), QVector<Corners>({{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 6}, {5, 7, 6, 4}, {5, 8, 7}, {6, 7, 8}, {0, 1, 2}}));
+    QCOMPARE(facetCorners(mesh), QVector<Corners>({{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 5, 8}, {3, 8, 7, 6}, {6, 7, 8}, {0, 1, 2}}));
     // Groups in the order faces first use them, a `g` name after its `o`
     // name; a bare `g` goes back to the object's. No face is in the default
     // group, so the first takes its place.
     QCOMPARE(mesh->getFaceGroupNames(), QStringList({QStringLiteral("Torso"), QStringLiteral("Torso/Left Arm"), QStringLiteral("Torso/Torso")}));
-    QCOMPARE(groupMembers(mesh, true), (QMap<QString, QVector<int>>{{QStringLiteral("Torso"), {0, 1, 5}},
-                                                                     {QStringLiteral("Torso/Left Arm"), {2, 3, 4}},
-                                                                     {QStringLiteral("Torso/Torso"), {6}}}));
+    QCOMPARE(groupMembers(mesh, true), (QMap<QString, QVector<int>>{{QStringLiteral("Torso"), {0, 1, 4}},
+                                                                     {QStringLiteral("Torso/Left Arm"), {2, 3}},
+                                                                     {QStringLiteral("Torso/Torso"), {5}}}));
     // Every face named its surface, so there is no empty default surface; usemtl outlasts g.
     QCOMPARE(shape->getMaterialNames(), QStringList({QStringLiteral("Skin"), QStringLiteral("Cloth")}));
-    QCOMPARE(groupMembers(mesh, false), (QMap<QString, QVector<int>>{{QStringLiteral("Skin"), {0, 1, 6}},
-                                                                      {QStringLiteral("Cloth"), {2, 3, 4, 5}}}));
+    QCOMPARE(groupMembers(mesh, false), (QMap<QString, QVector<int>>{{QStringLiteral("Skin"), {0, 1, 5}},
+                                                                      {QStringLiteral("Cloth"), {2, 3, 4}}}));
 }
 
 // Every face names its group: the first group takes the place of the default one, none is left empty.
@@ -288,6 +288,8 @@ void TestObjFiles::objPolygonsFaceAndCoverAsGiven_data()
 {
     QTest::addColumn<QVector<QPointF>>("outline");
     QTest::newRow("convex hexagon") << QVector<QPointF>{{0, 0}, {2, -0.5}, {3, 1}, {2.5, 2.5}, {1, 3}, {-0.5, 1.5}};
+    // Corners on a straight edge: from some corners a fan's first piece would have no area.
+    QTest::newRow("rectangle with corners along an edge") << QVector<QPointF>{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {0, 1}};
     QTest::newRow("L") << QVector<QPointF>{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
     QTest::newRow("U") << QVector<QPointF>{{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
     QTest::newRow("U, clockwise") << QVector<QPointF>{{0, 3}, {1, 3}, {1, 1}, {2, 1}, {2, 3}, {3, 3}, {3, 0}, {0, 0}};

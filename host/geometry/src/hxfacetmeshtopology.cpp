@@ -275,6 +275,51 @@ bool HxFacetMesh::polygonLoop(int first, int end, QVector<QPair<int, int>>* corn
         for (int k = 0; k < n; ++k)
             sides.push_back({facet.m_vertIndices[k], facet.m_vertIndices[(k + 1) % n], f, k});
     }
+    // A small polygon (what a file's faces mostly are) is matched side by
+    // side, without the sorting a large one needs.
+    if (sides.size() <= 24) {
+        for (size_t i = 0; i < sides.size(); ++i) {
+            int reverse = 0;
+            for (size_t j = 0; j < sides.size(); ++j) {
+                if (j != i && sides[j].from == sides[i].from && sides[j].to == sides[i].to)
+                    return false;
+                reverse += sides[j].from == sides[i].to && sides[j].to == sides[i].from ? 1 : 0;
+            }
+            if (reverse > 1)
+                return false;
+            if (reverse == 0)
+                outer.push_back(sides[i]);
+        }
+        if (outer.size() < 3)
+            return false;
+        for (size_t i = 0; i < outer.size(); ++i) {
+            for (size_t j = i + 1; j < outer.size(); ++j) {
+                if (outer[i].from == outer[j].from)
+                    return false;
+            }
+        }
+        // From the first outer side of the first facet (outer keeps the sides' order).
+        if (outer[0].facet != first)
+            return false;
+        if (corners) {
+            corners->clear();
+            corners->reserve(int(outer.size()));
+        }
+        size_t at = 0;
+        for (size_t steps = 0; steps < outer.size(); ++steps) {
+            if (corners)
+                corners->append({outer[at].facet, outer[at].corner});
+            size_t next = 0;
+            while (next < outer.size() && outer[next].from != outer[at].to)
+                ++next;
+            if (next == outer.size())
+                return false;
+            at = next;
+            if (at == 0)
+                return steps + 1 == outer.size();
+        }
+        return false;
+    }
     // A side two pieces share, in opposite directions, is inside; one side alone is outside.
     sorted.assign(sides.begin(), sides.end());
     std::sort(sorted.begin(), sorted.end(), [](const Side& a, const Side& b) { return a.key() < b.key(); });
@@ -346,7 +391,7 @@ void HxFacetMesh::splitBrokenPolygons(int first, int end)
         m_polygonStarts.clear();
 }
 
-bool HxFacetMesh::setPolygonStarts(const QVector<qint32>& starts, QString* why)
+bool HxFacetMesh::setPolygonStarts(const QVector<qint32>& starts, QString* why, bool checkLoops)
 {
     const auto fail = [why](const QString& text) {
         if (why)
@@ -363,10 +408,18 @@ bool HxFacetMesh::setPolygonStarts(const QVector<qint32>& starts, QString* why)
     }
     const QVector<qint32> old = m_polygonStarts;
     m_polygonStarts = any ? starts : QVector<qint32>();
+#ifdef HX_ASSERTIONS
+    const bool check = true;
+#else
+    const bool check = checkLoops;
+#endif
+    if (!check)
+        return true;
     LoopScratch scratch;
     for (int f = 0; f < m_polygonStarts.size();) {
         const int end = getPolygonEnd(f);
         if (end - f > 1 && !polygonLoop(f, end, nullptr, &scratch)) {
+            HX_ASSERT(checkLoops);
             m_polygonStarts = old;
             return fail(QStringLiteral("the facets %1 to %2 of one polygon do not form one simple loop").arg(f).arg(end - 1));
         }

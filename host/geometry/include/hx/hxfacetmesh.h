@@ -176,7 +176,10 @@ public:
     // nothing changed and `why` (when given) saying how, when there is not
     // one per facet, a facet does not follow its polygon's first one or
     // another facet of it, or a polygon's pieces do not form one simple loop.
-    bool setPolygonStarts(const QVector<qint32>& starts, QString* why = nullptr);
+    // A loader that split the polygons itself may leave the loop check out
+    // (`checkLoops` false; assertions still check): a million-facet import
+    // would spend a tenth of its time on it.
+    bool setPolygonStarts(const QVector<qint32>& starts, QString* why = nullptr, bool checkLoops = true);
     // The corners of the polygon `facet` lies in, in order, each as the facet
     // and corner slot it is taken from; false (and nothing) for a bad facet.
     bool getPolygonCorners(int facet, QVector<QPair<int, int>>* corners) const;
