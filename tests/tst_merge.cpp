@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <numeric>
+
 namespace {
 const QString c_title = QStringLiteral("Merge Fitted Figure(s) Geometry");
 const QString c_subject = QStringLiteral(
@@ -52,6 +54,7 @@ private slots:
 
     void hostMergeAppendsEveryRecord();
     void mergedEdgesAreThoseARebuildGives();
+    void mergedPolygonRecordsCoverEveryFacet();
     void mergeKeepsEveryFiguresCorners_data();
     void mergeKeepsEveryFiguresCorners();
     void hostMergeRefusesWithoutChange();
@@ -194,6 +197,26 @@ void TestMerge::hostMergeAppendsEveryRecord()
 
 // The followers' edges and edge lookup are carried over, not derived again:
 // they must be what deriving them from the merged facets gives.
+void TestMerge::mergedPolygonRecordsCoverEveryFacet()
+{
+    // The figure's first two facets as one polygon; its followers have none.
+    m_scene.addFittedFigure(m_env->scene());
+    addHat();
+    HxFacetMesh* mesh = m_scene.shape->getFacetMesh();
+    QVector<qint32> starts(mesh->getNumFacets());
+    std::iota(starts.begin(), starts.end(), 0);
+    starts[1] = 0;
+    QVERIFY(mesh->setPolygonStarts(starts, nullptr, false));
+    const int before = mesh->getNumFacets();
+    QCOMPARE(m_scene.figure->mergeFollowers(), 0u);
+    const HxFacetMesh* merged = m_scene.shape->getFacetMesh();
+    QVERIFY(merged->getNumFacets() > before);
+    QCOMPARE(merged->getPolygonStarts().size(), merged->getNumFacets());
+    QCOMPARE(merged->getPolygonStart(1), 0);
+    for (int f = before; f < merged->getNumFacets(); ++f)
+        QCOMPARE(merged->getPolygonStart(f), f);
+}
+
 void TestMerge::mergedEdgesAreThoseARebuildGives()
 {
     m_scene.addFittedFigure(m_env->scene());

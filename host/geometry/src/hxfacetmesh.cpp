@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 const QString HxFacetMesh::c_defaultFaceGroupName = QStringLiteral("default");
@@ -155,6 +156,16 @@ void HxFacetMesh::appendDisjoint(const HxFacetMesh& part, const float* positions
         for (const int e : part.m_edgesByLowVertex)
             m_edgesByLowVertex.append(e + edgeOffset);
     }
+    // Polygon records stay one per facet: the part's polygons land with its facets.
+    if (!m_polygonStarts.isEmpty() || !part.m_polygonStarts.isEmpty()) {
+        if (m_polygonStarts.isEmpty()) {
+            m_polygonStarts.resize(facetOffset);
+            std::iota(m_polygonStarts.begin(), m_polygonStarts.end(), 0);
+        }
+        m_polygonStarts.reserve(m_facets.size());
+        for (int i = 0; i < part.m_facets.size(); ++i)
+            m_polygonStarts.append(part.getPolygonStart(i) + facetOffset);
+    }
     m_edgesDerived = edgesCurrent;
     m_membersDerived = false;
     finishEdit();
@@ -170,6 +181,7 @@ void HxFacetMesh::takeContents(QVector<float> positions, QVector<HxFacet> facets
     m_facetFlags = HxParallel::vectorOf<quint8>(facets.size());
     m_facets = std::move(facets);
     m_corners.reset();
+    m_polygonStarts.clear();
     m_edgesDerived = false;
     m_membersDerived = false;
     finishEdit();

@@ -151,8 +151,8 @@ HxFacetMesh* hxBuildSubdividedMesh(const HxFacetMesh& base, int level, const flo
     // level down to the level above the last; the first level's faces take
     // the facet of their corner.
     const int numFaces = int(vertsPerFace.size());
-    std::vector<int> faceBase(size_t(numFaces));
-    std::vector<int> firstCorner(size_t(numFaces));
+    std::vector<int> faceBase(static_cast<size_t>(numFaces));
+    std::vector<int> firstCorner(static_cast<size_t>(numFaces));
     for (int f = 0, at = 0; f < numFaces; at += vertsPerFace[size_t(f)], ++f) {
         faceBase[size_t(f)] = cornerFacets[size_t(at)];
         firstCorner[size_t(f)] = at;

@@ -87,7 +87,7 @@ public:
     // Replaces every vertex and facet by these, taking the arrays over
     // without a copy: `positions` three floats a vertex, `facets` with their
     // corners, groups and base facets set (edges are derived). Flags and
-    // weights start at 0, corner attributes are dropped, groups stay. For a
+    // weights start at 0, corner attributes and polygon records are dropped, groups stay. For a
     // loader that has checked the facets as addFacet would: nothing is checked here.
     void takeContents(QVector<float> positions, QVector<HxFacet> facets);
 
