@@ -591,17 +591,19 @@ void HxHostWindow::buildActionMenus()
         }
         addAction(action); // shortcuts work anywhere in the window
     }
-    // The Delete key deletes what is selected where that is facets.
+    // The Delete and X keys delete what is selected where that is facets.
     if (HxAction* deleteFacets = getActionMgr()->findAction(QStringLiteral("HxPGDeleteSelectedFacetsAction"))) {
-        auto* key = new QShortcut(QKeySequence(Qt::Key_Delete), this);
-        connect(key, &QShortcut::activated, deleteFacets, [deleteFacets] {
-            HxPolygonSelectionTool* tool = hxActiveSelectionTool();
-            if (tool && tool->getSelectionGeometryType() != 0)
-                hxApp->statusLine(tr("Delete removes selected facets: choose Facets (1) as the selection type first."));
-            else
-                deleteFacets->trigger();
-        });
-        deleteFacets->setToolTip(deleteFacets->toolTip() + tr(" (Delete)"));
+        for (const Qt::Key k : {Qt::Key_Delete, Qt::Key_X}) {
+            auto* key = new QShortcut(QKeySequence(k), this);
+            connect(key, &QShortcut::activated, deleteFacets, [deleteFacets] {
+                HxPolygonSelectionTool* tool = hxActiveSelectionTool();
+                if (tool && tool->getSelectionGeometryType() != 0)
+                    hxApp->statusLine(tr("Delete removes selected facets: choose Facets (1) as the selection type first."));
+                else
+                    deleteFacets->trigger();
+            });
+        }
+        deleteFacets->setToolTip(deleteFacets->toolTip() + tr(" (Delete, X)"));
     }
     QToolBar* view = addToolBar(tr("View"));
     view->setObjectName(QStringLiteral("ViewToolBar"));

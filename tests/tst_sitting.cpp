@@ -400,6 +400,11 @@ void TestSitting::deleteKeySaysWhatWent()
     QCOMPARE(host.status(), said);
     QVERIFY(!hxApp->getUndoStack()->canUndo());
     QVERIFY(hxApp->getLog().contains(said));
+
+    // X does the same.
+    after->setElementsSelected(HxFacetMesh::FacetElements, {2}, true); // 0 and 1 are hidden
+    HostWindow::key(Qt::Key_X);
+    QCOMPARE(host.mesh()->getNumFacets(), facets - 3);
 }
 
 void TestSitting::mergeSaysWhatItAdded()
