@@ -656,6 +656,13 @@ void TestSitting::layoutAt1280x800()
                                 });
     QVERIFY(titleWidth > 0);
     QVERIFY(titleRoom >= titleWidth + 100);
+    // So does a plain message box with a short text.
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Merge Fitted Figure(s) Geometry"), QStringLiteral("No."),
+                    QMessageBox::Ok, &host.window);
+    box.show();
+    const int boxTitle = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle());
+    QTRY_VERIFY(box.width() >= boxTitle + 100);
+    box.close();
 
     // Choosing a target group with a long name leaves the pane as wide as it was.
     QWidget* pane = host.window.findChild<QDockWidget*>(QStringLiteral("HxHostToolDock"));

@@ -2,6 +2,7 @@
 
 #include <hx/hxaction.h>
 #include <hx/hxactionmgr.h>
+#include <hx/hxbasicdialog.h>
 #include <hx/hxmainwindow.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
@@ -16,6 +17,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QMessageBox>
+#include <QTimer>
 #include <QStatusBar>
 
 static HxApp* s_app = nullptr;
@@ -51,6 +54,7 @@ HxApp::HxApp(QObject* parent)
                 }
                 mgr->requestRedraw();
             });
+    qApp->installEventFilter(this);
     // Types that cross signals, queued events and scripts.
     qRegisterMetaType<HxNode*>();
     qRegisterMetaType<HxObject*>();
@@ -80,6 +84,21 @@ HxApp::~HxApp()
 HxApp* HxApp::instance()
 {
     return s_app;
+}
+
+bool HxApp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+            // The box fixes its size as it shows: widen it after that.
+            QTimer::singleShot(0, box, [box] {
+                const int wanted = HxBasicDialog::titleWidth(box->windowTitle());
+                if (box->width() < wanted)
+                    box->setFixedWidth(wanted);
+            });
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QAction* HxApp::findAction(const QString& className) const

@@ -57,14 +57,18 @@ void HxBasicDialog::reject()
     QDialog::reject();
 }
 
+int HxBasicDialog::titleWidth(const QString& title)
+{
+    const QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    return QFontMetrics(titleFont).horizontalAdvance(title) + 140;
+}
+
 void HxBasicDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // The title whole: room for it beside the title bar's buttons.
-    const QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
-    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 140;
-    if (width() < titleWidth)
-        resize(titleWidth, height());
+    const int wanted = titleWidth(windowTitle());
+    if (width() < wanted)
+        resize(wanted, height());
     // The content was added after the buttons were made: without this the
     // focus would start on OK and Tab would reach the field last.
     QWidget* first = nullptr;

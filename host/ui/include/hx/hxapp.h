@@ -41,6 +41,12 @@ public:
     void updateAvailability(QAction* action) const override;
     const QAction* findWindowCommand(const QString& text) const override;
 
+protected:
+    // Message boxes size themselves to their text: they are widened to their whole title.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public:
+
     // Shows the busy cursor; calls are counted and balanced by clearBusyCursor().
     void setBusyCursor();
     void clearBusyCursor();

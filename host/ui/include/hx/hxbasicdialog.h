@@ -28,6 +28,9 @@ public:
     // tool tip: a choice is needed, and OK without one would do nothing.
     void requireChoice(QAbstractItemView* view, const QString& why);
 
+    // The width a window needs for its whole title beside the title bar's buttons.
+    static int titleWidth(const QString& title);
+
 public slots:
     void accept() override;
     void reject() override;
