@@ -54,7 +54,8 @@ HxApp::HxApp(QObject* parent)
                 }
                 mgr->requestRedraw();
             });
-    qApp->installEventFilter(this);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
     // Types that cross signals, queued events and scripts.
     qRegisterMetaType<HxNode*>();
     qRegisterMetaType<HxObject*>();
