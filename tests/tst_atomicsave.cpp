@@ -284,10 +284,10 @@ void TestAtomicSave::objExportReplacesBothOrNeither()
 
 bool TestAtomicSave::makeLinks(const QStringList& links)
 {
-    for (const QString& spec : links) {
-        const QString link = path(spec.section(QLatin1Char('>'), 0, 0));
+    for (const QString& entry : links) {
+        const QString link = path(entry.section(QLatin1Char('>'), 0, 0));
         if (!QDir().mkpath(QFileInfo(link).path())
-            || ::symlink(QFile::encodeName(spec.section(QLatin1Char('>'), 1)).constData(), QFile::encodeName(link).constData()) != 0)
+            || ::symlink(QFile::encodeName(entry.section(QLatin1Char('>'), 1)).constData(), QFile::encodeName(link).constData()) != 0)
             return false;
     }
     return true;
@@ -296,8 +296,8 @@ bool TestAtomicSave::makeLinks(const QStringList& links)
 QStringList TestAtomicSave::linksNow(const QStringList& links)
 {
     QStringList now;
-    for (const QString& spec : links) {
-        const QString link = spec.section(QLatin1Char('>'), 0, 0);
+    for (const QString& entry : links) {
+        const QString link = entry.section(QLatin1Char('>'), 0, 0);
         char target[4096];
         const ssize_t n = ::readlink(QFile::encodeName(path(link)).constData(), target, sizeof target);
         now << link + QLatin1Char('>') + (n < 0 ? QStringLiteral("(not a link)") : QFile::decodeName(QByteArray(target, int(n))));
@@ -338,8 +338,8 @@ void TestAtomicSave::saveFollowsEveryLink()
     QFETCH(QStringList, links);
     QFETCH(QString, saveTo);
     QFETCH(QString, real);
-    for (QString& spec : links)
-        spec.replace(QStringLiteral(">/"), QStringLiteral(">%1/").arg(m_dir->path()));
+    for (QString& entry : links)
+        entry.replace(QStringLiteral(">/"), QStringLiteral(">%1/").arg(m_dir->path()));
     QVERIFY(QDir().mkpath(path(QStringLiteral("b"))));
     if (!real.contains(QLatin1String("new")))
         QVERIFY(writeAll(path(real), "old"));

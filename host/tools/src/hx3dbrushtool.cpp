@@ -222,24 +222,30 @@ void setColour(const QColor& c, float alpha)
     glColor4f(c.redF(), c.greenF(), c.blueF(), alpha);
 }
 
-// Line segments (pairs of points) drawn twice: a dark halo, then the colour
-// over it, so that they read on light and dark surfaces alike.
-void drawHaloedLines(const std::vector<float>& xyz, const QColor& colour, float width, float halo)
+// The same vertices drawn twice: a dark halo `halo` wider each side, then
+// the colour over it, so that they read on light and dark surfaces alike.
+void drawHaloed(GLenum mode, const std::vector<float>& xyz, const QColor& colour, float size, float halo)
 {
-    if (xyz.empty())
-        return;
+    const auto setSize = mode == GL_POINTS ? glPointSize : glLineWidth;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, xyz.data());
     const GLsizei count = GLsizei(xyz.size() / 3);
-    glLineWidth(width + 2.0f * halo);
+    setSize(size + 2.0f * halo);
     setColour(HxStyle::selectionHaloColor(), 1.0f);
-    glDrawArrays(GL_LINES, 0, count);
-    glLineWidth(width);
+    glDrawArrays(mode, 0, count);
+    setSize(size);
     setColour(colour, 1.0f);
-    glDrawArrays(GL_LINES, 0, count);
+    glDrawArrays(mode, 0, count);
     glPopClientAttrib();
+}
+
+// Line segments (pairs of points) over their halo.
+void drawHaloedLines(const std::vector<float>& xyz, const QColor& colour, float width, float halo)
+{
+    if (!xyz.empty())
+        drawHaloed(GL_LINES, xyz, colour, width, halo);
 }
 
 // Where a point marker is drawn: moved toward the eye along its line of
@@ -283,18 +289,7 @@ void drawHaloedPoints(const std::vector<float>& xyz, const QColor& colour, float
     glPushAttrib(GL_ENABLE_BIT | GL_POINT_BIT | GL_CURRENT_BIT);
     glDisable(GL_POINT_SMOOTH);
     glEnable(GL_DEPTH_CLAMP);
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, xyz.data());
-    const GLsizei count = GLsizei(xyz.size() / 3);
-    glPointSize(size + 2.0f * halo);
-    setColour(HxStyle::selectionHaloColor(), 1.0f);
-    glDrawArrays(GL_POINTS, 0, count);
-    glPointSize(size);
-    setColour(colour, 1.0f);
-    glDrawArrays(GL_POINTS, 0, count);
-    glPopClientAttrib();
+    drawHaloed(GL_POINTS, xyz, colour, size, halo);
     glPopAttrib();
 }
 
