@@ -1,46 +1,71 @@
-// A first, exhaustive form of the queries: every facet is tried. It answers
-// as the accelerated form must and is replaced by it.
+// The queries on Embree: one BVH over the facets, each facet one quad
+// primitive whose primID is the facet's index.
 #include <hx/hxmeshquery.h>
 
 #include <hx/hxfacetmesh.h>
 #include <hx/hxparallel.h>
 
-#include <QVector>
+#include <embree3/rtcore.h>
+
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
-
-struct HxMeshQuery::Data
-{
-    quint64 revision = 0;
-    QVector<float> positions;
-    QVector<HxFacet> facets;
-
-    QVector3D vertex(int v) const { return QVector3D(positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]); }
-};
+#include <mutex>
 
 namespace {
-// Möller–Trumbore; t in units of the direction's length.
-bool rayTriangle(const QVector3D& o, const QVector3D& d, const QVector3D& a, const QVector3D& b, const QVector3D& c,
-                 float* t, float* u, float* v)
+
+// A ray starting on a facet must not meet it again at a distance that is
+// only the rounding of its own start: the nearest distance a ray counts is
+// this fraction of the larger of 1 and the largest coordinate of its origin,
+// some hundred times float's precision there.
+constexpr float c_rayStart = 1e-5f;
+// Closest points within this fraction of the mesh's extent of one another
+// count as equally near (the same point reached through two facets rounds
+// differently in each): the lower facet index wins.
+constexpr float c_tie = 1e-6f;
+
+void reportError(void*, RTCError code, const char* message)
 {
-    const QVector3D e1 = b - a, e2 = c - a;
-    const QVector3D p = QVector3D::crossProduct(d, e2);
-    const float det = QVector3D::dotProduct(e1, p);
-    if (std::fabs(det) < 1e-20f)
-        return false;
-    const float inv = 1.0f / det;
-    const QVector3D s = o - a;
-    *u = QVector3D::dotProduct(s, p) * inv;
-    if (*u < 0.0f || *u > 1.0f)
-        return false;
-    const QVector3D q = QVector3D::crossProduct(s, e1);
-    *v = QVector3D::dotProduct(d, q) * inv;
-    if (*v < 0.0f || *u + *v > 1.0f)
-        return false;
-    *t = QVector3D::dotProduct(e2, q) * inv;
-    return true;
+    qWarning("Embree error %d: %s", int(code), message ? message : "");
+}
+
+// One device for the process, made on first use; it lives as long as any
+// scene made on it.
+struct Device
+{
+    RTCDevice device = nullptr;
+    Device()
+    {
+        device = rtcNewDevice(nullptr);
+        if (device)
+            rtcSetDeviceErrorFunction(device, reportError, nullptr);
+        else
+            qWarning("Embree device: error %d; every geometry query misses", int(rtcGetDeviceError(nullptr)));
+    }
+    ~Device()
+    {
+        if (device)
+            rtcReleaseDevice(device);
+    }
+};
+
+RTCDevice device()
+{
+    static Device d;
+    return d.device;
+}
+
+float maxAbs(const QVector3D& p)
+{
+    return std::max({std::fabs(p.x()), std::fabs(p.y()), std::fabs(p.z())});
+}
+
+bool finite(const QVector3D& p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z());
 }
 
 // The point of triangle abc nearest p, with its barycentric weights (Ericson, 5.1.5).
@@ -79,26 +104,107 @@ QVector3D closestOnTriangle(const QVector3D& p, const QVector3D& a, const QVecto
     return a + ab * v + ac * u;
 }
 
-// The triangle halves of a facet as corner slots.
-int halves(const HxFacet& f, int tri[2][3])
+// The facets as Embree holds them (its copies, which the scene keeps): three
+// floats a vertex, four corners a facet. A quad (c0 c1 c2 c3) is stored as
+// (c1 c2 c3 c0): Embree splits a quad along its corners 1 and 3, which puts
+// the split on our corners 0 and 2 and so gives the halves c0 c1 c2 and
+// c0 c2 c3 that the weights name. A triangle is stored as (c0 c1 c2 c2).
+struct Facets
 {
-    tri[0][0] = 0; tri[0][1] = 1; tri[0][2] = 2;
-    if (f.isTriangle())
-        return 1;
-    tri[1][0] = 0; tri[1][1] = 2; tri[1][2] = 3;
-    return 2;
+    const float* positions = nullptr;
+    const unsigned* corners = nullptr;
+
+    QVector3D vertex(unsigned v) const { return QVector3D(positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]); }
+    bool isTriangle(int facet) const { return corners[4 * facet + 2] == corners[4 * facet + 3]; }
+    // The vertex at corner slot k of the facet.
+    unsigned corner(int facet, int k) const
+    {
+        const unsigned* c = corners + 4 * facet;
+        return isTriangle(facet) ? c[k] : c[(k + 3) & 3];
+    }
+    QVector3D normal(int facet) const
+    {
+        const QVector3D a = vertex(corner(facet, 0)), b = vertex(corner(facet, 1)), c = vertex(corner(facet, 2));
+        QVector3D n = QVector3D::crossProduct(b - a, c - a);
+        if (!isTriangle(facet))
+            n += QVector3D::crossProduct(c - a, vertex(corner(facet, 3)) - a);
+        return n.normalized();
+    }
+    // The point of the facet nearest p, with its corner weights, in whichever
+    // half lies nearer (the first on a tie).
+    QVector3D closestOnFacet(int facet, const QVector3D& p, float weights[4]) const
+    {
+        const QVector3D a = vertex(corner(facet, 0)), c = vertex(corner(facet, 2));
+        float w[3];
+        QVector3D best = closestOnTriangle(p, a, vertex(corner(facet, 1)), c, w);
+        weights[0] = w[0]; weights[1] = w[1]; weights[2] = w[2]; weights[3] = 0;
+        if (isTriangle(facet))
+            return best;
+        const QVector3D other = closestOnTriangle(p, a, c, vertex(corner(facet, 3)), w);
+        if ((other - p).lengthSquared() < (best - p).lengthSquared()) {
+            best = other;
+            weights[0] = w[0]; weights[1] = 0; weights[2] = w[1]; weights[3] = w[2];
+        }
+        return best;
+    }
+};
+
+} // namespace
+
+struct HxMeshQuery::Data : Facets
+{
+    quint64 revision = 0;
+    int numFacets = 0;
+    RTCScene scene = nullptr;
+    float extent = 0.0f;
+
+    ~Data()
+    {
+        if (scene)
+            rtcReleaseScene(scene);
+    }
+};
+
+namespace {
+
+struct ClosestSearch
+{
+    const Facets* d = nullptr;
+    QVector3D point;
+    float tie = 0.0f;
+    int facet = -1;
+    float distance = 0.0f;
+    QVector3D closest;
+    float weights[4] = {0, 0, 0, 0};
+};
+
+bool visitFacet(RTCPointQueryFunctionArguments* args)
+{
+    auto* s = static_cast<ClosestSearch*>(args->userPtr);
+    const int facet = int(args->primID);
+    float w[4];
+    const QVector3D q = s->d->closestOnFacet(facet, s->point, w);
+    const float dist = (q - s->point).length();
+    if (dist > args->query->radius)
+        return false;
+    if (s->facet >= 0) {
+        // Equally near within the tie: the lower index, whatever order the tree visits them in.
+        const bool nearer = dist < s->distance - s->tie;
+        const bool tied = !nearer && dist <= s->distance + s->tie;
+        if (!nearer && !(tied && facet < s->facet))
+            return false;
+    }
+    s->facet = facet;
+    s->distance = dist;
+    s->closest = q;
+    std::copy(w, w + 4, s->weights);
+    // Still wide enough for a tied facet; never wider than it was.
+    const float radius = std::min(args->query->radius, dist + s->tie);
+    const bool shrunk = radius < args->query->radius;
+    args->query->radius = radius;
+    return shrunk;
 }
 
-template <class Data>
-QVector3D facetNormal(const Data& d, const HxFacet& f)
-{
-    const QVector3D a = d.vertex(f.m_vertIndices[0]), b = d.vertex(f.m_vertIndices[1]),
-                    c = d.vertex(f.m_vertIndices[2]);
-    QVector3D n = QVector3D::crossProduct(b - a, c - a);
-    if (!f.isTriangle())
-        n += QVector3D::crossProduct(c - a, d.vertex(f.m_vertIndices[3]) - a);
-    return n.normalized();
-}
 } // namespace
 
 std::shared_ptr<const HxMeshQuery> HxMeshQuery::of(const HxFacetMesh& mesh)
@@ -109,77 +215,168 @@ std::shared_ptr<const HxMeshQuery> HxMeshQuery::of(const HxFacetMesh& mesh)
 HxMeshQuery::HxMeshQuery(const HxFacetMesh& mesh) : d(new Data)
 {
     d->revision = mesh.getRevision();
-    d->positions = QVector<float>(mesh.getVerticesPtr(), mesh.getVerticesPtr() + 3 * mesh.getNumVertices());
-    d->facets = QVector<HxFacet>(mesh.getFacetsPtr(), mesh.getFacetsPtr() + mesh.getNumFacets());
+    const int numFacets = mesh.getNumFacets();
+    const int numVertices = mesh.getNumVertices();
+    RTCDevice dev = numFacets > 0 ? device() : nullptr;
+    if (!dev)
+        return;
+    RTCGeometry geometry = rtcNewGeometry(dev, RTC_GEOMETRY_TYPE_QUAD);
+    if (!geometry)
+        return;
+    auto* positions = static_cast<float*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
+                                                                  3 * sizeof(float), size_t(numVertices)));
+    auto* corners = static_cast<unsigned*>(rtcSetNewGeometryBuffer(geometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT4,
+                                                                   4 * sizeof(unsigned), size_t(numFacets)));
+    if (!positions || !corners) {
+        rtcReleaseGeometry(geometry);
+        return;
+    }
+    const float* from = mesh.getVerticesPtr();
+    HxParallel::forPieces(3LL * numVertices, 1 << 18, [&](long long b, long long e) {
+        std::memcpy(positions + b, from + b, size_t(e - b) * sizeof(float));
+    });
+    const HxFacet* facets = mesh.getFacetsPtr();
+    HxParallel::forPieces(numFacets, 1 << 16, [&](long long b, long long e) {
+        for (long long f = b; f < e; ++f) {
+            const qint32* c = facets[f].m_vertIndices;
+            HX_ASSERT(c[0] >= 0 && c[0] < numVertices && c[1] >= 0 && c[1] < numVertices && c[2] >= 0
+                      && c[2] < numVertices && c[3] < numVertices);
+            unsigned* to = corners + 4 * f;
+            if (c[3] < 0) {
+                to[0] = unsigned(c[0]); to[1] = unsigned(c[1]); to[2] = unsigned(c[2]); to[3] = unsigned(c[2]);
+            } else {
+                to[0] = unsigned(c[1]); to[1] = unsigned(c[2]); to[2] = unsigned(c[3]); to[3] = unsigned(c[0]);
+            }
+        }
+    });
+    rtcSetGeometryBuildQuality(geometry, RTC_BUILD_QUALITY_MEDIUM);
+    rtcCommitGeometry(geometry);
+
+    RTCScene scene = rtcNewScene(dev);
+    if (!scene) {
+        rtcReleaseGeometry(geometry);
+        return;
+    }
+    // Watertight: a ray along an edge or through a corner does not slip between the facets there.
+    rtcSetSceneFlags(scene, RTC_SCENE_FLAG_ROBUST);
+    rtcSetSceneBuildQuality(scene, RTC_BUILD_QUALITY_MEDIUM);
+    const unsigned id = rtcAttachGeometry(scene, geometry);
+    rtcReleaseGeometry(geometry); // the scene holds it
+    rtcCommitScene(scene);
+    if (id != 0 || rtcGetDeviceError(dev) != RTC_ERROR_NONE) {
+        qWarning("Embree could not build the query of a mesh of %d facets; every query of it misses", numFacets);
+        rtcReleaseScene(scene);
+        return;
+    }
+    RTCBounds bounds;
+    rtcGetSceneBounds(scene, &bounds);
+    d->extent = std::max({std::fabs(bounds.lower_x), std::fabs(bounds.lower_y), std::fabs(bounds.lower_z),
+                          std::fabs(bounds.upper_x), std::fabs(bounds.upper_y), std::fabs(bounds.upper_z)});
+    if (!std::isfinite(d->extent))
+        d->extent = 0.0f;
+    d->scene = scene;
+    d->positions = positions;
+    d->corners = corners;
+    d->numFacets = numFacets;
 }
 
 HxMeshQuery::~HxMeshQuery() = default;
 
 quint64 HxMeshQuery::revision() const { return d->revision; }
-int HxMeshQuery::numFacets() const { return d->facets.size(); }
+int HxMeshQuery::numFacets() const { return d->numFacets; }
+
+namespace {
+
+// The ray in Embree's terms; false when it can meet nothing.
+bool makeRay(const HxMeshQuery::Ray& ray, RTCRay* r)
+{
+    const float length = ray.direction.length();
+    if (!finite(ray.origin) || !finite(ray.direction) || !(length > 0.0f) || !(ray.maxDistance > 0.0f))
+        return false;
+    r->org_x = ray.origin.x();
+    r->org_y = ray.origin.y();
+    r->org_z = ray.origin.z();
+    r->dir_x = ray.direction.x();
+    r->dir_y = ray.direction.y();
+    r->dir_z = ray.direction.z();
+    r->tnear = c_rayStart * std::max(1.0f, maxAbs(ray.origin)) / length;
+    r->tfar = ray.maxDistance;
+    r->time = 0.0f;
+    r->mask = ~0u;
+    r->id = 0;
+    r->flags = 0;
+    return r->tnear < r->tfar;
+}
+
+} // namespace
 
 HxMeshQuery::Hit HxMeshQuery::firstHit(const Ray& ray) const
 {
-    Hit best;
-    float bestT = ray.maxDistance;
-    for (int i = 0; i < d->facets.size(); ++i) {
-        const HxFacet& f = d->facets[i];
-        int tri[2][3];
-        const int n = halves(f, tri);
-        for (int h = 0; h < n; ++h) {
-            const QVector3D a = d->vertex(f.m_vertIndices[tri[h][0]]), b = d->vertex(f.m_vertIndices[tri[h][1]]),
-                            c = d->vertex(f.m_vertIndices[tri[h][2]]);
-            float t, u, v;
-            if (!rayTriangle(ray.origin, ray.direction, a, b, c, &t, &u, &v) || t <= 0 || t > bestT)
-                continue;
-            bestT = t;
-            best = Hit();
-            best.facet = i;
-            best.distance = t;
-            best.point = ray.origin + t * ray.direction;
-            best.normal = facetNormal(*d, f);
-            best.weights[tri[h][0]] = 1 - u - v;
-            best.weights[tri[h][1]] = u;
-            best.weights[tri[h][2]] = v;
-        }
-    }
-    return best;
+    Hit hit;
+    RTCRayHit rh;
+    if (!d->scene || !makeRay(ray, &rh.ray))
+        return hit;
+    rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+    rh.hit.primID = RTC_INVALID_GEOMETRY_ID;
+    rh.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    rtcIntersect1(d->scene, &context, &rh);
+    if (rh.hit.geomID == RTC_INVALID_GEOMETRY_ID)
+        return hit;
+    hit.facet = int(rh.hit.primID);
+    hit.distance = rh.ray.tfar;
+    hit.point = ray.origin + hit.distance * ray.direction;
+    hit.normal = d->normal(hit.facet);
+    // The weights of the point on the half it lies in; it lies on the facet
+    // up to rounding, so the nearest point of the facet is it.
+    d->closestOnFacet(hit.facet, hit.point, hit.weights);
+    return hit;
 }
 
-bool HxMeshQuery::anyHit(const Ray& ray) const { return firstHit(ray).isHit(); }
+bool HxMeshQuery::anyHit(const Ray& ray) const
+{
+    RTCRay r;
+    if (!d->scene || !makeRay(ray, &r))
+        return false;
+    RTCIntersectContext context;
+    rtcInitIntersectContext(&context);
+    rtcOccluded1(d->scene, &context, &r);
+    // Embree marks an occluded ray with a tfar of -infinity.
+    return r.tfar < 0.0f;
+}
 
 HxMeshQuery::Hit HxMeshQuery::closestPoint(const QVector3D& point, float maxDistance) const
 {
-    Hit best;
-    float bestD = maxDistance;
-    for (int i = 0; i < d->facets.size(); ++i) {
-        const HxFacet& f = d->facets[i];
-        int tri[2][3];
-        const int n = halves(f, tri);
-        for (int h = 0; h < n; ++h) {
-            float w[3];
-            const QVector3D q = closestOnTriangle(point, d->vertex(f.m_vertIndices[tri[h][0]]),
-                                                  d->vertex(f.m_vertIndices[tri[h][1]]),
-                                                  d->vertex(f.m_vertIndices[tri[h][2]]), w);
-            const float dist = (q - point).length();
-            if (dist > bestD || (best.isHit() && dist == bestD))
-                continue;
-            bestD = dist;
-            best = Hit();
-            best.facet = i;
-            best.distance = dist;
-            best.point = q;
-            best.normal = facetNormal(*d, f);
-            for (int k = 0; k < 3; ++k)
-                best.weights[tri[h][k]] = w[k];
-        }
-    }
-    return best;
+    Hit hit;
+    if (!d->scene || !finite(point) || !(maxDistance >= 0.0f))
+        return hit;
+    ClosestSearch s;
+    s.d = d.get();
+    s.point = point;
+    s.tie = c_tie * std::max(d->extent, maxAbs(point));
+    RTCPointQuery query;
+    query.x = point.x();
+    query.y = point.y();
+    query.z = point.z();
+    query.time = 0.0f;
+    query.radius = maxDistance;
+    RTCPointQueryContext context;
+    rtcInitPointQueryContext(&context);
+    rtcPointQuery(d->scene, &query, &context, visitFacet, &s);
+    if (s.facet < 0 || s.distance > maxDistance)
+        return hit;
+    hit.facet = s.facet;
+    hit.distance = s.distance;
+    hit.point = s.closest;
+    hit.normal = d->normal(s.facet);
+    std::copy(s.weights, s.weights + 4, hit.weights);
+    return hit;
 }
 
 void HxMeshQuery::firstHits(const Ray* rays, int count, Hit* out) const
 {
-    HxParallel::forPieces(count, 256, [&](long long b, long long e) {
+    HxParallel::forPieces(count, 1024, [&](long long b, long long e) {
         for (long long i = b; i < e; ++i)
             out[i] = firstHit(rays[i]);
     });
@@ -187,7 +384,7 @@ void HxMeshQuery::firstHits(const Ray* rays, int count, Hit* out) const
 
 void HxMeshQuery::closestPoints(const QVector3D* points, int count, float maxDistance, Hit* out) const
 {
-    HxParallel::forPieces(count, 256, [&](long long b, long long e) {
+    HxParallel::forPieces(count, 1024, [&](long long b, long long e) {
         for (long long i = b; i < e; ++i)
             out[i] = closestPoint(points[i], maxDistance);
     });

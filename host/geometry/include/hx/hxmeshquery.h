@@ -61,11 +61,19 @@ public:
     int numFacets() const;
 
     // The nearest facet the ray meets at a distance in (0, maxDistance], from
-    // either side. Distances are in units of the direction's length.
+    // either side. Distances are in units of the direction's length. The
+    // start counts as a tiny distance on: 1e-5 times the larger of 1 and the
+    // largest coordinate of the origin (in space), so that a ray leaving a
+    // facet does not meet it again. A ray through a shared edge or corner
+    // meets one of the facets there. A direction of length 0, a maxDistance
+    // not above 0 or anything not a number misses.
     Hit firstHit(const Ray& ray) const;
-    // Whether the ray meets any facet within (0, maxDistance].
+    // Whether the ray meets any facet within (0, maxDistance], as above.
     bool anyHit(const Ray& ray) const;
-    // The point of the mesh nearest `point`, when it lies within `maxDistance` of it.
+    // The point of the mesh nearest `point`, when it lies within `maxDistance`
+    // of it (infinity: any distance). Where facets are as near (within 1e-6 of
+    // the mesh's largest coordinate), the lowest facet index wins, so the
+    // answer does not depend on how the query was built.
     Hit closestPoint(const QVector3D& point, float maxDistance) const;
 
     // The same for many at once, run in parallel; `out` holds `count` answers.
