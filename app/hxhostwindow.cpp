@@ -1,6 +1,7 @@
 #include "app/hxhostwindow.h"
 
 #include "app/hxcopygroupscommand.h"
+#include "app/hxcoveredfacetscommand.h"
 #include "app/hxfileio.h"
 #include "app/hxlogpanel.h"
 #include "app/hxmorphpanel.h"
@@ -128,6 +129,7 @@ HxHostWindow::HxHostWindow(QWidget* parent) : HxMainWindow(AllManagers, parent)
     reset->setObjectName(QStringLiteral("HxHostResetLayoutAction"));
     reset->setStatusTip(tr("Puts the panes back where they start and forgets every saved setting."));
     connect(reset, &QAction::triggered, this, &HxHostWindow::resetLayoutAndSettings);
+    buildToolsMenu();
     qApp->installEventFilter(this);
 }
 
@@ -414,6 +416,8 @@ void HxHostWindow::updateCommandStates()
     setAvailable(m_hideSelected, !noSubject.isEmpty() ? noSubject : selected ? QString() : tr("No facets are selected."));
     setAvailable(m_showAll, !noSubject.isEmpty() ? noSubject : hidden ? QString() : tr("No facets are hidden."));
     setAvailable(m_copyGroups, HxCopyGroupsCommand::unavailableReason());
+    if (m_findCovered)
+        setAvailable(m_findCovered, HxCoveredFacetsCommand::unavailableReason());
     if (m_selectMenu)
         m_selectMenu->updateStates();
     const bool brush = qobject_cast<Hx3DBrushTool*>(getViewportMgr()->getActiveTool());
@@ -492,6 +496,16 @@ void HxHostWindow::buildEditMenu()
         hxApp->statusLine(undone ? tr("Undone: %1").arg(text) : tr("Redone: %1").arg(text));
     });
     updateUndoActions();
+}
+
+// Commands that work out a result from the geometry for the person to check.
+void HxHostWindow::buildToolsMenu()
+{
+    QMenu* tools = menuBar()->addMenu(tr("&Tools"));
+    connect(tools, &QMenu::aboutToShow, this, [this, tools] { updateMenu(tools); });
+    m_findCovered = addCommand(tools, tr("Find Covered Facets..."), "HxHostFindCoveredFacetsAction",
+                               tr("Selects the facets of the body that the selected fitted figure covers."));
+    connect(m_findCovered, &QAction::triggered, this, [this] { HxCoveredFacetsCommand::run(this); });
 }
 
 void HxHostWindow::updateUndoActions()

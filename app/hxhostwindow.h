@@ -102,6 +102,7 @@ private slots:
 private:
     void buildFileMenu();
     void buildEditMenu();
+    void buildToolsMenu();
     void buildDrawStyleCommands(QMenu* view);
     void buildViewCommands(QMenu* view);
     void buildActionMenus();
@@ -132,6 +133,7 @@ private:
     QAction* m_hideSelected = nullptr;
     QAction* m_showAll = nullptr;
     QAction* m_copyGroups = nullptr;
+    QAction* m_findCovered = nullptr;
     HxSelectMenu* m_selectMenu = nullptr;
     QAction* m_shrinkBrush = nullptr;
     QAction* m_growBrush = nullptr;

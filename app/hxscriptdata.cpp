@@ -1,8 +1,10 @@
 // The Host slots for groups, their transfer and fitting data.
+#include "app/hxcoveredfacetscommand.h"
 #include "app/hxscripthost.h"
 #include "app/hxscriptshape.h"
 
 #include <hx/hxclassfactory.h>
+#include <hx/hxcoveredfacets.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
 #include <hx/hxfitting.h>
@@ -15,6 +17,8 @@
 
 #include <QScriptContext>
 #include <QScriptEngine>
+
+#include <cmath>
 
 namespace {
 // The node's current facet shape with a mesh; null after throwing.
@@ -222,4 +226,38 @@ void HxScriptHost::setFitting(const QString& nodeName, const QVariant& values, c
         graft->setSelfCullTargetFacetCount(own->getNumFacets());
         graft->setSelfCullFaces(lists.selfCull);
     }
+}
+
+int HxScriptHost::findCoveredFacets(const QString& figureName, const QVariant& options)
+{
+    HxNode* node = knownNode(figureName, "findCoveredFacets");
+    if (!node)
+        return -1;
+    const QString label = QStringLiteral("Host.findCoveredFacets");
+    QVariantMap map;
+    const QString distanceKey = QStringLiteral("distance");
+    if (options.isValid() && !options.isNull() && !hxScriptKeys(context(), options, {distanceKey}, label, &map))
+        return -1;
+    float distance = HxCoveredFacets::c_defaultDistance;
+    if (map.contains(distanceKey)) {
+        bool ok = false;
+        const double value = map.value(distanceKey).toDouble(&ok);
+        if (!ok || !std::isfinite(value) || value <= 0.0) {
+            hxScriptRefuse(context(), QScriptContext::RangeError,
+                           QStringLiteral("%1: distance must be a number above 0.").arg(label));
+            return -1;
+        }
+        distance = float(value);
+    }
+    const QString reason = HxCoveredFacets::unavailableReason(node);
+    if (!reason.isEmpty()) {
+        hxScriptRefuse(context(), QScriptContext::TypeError, QStringLiteral("%1: %2").arg(label, reason));
+        return -1;
+    }
+    QString error;
+    const int found = HxCoveredFacetsCommand::apply(node->getSkeleton(), distance, &error);
+    if (found < 0)
+        hxScriptRefuse(context(), QScriptContext::UnknownError,
+                       QStringLiteral("%1: %2").arg(label, error.isEmpty() ? QStringLiteral("stopped.") : error));
+    return found;
 }

@@ -138,6 +138,7 @@ const QVector<HxScriptEntry> c_entries = {
     {"HxScriptHost", "shape", {K::Name}},
     {"HxScriptHost", "copyGroups", {K::Name, K::Name, K::Map}},
     {"HxScriptHost", "setFitting", {K::Name, K::Map, K::Name}},
+    {"HxScriptHost", "findCoveredFacets", {K::Name, K::Map}},
 
     // Host.shape(name) (app/hxscriptshape.h)
     {"HxScriptShape", "getNodeName", {}},

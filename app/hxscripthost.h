@@ -109,6 +109,12 @@ public slots:
     // are recorded with them), a graft also selfCullFacets (of the figure's
     // own mesh); for a rigid follow node {referenceFacets}.
     void setFitting(const QString& nodeName, const QVariant& values, const QString& modifierName = QString());
+    // What Tools > Find Covered Facets... does for the named fitted figure (a
+    // bone names its figure): the facets of its follow target it covers
+    // become the target's facet selection, in one undo step, and the target
+    // the selected node; the number found. `options` {distance}: how far the
+    // garment may sit from the body, in centimetres (5 unless given).
+    int findCoveredFacets(const QString& figureName, const QVariant& options = QVariant());
 
 public:
     // Before the script runs, not for scripts: its arguments and the folders it may use (resolved here).
