@@ -502,6 +502,7 @@ void HxHostWindow::buildEditMenu()
 void HxHostWindow::buildToolsMenu()
 {
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
+    m_toolsMenu = tools;
     connect(tools, &QMenu::aboutToShow, this, [this, tools] { updateMenu(tools); });
     m_findCovered = addCommand(tools, tr("Find Covered Facets..."), "HxHostFindCoveredFacetsAction",
                                tr("Selects the facets of the body that the selected fitted figure covers."));
@@ -556,13 +557,22 @@ void HxHostWindow::buildActionMenus()
     const QList<HxAction*> actions = getActionMgr()->getActions();
     QMap<QString, QMenu*> menus;
     QSet<HxAction*> placed;
+    QList<QAction*> ownTools;
     for (HxAction* action : actions) {
         const QString group = action->getActionGroup();
         if (group.isEmpty() || menus.contains(group))
             continue;
-        QMenu* menu = menuBar()->addMenu(group);
+        // The tools' group fills the window's own Tools menu, its commands after them.
+        const bool tools = m_toolsMenu && group == QLatin1String("Tools");
+        if (tools) {
+            ownTools = m_toolsMenu->actions();
+            for (QAction* a : ownTools)
+                m_toolsMenu->removeAction(a);
+        }
+        QMenu* menu = tools ? m_toolsMenu : menuBar()->addMenu(group);
         menus.insert(group, menu);
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] { updateMenu(menu); });
+        if (!tools)
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { updateMenu(menu); });
         for (int i = 0; i < order.getNumItems(); ++i) {
             const HxActionMenu* listed = order.getItem(i).subMenu;
             if (!listed || listed->getTitle() != group)
@@ -604,6 +614,10 @@ void HxHostWindow::buildActionMenus()
             toolBar->addAction(action);
         }
         addAction(action); // shortcuts work anywhere in the window
+    }
+    if (!ownTools.isEmpty()) {
+        m_toolsMenu->addSeparator();
+        m_toolsMenu->addActions(ownTools);
     }
     // The Delete and X keys delete what is selected where that is facets.
     if (HxAction* deleteFacets = getActionMgr()->findAction(QStringLiteral("HxPGDeleteSelectedFacetsAction"))) {

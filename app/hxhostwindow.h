@@ -134,6 +134,8 @@ private:
     QAction* m_showAll = nullptr;
     QAction* m_copyGroups = nullptr;
     QAction* m_findCovered = nullptr;
+    // The menu bar's Tools menu; the tools' own actions join it.
+    QMenu* m_toolsMenu = nullptr;
     HxSelectMenu* m_selectMenu = nullptr;
     QAction* m_shrinkBrush = nullptr;
     QAction* m_growBrush = nullptr;

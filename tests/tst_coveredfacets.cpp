@@ -344,6 +344,16 @@ void TestCoveredFacets::commandInTheWindow()
     QMenu* tools = nullptr;
     QAction* command = findCommand(window, &tools);
     QVERIFY(command && tools && tools->actions().contains(command));
+    // One Tools menu: the plug-in's tool first, the command after a separator.
+    int toolsMenus = 0;
+    for (QAction* a : window.menuBar()->actions())
+        toolsMenus += a->text().remove(QLatin1Char('&')) == QLatin1String("Tools") ? 1 : 0;
+    QCOMPARE(toolsMenus, 1);
+    const QList<QAction*> items = tools->actions();
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items.first()->objectName(), QStringLiteral("HxPolygonGroupEditorToolAction"));
+    QVERIFY(items[1]->isSeparator());
+    QCOMPARE(items.last(), command);
     auto* tool = qobject_cast<HxPolygonSelectionTool*>(window.getViewportMgr()->getActiveTool());
     QVERIFY(tool);
     HxNode* shirt = hxScene->findNode(QStringLiteral("Shirt"));
