@@ -189,6 +189,10 @@ void HxCoveredFacetsCommand::run(QWidget* parent)
     if (answer != QDialog::Accepted || !figure)
         return;
     QString error;
-    if (apply(figure, dialog.getDistance(), &error) < 0 && !error.isEmpty())
+    if (apply(figure, dialog.getDistance(), &error) >= 0)
+        return;
+    if (error.isEmpty())
+        hxApp->statusLine(tr("Find Covered Facets stopped; nothing was changed."));
+    else
         refuse(error);
 }

@@ -382,8 +382,12 @@ void TestCoveredFacets::commandInTheWindow()
     mesh->setElementsSelected(HxFacetMesh::FacetElements, {0, 1, 2}, true);
     hxApp->getUndoStack()->reset();
     const QVariantList before = mesh->getSelectedElements(HxFacetMesh::FacetElements);
-    const QVector<int> expected = HxCoveredFacets::find(*qobject_cast<HxSkeleton*>(shirt), HxCoveredFacets::c_defaultDistance);
+    QVector<int> expected = HxCoveredFacets::find(*qobject_cast<HxSkeleton*>(shirt), HxCoveredFacets::c_defaultDistance);
     QVERIFY(!expected.isEmpty());
+    // A hidden facet is found but cannot be selected: the status line says so.
+    const int hiddenFacet = expected.takeLast();
+    mesh->setFacetsHidden({hiddenFacet}, true);
+    hxApp->getUndoStack()->reset();
 
     QString suffix;
     double shown = 0;
@@ -408,7 +412,8 @@ void TestCoveredFacets::commandInTheWindow()
     QCOMPARE(mesh->getSelectedElements(HxFacetMesh::FacetElements), selected);
     QCOMPARE(hxScene->getPrimarySelection(), body);
     QCOMPARE(tool->getCurrentNode(), body);
-    const QString status = QStringLiteral("Found %1 facets of Mannequin covered by Shirt.").arg(QLocale().toString(expected.size()));
+    const QString status = QStringLiteral("Found %1 facets of Mannequin covered by Shirt (1 of them hidden, so not selected).")
+                               .arg(QLocale().toString(expected.size() + 1));
     QCOMPARE(window.statusBar()->findChild<QLabel*>()->text(), status);
 
     auto* undo = window.findChild<QAction*>(QStringLiteral("HxHostUndoAction"));
