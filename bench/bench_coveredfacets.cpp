@@ -83,22 +83,28 @@ Fixture& fixture()
 }
 
 // The floor: every facet record and its corners' positions read, one flag byte a facet written.
+void plainPass(const HxFacetMesh& mesh, std::vector<quint8>& flags)
+{
+    const HxFacet* facets = mesh.getFacetsPtr();
+    const float* positions = mesh.getVerticesPtr();
+    for (int f = 0; f < mesh.getNumFacets(); ++f) {
+        float y = 0;
+        for (int k = 0; k < facets[f].getNumVertices(); ++k)
+            y += positions[3 * facets[f].m_vertIndices[k] + 1];
+        flags[size_t(f)] = y > 400.0f ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(flags.data());
+    benchmark::ClobberMemory();
+}
+
+// The best of five passes.
 double plainPassSeconds(const HxFacetMesh& mesh)
 {
     std::vector<quint8> flags(size_t(mesh.getNumFacets()), 0);
     double best = 1e9;
     for (int round = 0; round < 5; ++round) {
         const auto start = std::chrono::steady_clock::now();
-        const HxFacet* facets = mesh.getFacetsPtr();
-        const float* positions = mesh.getVerticesPtr();
-        for (int f = 0; f < mesh.getNumFacets(); ++f) {
-            float y = 0;
-            for (int k = 0; k < facets[f].getNumVertices(); ++k)
-                y += positions[3 * facets[f].m_vertIndices[k] + 1];
-            flags[size_t(f)] = y > 400.0f ? 1 : 0;
-        }
-        benchmark::DoNotOptimize(flags.data());
-        benchmark::ClobberMemory();
+        plainPass(mesh, flags);
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
@@ -107,8 +113,9 @@ double plainPassSeconds(const HxFacetMesh& mesh)
 void BM_PlainPass(benchmark::State& state)
 {
     Fixture& fx = fixture();
+    std::vector<quint8> flags(size_t(fx.bodyMesh->getNumFacets()), 0);
     for (auto _ : state)
-        benchmark::DoNotOptimize(plainPassSeconds(*fx.bodyMesh));
+        plainPass(*fx.bodyMesh, flags);
     state.counters["facets"] = fx.bodyMesh->getNumFacets();
 }
 

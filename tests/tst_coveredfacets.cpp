@@ -150,6 +150,7 @@ private slots:
     void sleeveOverArm_data();
     void sleeveOverArm();
     void whyUnavailable();
+    void progressAndStop();
     void sampleShirtCoversItsTorso();
     void commandInTheWindow();
     void figureDeletedWhileDialogOpen_data();
@@ -264,6 +265,20 @@ void TestCoveredFacets::whyUnavailable()
     s.sleeve->setFollowTarget(bare);
     QCOMPARE(HxCoveredFacets::unavailableReason(s.sleeve), QStringLiteral("Bare, which Sleeve follows, has no facet mesh."));
     QVERIFY(HxCoveredFacets::find(*s.sleeve, 5.0f).isEmpty());
+}
+
+void TestCoveredFacets::progressAndStop()
+{
+    Sleeve s = Sleeve::build(m_env->scene(), 6.0f);
+    QVector<int> told;
+    bool stopped = true;
+    QCOMPARE(HxCoveredFacets::find(*s.sleeve, 5.0f, [&](int done, int total) { told << done << total; return true; }, &stopped),
+             Sleeve::expected());
+    QVERIFY(!stopped);
+    QCOMPARE(told.mid(told.size() - 2), QVector<int>({c_armRows * c_around, c_armRows * c_around}));
+    // Stopped: nothing found, and it says so.
+    QVERIFY(HxCoveredFacets::find(*s.sleeve, 5.0f, [](int, int) { return false; }, &stopped).isEmpty());
+    QVERIFY(stopped);
 }
 
 void TestCoveredFacets::sampleShirtCoversItsTorso()
