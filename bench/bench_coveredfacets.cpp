@@ -5,10 +5,10 @@
 // same run, a plain pass over the same facet records: every corner's
 // position read and one flag byte written per facet (x_plain = the
 // command's time over it).
-//   BM_FindCoveredFacets/cold  the query structure built anew (the garment was edited)
-//   BM_FindCoveredFacets/warm  the garment's query kept from the last run
-//   BM_QueryBuild             the query structure alone
-//   taskset -c 0-3 build-release/bin/bench_coveredfacets
+//   BM_FindCoveredFacets/cold:1  the query structure built anew (the garment was edited)
+//   BM_FindCoveredFacets/cold:0  the garment's query kept from the last run
+//   BM_QueryBuild                the query structure alone
+//   QT_QPA_PLATFORM=offscreen taskset -c 0-3 build-release/bin/bench_coveredfacets
 #include <hx/hxcoveredfacets.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxfigure.h>
@@ -135,7 +135,7 @@ void BM_QueryBuild(benchmark::State& state)
 void BM_FindCoveredFacets(benchmark::State& state)
 {
     Fixture& fx = fixture();
-    const bool cold = state.range(0) == 0;
+    const bool cold = state.range(0) == 1;
     HxMeshQuery::of(*fx.garmentMesh);
     double total = 0;
     int found = 0;
@@ -159,4 +159,4 @@ void BM_FindCoveredFacets(benchmark::State& state)
 
 BENCHMARK(BM_PlainPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QueryBuild)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindCoveredFacets)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindCoveredFacets)->ArgName("cold")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
