@@ -47,6 +47,7 @@
 #include <QMessageBox>
 #include <QOpenGLWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
@@ -256,10 +257,13 @@ void TestHostApp::brushGroupSaveAndOpen()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("belly.hxscene"));
     QVERIFY(window.saveScene(file));
+    // Guarded: the reopened node may be given the old one's address.
+    const QPointer<HxSkeleton> saved = figure;
     hxScene->clear();
+    QVERIFY(saved.isNull());
     QVERIFY2(HxSceneFile::load(*hxScene, file, &error), qPrintable(error));
     HxNode* reopened = hxScene->findNode(QStringLiteral("Mannequin"));
-    QVERIFY(reopened && reopened != figure);
+    QVERIFY(reopened);
     auto* reopenedMesh = qobject_cast<HxFacetMesh*>(HxShape::getCurrentShapeForNode(reopened)->getGeometry());
     QCOMPARE(toVector(reopenedMesh->getFaceGroupFacets(QStringLiteral("Belly"))), brushed);
 }
