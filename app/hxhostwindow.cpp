@@ -252,6 +252,7 @@ void HxHostWindow::buildDrawStyleCommands(QMenu* view)
         const bool on = settings.getIntValue(key, t.initial ? 1 : 0) != 0;
         a->setChecked(on);
         apply(on);
+        m_keptToggles.append({a, t.initial});
         connect(a, &QAction::toggled, this, [apply, key](bool checked) {
             apply(checked);
             HxAppSettings settings;
@@ -327,11 +328,6 @@ void HxHostWindow::buildViewCommands(QMenu* view)
 
 void HxHostWindow::resetLayoutAndSettings()
 {
-    {
-        HxAppSettings settings;
-        settings.remove(QString());
-        settings.sync();
-    }
     restoreState(m_defaultLayout);
     for (QDockWidget* dock : findChildren<QDockWidget*>()) {
         // The Log shows again when something is logged.
@@ -339,11 +335,20 @@ void HxHostWindow::resetLayoutAndSettings()
             dock->show();
     }
     resize(1280, 800);
+    // Forgotten after the docks moved: a pane that hides stores what it shows.
+    {
+        HxAppSettings settings;
+        settings.remove(QString());
+        settings.sync();
+    }
     hxApp->getUndoStack()->setHistoryLimit(c_defaultUndoLimit);
     if (QAction* smooth = findChild<QAction*>(QStringLiteral("HxHostSmoothShadedAction")))
         smooth->trigger();
-    if (HxPolygonSelectionTool* tool = hxActiveSelectionTool())
-        tool->setSelectionGeometryType(0);
+    for (const auto& [toggle, initial] : qAsConst(m_keptToggles))
+        toggle->setChecked(initial);
+    // The tools keep their options in memory too, the inactive ones as well.
+    for (HxViewTool* tool : getViewportMgr()->getTools())
+        tool->resetSettings();
     // Triggering the style wrote it back: a first start has nothing stored.
     HxAppSettings settings;
     settings.remove(QString());

@@ -139,6 +139,8 @@ private:
     HxSelectMenu* m_selectMenu = nullptr;
     QAction* m_shrinkBrush = nullptr;
     QAction* m_growBrush = nullptr;
+    // The View menu's kept toggles with the state a first start gives them, for a reset.
+    QList<QPair<QAction*, bool>> m_keptToggles;
     QString m_sceneFile;
     QByteArray m_defaultLayout;
 };

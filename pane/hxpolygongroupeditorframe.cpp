@@ -39,6 +39,9 @@
 #include <QVBoxLayout>
 
 namespace {
+// Where the group tree keeps the column widths a person gave it.
+const char* const c_treeSettingsGroup = "GeometryEditorTool/GroupTree";
+const char* const c_treeWidthsKey = "ColumnWidths";
 using Model = HxGeometryGroupListModel;
 
 const QMetaObject* const c_selectionTypeActions[] = {&Hx3DBrushFacetSelectionTypeAction::staticMetaObject,
@@ -239,6 +242,14 @@ QWidget* HxPolygonGroupEditorFrame::buildGroupingPage()
     }
     for (QRadioButton* button : {d->axisX, d->axisY, d->axisZ})
         connect(button, &QRadioButton::toggled, this, &HxPolygonGroupEditorFrame::handleSymmetryAxisChanged);
+    // Changed elsewhere (a menu, a reset), the box and the buttons follow; the tool ignores a value it has.
+    connect(tool, &Hx3DBrushTool::symmetryChanged, d->symmetryBox, &QGroupBox::setChecked);
+    connect(tool, &Hx3DBrushTool::symmetryAxisChanged, this, [this](int axis) {
+        QRadioButton* button = axis == HxPolygonSelectionTool::Y_AXIS ? d->axisY
+                               : axis == HxPolygonSelectionTool::Z_AXIS ? d->axisZ
+                                                                          : d->axisX;
+        button->setChecked(true);
+    });
     pageLayout->addWidget(d->symmetryBox);
 
     const PointRow highlight = addPointRow(pageLayout, page, m,
@@ -305,7 +316,7 @@ QWidget* HxPolygonGroupEditorFrame::buildGroupingPage()
     header->setMinimumSectionSize(0);
     header->setSectionResizeMode(Model::FillerColumn, QHeaderView::Fixed);
     header->resizeSection(Model::FillerColumn, 0);
-    d->treeView->keepColumnWidths(QStringLiteral("GeometryEditorTool/GroupTree"), QStringLiteral("ColumnWidths"));
+    d->treeView->keepColumnWidths(QLatin1String(c_treeSettingsGroup), QLatin1String(c_treeWidthsKey));
     pageLayout->addWidget(d->treeView, 1);
 
     auto* assignContainer = new QWidget(page);
@@ -462,6 +473,11 @@ bool HxPolygonGroupEditorFrame::event(QEvent* e)
 
 // Setting widgets: each widget sets the tool's value, and each of the tool's
 // change signals shows the new value in its widget (see showToolValue).
+
+void HxPolygonGroupEditorFrame::handleSettingsReset()
+{
+    d->treeView->keepColumnWidths(QLatin1String(c_treeSettingsGroup), QLatin1String(c_treeWidthsKey));
+}
 
 void HxPolygonGroupEditorFrame::handleSymmetryAxisChanged()
 {

@@ -33,6 +33,8 @@ public:
     void handleToolDeactivated();
     // The widget holding the assign button, which the host may show elsewhere.
     QWidget* getAssignContainer() const;
+    // The saved settings were forgotten: the group tree's columns take their first widths again.
+    void handleSettingsReset();
 
 public slots:
     void updateState();

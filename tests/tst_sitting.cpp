@@ -28,11 +28,16 @@
 #include <hx/hxstyle.h>
 #include <hx/hxundostack.h>
 #include <hx/hxviewportmgr.h>
+#include <hx/hxcolorwgt.h>
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QRadioButton>
 #include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -685,12 +690,59 @@ void TestSitting::resetLayoutAndSettings()
     auto* scene = host.window.findChild<QDockWidget*>(QStringLiteral("HxHostSceneDock"));
     scene->hide();
     host.tool()->setSelectionGeometryType(2);
+    host.command("HxHostFacetWiresAction")->setChecked(true);
+    host.command("HxHostShowWeightsAction")->setChecked(false);
+    // The running tool's options, and those of a brush that is not active.
+    auto* editor = qobject_cast<Hx3DBrushTool*>(host.tool());
+    QVERIFY(editor);
+    auto* other = new Hx3DBrushTool(QStringLiteral("Other brush"), true);
+    host.window.getViewportMgr()->addTool(other);
+    for (Hx3DBrushTool* brush : {editor, other}) {
+        brush->setOuterRadius(80);
+        brush->enableSymmetry(true);
+        brush->setSymmetryAxis(HxPolygonSelectionTool::Z_AXIS);
+    }
+    host.command("HxHostSelectThroughAct")->setChecked(true);
+    QVERIFY(other->selectsThrough());
+    const auto find = [&host](auto* type, const char* name) {
+        return host.window.findChild<std::remove_pointer_t<decltype(type)>*>(QLatin1String(name));
+    };
+    auto* pointSize = find((QDoubleSpinBox*)nullptr, "GeometryEditorPointSizeSbx");
+    auto* detailSize = find((QDoubleSpinBox*)nullptr, "GeometryEditorDetailPointSizeSbx");
+    auto* highlight = find((HxColorWgt*)nullptr, "GeometryEditorHighlightClrWgt");
+    QVERIFY(pointSize && detailSize && highlight);
+    const double firstSize = pointSize->value();
+    const QColor firstColor = highlight->getValue();
+    pointSize->setValue(firstSize + 4);
+    detailSize->setValue(detailSize->value() + 6);
+    QVERIFY(QMetaObject::invokeMethod(editor, "setHighlightColor", Q_ARG(QColor, QColor(Qt::green))));
+    QCOMPARE(highlight->getValue(), QColor(Qt::green));
+    QTreeView* groups = host.groupTree();
+    const int firstWidth = groups->header()->sectionSize(2);
+    groups->header()->resizeSection(2, firstWidth + 40);
     QVERIFY(!QSettings(host.env.settingsFile(), QSettings::IniFormat).allKeys().isEmpty());
 
     host.command("HxHostResetLayoutAction")->trigger();
     QVERIFY(scene->isVisible());
     QVERIFY(host.command("HxHostSmoothShadedAction")->isChecked());
+    QVERIFY(!host.command("HxHostFacetWiresAction")->isChecked());
+    QVERIFY(host.command("HxHostShowWeightsAction")->isChecked());
     QCOMPARE(host.tool()->getSelectionGeometryType(), 0);
+    for (Hx3DBrushTool* brush : {editor, other}) {
+        QCOMPARE(brush->getOuterRadius(), Hx3DBrushTool::c_defaultOuterRadius);
+        QVERIFY(!brush->symmetryEnabled());
+        QCOMPARE(brush->getSymmetryAxis(), int(HxPolygonSelectionTool::X_AXIS));
+        QVERIFY(!brush->selectsThrough());
+    }
+    QVERIFY(!host.command("HxHostSelectThroughAct")->isChecked());
+    // The pane shows what the tool has now.
+    QCOMPARE(find((QSpinBox*)nullptr, "GeometryEditorRadiusSbx")->value(), int(Hx3DBrushTool::c_defaultOuterRadius));
+    QVERIFY(!find((QGroupBox*)nullptr, "GeometryEditorUseSymmetryCbx")->isChecked());
+    QVERIFY(find((QRadioButton*)nullptr, "GeometryEditorSymmetryXAxisBtn")->isChecked());
+    QCOMPARE(pointSize->value(), firstSize);
+    QCOMPARE(detailSize->value(), firstSize);
+    QCOMPARE(highlight->getValue(), firstColor);
+    QCOMPARE(groups->header()->sectionSize(2), firstWidth);
     QCOMPARE(host.window.size(), QSize(1280, 800));
     QCOMPARE(QSettings(host.env.settingsFile(), QSettings::IniFormat).allKeys(), QStringList());
     QCOMPARE(host.status(), QStringLiteral("The panes are back where they start, and the saved settings are forgotten."));

@@ -46,10 +46,19 @@ void HxPolygonGroupEditorTool::readSettings()
     const int type = settings.getIntValue(QLatin1String(c_keyGeometryType), FACET_SELECTION);
     if (type >= FACET_SELECTION && type <= VERTEX_SELECTION)
         setSelectionGeometryType(type);
-    d->pointSize = float(settings.getFloatValue(QLatin1String(c_keyPointSize), 5.0));
-    d->highlightColor = settings.getColorValue(QLatin1String(c_keyHighlightColor), QColor(255, 0, 0, 255));
-    d->detailVertexColor = settings.getColorValue(QLatin1String(c_keyDetailVertexColor), QColor(255, 0, 0, 255));
-    d->detailPointSize = float(settings.getFloatValue(QLatin1String(c_keyDetailPointSize), 5.0));
+    // Through the setters: after a reset the pane follows.
+    setPointSize(float(settings.getFloatValue(QLatin1String(c_keyPointSize), 5.0)));
+    setHighlightColor(settings.getColorValue(QLatin1String(c_keyHighlightColor), QColor(255, 0, 0, 255)));
+    setDetailVertexColor(settings.getColorValue(QLatin1String(c_keyDetailVertexColor), QColor(255, 0, 0, 255)));
+    setDetailPointSize(float(settings.getFloatValue(QLatin1String(c_keyDetailPointSize), 5.0)));
+}
+
+void HxPolygonGroupEditorTool::resetSettings()
+{
+    Hx3DBrushTool::resetSettings();
+    readSettings();
+    if (d->optionsFrame)
+        d->optionsFrame->handleSettingsReset();
 }
 
 void HxPolygonGroupEditorTool::writeSettings()

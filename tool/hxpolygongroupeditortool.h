@@ -29,6 +29,9 @@ public:
     // The frame's handler runs first, when the frame exists; then the base's.
     void activate() override;
     void deactivate() override;
+    // The brush's first options, the tool's display settings read again from
+    // the (now empty) settings, and the pane's column widths.
+    void resetSettings() override;
     // The options frame, created on the first call with the main window as
     // parent and kept; created again if the host has deleted it.
     QWidget* getOptionsWidget() override;

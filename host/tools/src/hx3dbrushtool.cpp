@@ -178,6 +178,16 @@ void Hx3DBrushTool::setSymmetryAxis(int axis)
     emit symmetryAxisChanged(axis);
 }
 
+void Hx3DBrushTool::resetSettings()
+{
+    HxPolygonSelectionTool::resetSettings();
+    setSelectionGeometryType(FACET_SELECTION);
+    setOuterRadius(c_defaultOuterRadius);
+    setSelectThrough(false);
+    enableSymmetry(false);
+    setSymmetryAxis(X_AXIS);
+}
+
 int Hx3DBrushTool::getSymmetricVertex(int vertex) const
 {
     return m_symmetryMap.value(vertex, -1);

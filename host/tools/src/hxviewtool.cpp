@@ -25,6 +25,8 @@ QWidget* HxViewTool::getAssignWidget()
     return nullptr;
 }
 
+void HxViewTool::resetSettings() {}
+
 int HxViewTool::getOptionsMenuVersion() const
 {
     return 1;

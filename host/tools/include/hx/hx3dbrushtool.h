@@ -38,6 +38,7 @@ public:
     bool isBrushModeLocked() const { return m_brushModeLocked; }
 
     // Brush radius in pixels; emits brushSizeChanged() on a change. Values below 1 become 1.
+    static constexpr float c_defaultOuterRadius = 25.0f;
     float getOuterRadius() const { return m_outerRadius; }
     void setOuterRadius(float radius);
 
@@ -64,6 +65,9 @@ public:
     void setSelectThrough(bool through);
     static const char* const c_brushSettingsGroup;
     static const char* const c_selectThroughKey;
+    // The brush as a first start has it: facets picked, the default radius,
+    // selecting only what shows, no symmetry.
+    void resetSettings() override;
 
     // Left press and drag paint the selection with the brush (Ctrl: deselect);
     // a double click selects the connected piece under the cursor; Alt+click
@@ -153,7 +157,7 @@ private:
     bool m_showBrush;
     int m_brushMode = BRUSH_SELECT;
     bool m_brushModeLocked = false;
-    float m_outerRadius = 25.0f;
+    float m_outerRadius = c_defaultOuterRadius;
     bool m_symmetry = false;
     int m_symmetryAxis = X_AXIS;
     QVector<int> m_symmetryMap;

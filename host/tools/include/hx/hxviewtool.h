@@ -33,6 +33,9 @@ public:
     virtual QWidget* getAssignWidget();
     // Version of the options menu's layout; the host rebuilds a cached menu when it changes.
     virtual int getOptionsMenuVersion() const;
+    // Goes back to the options a first start has, once the host has forgotten
+    // every saved setting; nothing by default.
+    virtual void resetSettings();
 
     // Draws the tool's overlay into a viewport whose context is current; nothing by default.
     void draw(const HxDrawStyle& style, Hx3DViewport* viewport) const override;
