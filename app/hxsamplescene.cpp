@@ -264,6 +264,8 @@ HxSkeleton* hxBuildSampleScene(HxScene* scene)
     headSize->getValueControl()->setFavorite(true);
     addMorph(object, mesh, QStringLiteral("Waist"), QStringLiteral("Narrow Waist"), torsoRing, torsoLast,
              [&](const QVector3D& p) { return QVector3D(-p.x(), 0, -p.z()) * 0.35f * along(p.y(), 0.9f, 1.5f); });
+    // Bound to its bones as a figure is (the rigidity group editor asks for it), after the morphs.
+    object->addModifier(new HxSkinBinding);
 
     scene->addNode(figure);
     addShirt(scene, figure, torsoFacets);

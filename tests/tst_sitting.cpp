@@ -29,9 +29,14 @@
 #include <hx/hxundostack.h>
 #include <hx/hxviewportmgr.h>
 #include <hx/hxcolorwgt.h>
+#include <hx/hxbasicdialog.h>
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QInputDialog>
+#include <QSizeGrip>
+#include <QStandardPaths>
 #include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
@@ -40,6 +45,7 @@
 #include <QRadioButton>
 #include <QMessageBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -169,6 +175,8 @@ private slots:
     void viewAndBrushKeys();
     void layoutAt1280x800();
     void resetLayoutAndSettings();
+    void smallDialogsAreTidy_data();
+    void smallDialogsAreTidy();
 };
 
 void TestSitting::nameDialogTakesTypingAndEnter()
@@ -746,6 +754,127 @@ void TestSitting::resetLayoutAndSettings()
     QCOMPARE(host.window.size(), QSize(1280, 800));
     QCOMPARE(QSettings(host.env.settingsFile(), QSettings::IniFormat).allKeys(), QStringList());
     QCOMPARE(host.status(), QStringLiteral("The panes are back where they start, and the saved settings are forgotten."));
+}
+
+namespace {
+// What looks wrong in a small dialog, one line each; empty when nothing does.
+QStringList untidiness(QWidget* dialog)
+{
+    QStringList found;
+    if (dialog->width() < HxBasicDialog::titleWidth(dialog->windowTitle()))
+        found << QStringLiteral("title cut: %1 wide for \"%2\"").arg(dialog->width()).arg(dialog->windowTitle());
+    // The buttons close the dialog: nothing of it shows below them.
+    QDialogButtonBox* buttons = nullptr;
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+        if (box->isVisible() && box->window() == dialog)
+            buttons = box;
+    }
+    if (!buttons) {
+        found << QStringLiteral("no buttons");
+        return found;
+    }
+    const QRect buttonsAt(buttons->mapTo(dialog, QPoint(0, 0)), buttons->size());
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->window() != dialog || w == buttons || buttons->isAncestorOf(w) || w->isAncestorOf(buttons))
+            continue;
+        const QRect at(w->mapTo(dialog, QPoint(0, 0)), w->size());
+        if (at.bottom() > buttonsAt.top() && !at.isEmpty())
+            found << QStringLiteral("%1 \"%2\" reaches below the buttons' top (%3 > %4)")
+                         .arg(QLatin1String(w->metaObject()->className()), w->objectName())
+                         .arg(at.bottom())
+                         .arg(buttonsAt.top());
+        if (qobject_cast<QSizeGrip*>(w))
+            found << QStringLiteral("a size grip");
+    }
+    const int margin = dialog->layout() ? dialog->layout()->contentsMargins().bottom() : 0;
+    if (dialog->height() - 1 - buttonsAt.bottom() > margin + 2)
+        found << QStringLiteral("a strip of %1 px under the buttons (margin %2)").arg(dialog->height() - 1 - buttonsAt.bottom()).arg(margin);
+    // A label shows its whole text unless it wraps.
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->isVisible() && !label->wordWrap() && !label->text().isEmpty() && label->width() < label->sizeHint().width())
+            found << QStringLiteral("label \"%1\" clipped: %2 < %3").arg(label->text()).arg(label->width()).arg(label->sizeHint().width());
+    }
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->isVisible() && button->width() < button->sizeHint().width())
+            found << QStringLiteral("button \"%1\" clipped: %2 < %3").arg(button->text()).arg(button->width()).arg(button->sizeHint().width());
+    }
+    return found;
+}
+} // namespace
+
+void TestSitting::smallDialogsAreTidy_data()
+{
+    // A command's class (plug-in or host action) or a host command's object name, and what it needs first.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("prepare");
+    for (const char* create : {"HxPGECreateFaceGroupAction", "HxPGECreateMaterialGroupAction", "HxPGECreateRegionGroupAction",
+                               "HxPGECreateRigidityGroupAction", "HxPGECreateSelectionGroupAction"})
+        QTest::newRow(create) << QString::fromLatin1(create) << QString();
+    QTest::newRow("from selection") << "HxPGECreateFaceGroupFromSelectionAction" << "facets";
+    QTest::newRow("rigid follow node") << "HxPGECreateRigidFollowNodeFromSelectionAction" << "facets";
+    QTest::newRow("rigid follow reference") << "HxPGESetRigidFollowReferenceAction" << "facets";
+    QTest::newRow("graft target faces") << "HxPGESetGraftTargetFacesAction" << "facets";
+    QTest::newRow("auto-hide faces") << "HxPGESetAutoHideFacesAction" << "facets";
+    QTest::newRow("rigidity editor") << "HxPGEditRigidityGroupsAction" << QString();
+    QTest::newRow("rigidity editor of a follow node") << "HxPGEditRigidityGroupsAction" << "Hat";
+    QTest::newRow("subdivision weight") << "HxPGSetSubDWeightAction" << "edges";
+    QTest::newRow("region editor") << "HxFSRegionEditorAction" << QString();
+    QTest::newRow("merge finished") << "HxPGMergeFollowerFacetsAction" << "prompts";
+    QTest::newRow("undo limit") << "HxHostUndoLimitAction" << QString();
+    QTest::newRow("sharp angle") << "HxHostLinkedAngleLimitAction" << QString();
+}
+
+void TestSitting::smallDialogsAreTidy()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, prepare);
+    HostWindow host;
+    QVERIFY(host.exposed);
+    host.window.resize(1280, 800);
+    if (prepare == QLatin1String("prompts"))
+        hxApp->setShowPrompts(true);
+    if (prepare == QLatin1String("facets")) {
+        host.tool()->setSelectionGeometryType(HxPolygonSelectionTool::FACET_SELECTION);
+        host.mesh()->setElementsSelected(HxFacetMesh::FacetElements, {10, 11, 12}, true);
+    }
+    if (prepare == QLatin1String("edges")) {
+        host.tool()->setSelectionGeometryType(HxPolygonSelectionTool::EDGE_SELECTION);
+        host.mesh()->setElementsSelected(HxFacetMesh::EdgeElements, {10, 11, 12}, true);
+    }
+    if (prepare == QLatin1String("Hat")) {
+        hxScene->selectAllNodes(false);
+        hxScene->findNode(prepare)->select(true);
+    }
+    QCoreApplication::processEvents();
+    HxAction* action = host.action(qPrintable(command));
+    QAction* qaction = action ? action : host.command(qPrintable(command));
+    QVERIFY(qaction);
+    if (action)
+        QVERIFY2(action->getUnavailableReason().isEmpty(), qPrintable(action->getUnavailableReason()));
+    QStringList found;
+    QString title;
+    const int opened = HxModalAnswer::whileRunning([&] { qaction->trigger(); }, [&](QWidget* modal) {
+        if (!title.isNull() || modal->windowType() == Qt::Popup) {
+            modal->close();
+            return;
+        }
+        title = modal->windowTitle();
+        if (qobject_cast<QMessageBox*>(modal) && prepare != QLatin1String("prompts"))
+            found << QStringLiteral("a message in place of the dialog: %1").arg(qobject_cast<QMessageBox*>(modal)->text());
+        // As the person sees it: laid out and drawn.
+        QTest::qWait(50);
+        found = untidiness(modal);
+        const QString folder = qEnvironmentVariable("HX_SHOT_DIR");
+        if (!folder.isEmpty())
+            modal->grab().save(QDir(folder).filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png")));
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    QVERIFY(opened >= 1);
+    QVERIFY(!title.isEmpty());
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1String("; "))));
 }
 
 QTEST_MAIN(TestSitting)

@@ -97,6 +97,11 @@ bool HxApp::eventFilter(QObject* watched, QEvent* event)
                 if (box->width() < wanted)
                     box->setFixedWidth(wanted);
             });
+        } else if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()) {
+            // Qt's own dialogs (a number to type, a file to choose) are sized to their content alone.
+            const int wanted = HxBasicDialog::titleWidth(dialog->windowTitle());
+            if (dialog->width() < wanted)
+                dialog->resize(wanted, dialog->height());
         }
     }
     return QObject::eventFilter(watched, event);

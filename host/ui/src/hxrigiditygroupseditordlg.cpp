@@ -7,6 +7,7 @@
 #include <hx/hxshape.h>
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,23 +68,31 @@ void HxRigidityGroupsEditorDlg::build(bool wholeShape)
     grid->addWidget(m_list, line++, 0, 1, 2);
     m_nameEdit = new QLineEdit;
     m_nameEdit->setObjectName(QStringLiteral("RigidityGroupName"));
-    grid->addWidget(m_nameEdit, line++, 0, 1, 2);
 
-    auto button = [&](const char* objectName, const QString& text, int row, int column) {
+    auto button = [&](const char* objectName, const QString& text) {
         auto* b = new QPushButton(text);
         b->setObjectName(QLatin1String(objectName));
         b->setAutoDefault(false);
-        grid->addWidget(b, line + row, column);
         return b;
     };
-    m_create = button("CreateButton", tr("Create"), 0, 0);
-    m_rename = button("RenameButton", tr("Rename"), 0, 1);
-    m_delete = button("DeleteButton", tr("Delete"), 1, 0);
-    m_setRigid = button("SetParticipantsButton", tr("Set Participants from Selection"), 2, 0);
+    // The commands of the typed name sit beside it, the vertex lists' in pairs below.
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(m_nameEdit, 1);
+    m_create = button("CreateButton", tr("Create"));
+    m_rename = button("RenameButton", tr("Rename"));
+    m_delete = button("DeleteButton", tr("Delete"));
+    for (QPushButton* b : {m_create, m_rename, m_delete})
+        nameRow->addWidget(b);
+    grid->addLayout(nameRow, line++, 0, 1, 2);
+    m_setRigid = button("SetParticipantsButton", tr("Set Participants from Selection"));
+    m_setReference = button("SetReferencesButton", tr("Set References from Selection"));
+    m_selectRigid = button("SelectParticipantsButton", tr("Select Participants"));
+    m_selectReference = button("SelectReferencesButton", tr("Select References"));
+    grid->addWidget(m_setRigid, line, 0);
     // Without the participants' buttons, the references' two share a row.
-    m_setReference = button("SetReferencesButton", tr("Set References from Selection"), 2, m_follower ? 0 : 1);
-    m_selectRigid = button("SelectParticipantsButton", tr("Select Participants"), 3, 0);
-    m_selectReference = button("SelectReferencesButton", tr("Select References"), m_follower ? 2 : 3, 1);
+    grid->addWidget(m_setReference, line, m_follower ? 0 : 1);
+    grid->addWidget(m_selectRigid, line + 1, 0);
+    grid->addWidget(m_selectReference, m_follower ? line : line + 1, 1);
     // A rigid follow node has exactly its one group.
     m_create->setVisible(wholeShape);
     m_delete->setVisible(wholeShape);
