@@ -178,11 +178,22 @@ void HxCopyGroupsCommand::run(QWidget* parent)
     HxCopyGroupsDlg choice(parent, *source, sourceNode->getName());
     if (choice.exec() != QDialog::Accepted || !source || !target || !targetNode)
         return;
-    HxUndoGesture step(tr("Copy Groups From %1").arg(sourceNode->getName()));
-    const QString error = HxGroupTransfer::copy(*source, *target, choice.getRequest());
+    QString error;
+    {
+        // The step ends before the word on the status line, which would otherwise give way to the step's name.
+        HxUndoGesture step(tr("Copy Groups From %1").arg(sourceNode->getName()));
+        error = HxGroupTransfer::copy(*source, *target, choice.getRequest());
+    }
     if (!error.isEmpty()) {
         refuse(tr("Cannot copy from %1 to %2: %3").arg(sourceNode->getName(), targetNode->getName(), error));
         return;
+    }
+    // The tool editing the target lists and draws its groups afresh, as after any regrouping.
+    if (HxPolygonSelectionTool* tool = hxActiveSelectionTool(); tool && target && tool->getCurrentShape() == target) {
+        emit tool->currentShapeChanged(target);
+        emit tool->visiblityChanged();
+        emit tool->selectionChanged();
+        tool->drawnDataChanged();
     }
     hxApp->statusLine(tr("Copied groups from %1 to %2.").arg(sourceNode->getName(), targetNode->getName()));
 }

@@ -9,7 +9,8 @@ HxLogPanel::HxLogPanel(QWidget* parent) : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("HxLogPanel"));
     setReadOnly(true);
-    setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A line says what a command did in one sentence: read whole, not scrolled to.
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
     if (HxApp* app = hxApp) {
         for (const QString& line : app->getLog())
             appendPlainText(line);

@@ -34,6 +34,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QInputDialog>
 #include <QSizeGrip>
 #include <QStandardPaths>
@@ -49,7 +52,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -177,6 +182,7 @@ private slots:
     void resetLayoutAndSettings();
     void smallDialogsAreTidy_data();
     void smallDialogsAreTidy();
+    void aWholeSitting();
 };
 
 void TestSitting::nameDialogTakesTypingAndEnter()
@@ -875,6 +881,204 @@ void TestSitting::smallDialogsAreTidy()
     QVERIFY(opened >= 1);
     QVERIFY(!title.isEmpty());
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1String("; "))));
+}
+
+// The sitting a new person has, step by step in the real window at 1280x800:
+// every step shows what it did on the status line, and every dialog on the
+// way is tidy. With HX_SHOT_DIR set, each step and dialog is saved as a picture.
+void TestSitting::aWholeSitting()
+{
+    HostWindow host;
+    QVERIFY(host.exposed);
+    host.window.resize(1280, 800);
+    // As hxhost starts: the figure framed.
+    QCoreApplication::processEvents();
+    host.window.getViewport()->frameAll();
+    hxApp->setShowPrompts(true);
+    QTemporaryDir dir;
+    const QString folder = qEnvironmentVariable("HX_SHOT_DIR");
+    int shots = 0;
+    const auto shoot = [&](QWidget* w, const QString& name) {
+        if (!folder.isEmpty())
+            w->grab().save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(++shots, 2, 10, QLatin1Char('0')).arg(name)));
+    };
+    QStringList untidy;
+    // Answers the dialogs of one step in turn; each is looked at before it is answered.
+    const auto run = [&](const QString& step, QAction* command, const QList<HxModalAnswer::Answer>& answers) {
+        hxApp->statusLine(QString());
+        int next = 0;
+        const int opened = HxModalAnswer::whileRunning([&] { command->trigger(); }, [&](QWidget* modal) {
+            QTest::qWait(30);
+            if (modal->windowType() != Qt::Popup && !qobject_cast<QFileDialog*>(modal)) {
+                for (const QString& what : untidiness(modal))
+                    untidy << QStringLiteral("%1, \"%2\": %3").arg(step, modal->windowTitle(), what);
+            }
+            shoot(modal, step + QStringLiteral("-dialog"));
+            if (next < answers.size())
+                answers[next++](modal);
+            else
+                modal->close();
+        });
+        QCoreApplication::processEvents();
+        shoot(&host.window, step);
+        return opened;
+    };
+    const auto typed = [](const QString& text) {
+        return [text](QWidget* modal) {
+            QWidget* field = modal->focusWidget();
+            QVERIFY(qobject_cast<QLineEdit*>(field));
+            QTest::keyClicks(field, text);
+            QTest::keyClick(field, Qt::Key_Return);
+        };
+    };
+    const auto chooseFile = [](const QString& file) {
+        return [file](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            dialog->setDirectory(QFileInfo(file).absolutePath());
+            dialog->selectFile(file);
+            // As typed into the name field, whatever the dialog suggested.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(QFileInfo(file).fileName());
+            static_cast<QDialog*>(dialog)->accept();
+        };
+    };
+    shoot(&host.window, QStringLiteral("start"));
+
+    // The brush: a stroke across the figure's middle selects facets, and the count says how many.
+    Hx3DViewport* viewport = host.window.getViewport();
+    QPointF middle;
+    QVERIFY(viewport->worldToScreen(QVector3D(0, 0.5f * hxSampleSceneUnit, 0.3f * hxSampleSceneUnit), &middle));
+    const QPoint from = middle.toPoint() - QPoint(30, 0);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    for (int x = 0; x <= 60; x += 10) {
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(x, 0), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, from + QPoint(60, 0));
+    const int brushed = host.mesh()->getSelectedElements(HxFacetMesh::FacetElements).size();
+    QVERIFY(brushed > 0);
+    QTRY_COMPARE(host.window.statusBar()->findChildren<QLabel*>().last()->text(), QStringLiteral("%1 facets selected").arg(brushed));
+    shoot(&host.window, QStringLiteral("brushed"));
+
+    // Groups of every kind from what the brush chose, each named by typing.
+    const struct
+    {
+        const char* action;
+        const char* name;
+        const char* category;
+    } groups[] = {
+        {"HxPGECreateFaceGroupFromSelectionAction", "Belt", "Face Groups"},
+        {"HxPGECreateMaterialGroupFromSelectionAction", "Leather", "Surfaces"},
+        {"HxPGECreateRegionGroupFromSelectionAction", "Waist", "Regions"},
+        // Rigidity groups are listed while vertices are picked.
+        {"HxPGECreateRigidityGroupFromSelectionAction", "Buckle", nullptr},
+        {"HxPGECreateSelectionGroupFromSelectionAction", "Stroke", "Selection Sets"},
+    };
+    for (const auto& g : groups) {
+        HxAction* action = host.action(g.action);
+        QVERIFY2(action && action->getUnavailableReason().isEmpty(), g.action);
+        QCOMPARE(run(QLatin1String(g.name), action, {typed(QLatin1String(g.name))}), 1);
+        QVERIFY2(!host.status().isEmpty(), g.action);
+        if (g.category)
+            QTRY_VERIFY2(host.row(QLatin1String(g.category), QLatin1String(g.name)).isValid(), g.name);
+        else
+            QVERIFY(HxShape::getCurrentShapeForNode(host.figure)->findRigidityGroup(QLatin1String(g.name)));
+    }
+
+    // Details: the tab shows, and the tree keeps its rows readable.
+    auto* tabs = host.window.findChild<QDockWidget*>(QStringLiteral("HxHostToolDock"))->findChild<QTabWidget*>();
+    QVERIFY(tabs);
+    tabs->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    shoot(&host.window, QStringLiteral("details"));
+    tabs->setCurrentIndex(0);
+
+    // Deleting the stroke's facets, with the question first.
+    const int facets = host.mesh()->getNumFacets();
+    QCOMPARE(run(QStringLiteral("delete"), host.action("HxPGDeleteSelectedFacetsAction"), {HxModalAnswer::press(QStringLiteral("Yes"))}), 1);
+    QCOMPARE(host.mesh()->getNumFacets(), facets - brushed);
+    QVERIFY2(host.status().startsWith(QStringLiteral("Deleted %1 facets").arg(brushed)), qPrintable(host.status()));
+
+    // A morph dialled by typing its value.
+    auto* headSize = [&] {
+        for (auto* box : host.window.findChildren<QDoubleSpinBox*>(QStringLiteral("HxMorphPanelValueSbx"))) {
+            if (box->property("morph").toString() == QLatin1String("HeadSize"))
+                return box;
+        }
+        return static_cast<QDoubleSpinBox*>(nullptr);
+    }();
+    QVERIFY(headSize);
+    headSize->setFocus();
+    headSize->selectAll();
+    QTest::keyClicks(headSize, QStringLiteral("1"));
+    QTest::keyClick(headSize, Qt::Key_Return);
+    QCOMPARE(headSize->value(), 1.0);
+    QVERIFY(!headSize->hasFocus());
+    shoot(&host.window, QStringLiteral("morph"));
+
+    // Fitting: facets of the figure hidden under the shirt.
+    host.tool()->setSelectionGeometryType(HxPolygonSelectionTool::FACET_SELECTION);
+    host.mesh()->setElementsSelected(HxFacetMesh::FacetElements, {300, 301, 302}, true);
+    QCOMPARE(run(QStringLiteral("auto-hide"), host.action("HxPGESetAutoHideFacesAction"), {HxModalAnswer::chooseRow(QStringLiteral("Shirt"))}), 1);
+    QVERIFY2(!host.status().isEmpty(), "auto-hide says nothing");
+
+    // The rigidity editor, a group made there by typing its name.
+    QCOMPARE(run(QStringLiteral("rigidity"), host.action("HxPGEditRigidityGroupsAction"), {[](QWidget* modal) {
+                     auto* name = modal->findChild<QLineEdit*>(QStringLiteral("RigidityGroupName"));
+                     QVERIFY(name);
+                     name->selectAll();
+                     QTest::keyClicks(name, QStringLiteral("Hands"));
+                     QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("CreateButton")), Qt::LeftButton);
+                     QTest::keyClick(modal, Qt::Key_Return);
+                 }}),
+             1);
+    QVERIFY(HxShape::getCurrentShapeForNode(host.figure)->findRigidityGroup(QStringLiteral("Hands")));
+
+    // The merge of the shirt into the figure: a question, then a word of what came.
+    QCOMPARE(run(QStringLiteral("merge"), host.action("HxPGMergeFollowerFacetsAction"),
+                 {HxModalAnswer::press(QStringLiteral("Yes")), HxModalAnswer::press(QStringLiteral("OK"))}),
+             2);
+    QVERIFY2(host.status().startsWith(QStringLiteral("Merged 1 figure")), qPrintable(host.status()));
+    // The Log opened with it, and shows its lines whole.
+    auto* log = host.window.findChild<QPlainTextEdit*>(QStringLiteral("HxLogPanel"));
+    QTRY_VERIFY(log && log->isVisible());
+    QVERIFY(log->toPlainText().contains(host.status()));
+    QCOMPARE(log->horizontalScrollBar()->maximum(), 0);
+
+    // OBJ out and in again, then the groups copied onto what came in.
+    const QString obj = dir.filePath(QStringLiteral("figure.obj"));
+    QVERIFY(run(QStringLiteral("export"), host.command("HxHostExportAction"),
+                {HxModalAnswer::press(QStringLiteral("Selected Object")), chooseFile(obj)})
+            >= 1);
+    QVERIFY2(QFile::exists(obj), qPrintable(host.status()));
+    QVERIFY2(host.status().startsWith(QStringLiteral("Exported ")), qPrintable(host.status()));
+    QCOMPARE(run(QStringLiteral("import"), host.command("HxHostImportAction"),
+                 {chooseFile(obj), HxModalAnswer::press(QStringLiteral("Add to Scene"))}),
+             2);
+    HxNode* imported = hxScene->findNode(QStringLiteral("figure"));
+    QVERIFY(imported);
+    QVERIFY2(host.status().contains(QStringLiteral("figure.obj")), qPrintable(host.status()));
+    QCOMPARE(hxScene->getPrimarySelection(), imported);
+    QCOMPARE(run(QStringLiteral("copy-groups"), host.command("HxHostCopyGroupsAction"),
+                 {HxModalAnswer::chooseRow(QStringLiteral("Mannequin")), [](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); }}),
+             2);
+    QVERIFY2(host.status().startsWith(QStringLiteral("Copied groups from Mannequin")), qPrintable(host.status()));
+    // What came over is in the shape and in the tree.
+    HxShape* copied = HxShape::getCurrentShapeForNode(imported);
+    QVERIFY(copied->getGeometryRegion() && copied->getGeometryRegion()->findRegion(QStringLiteral("Face")));
+    QTRY_VERIFY(host.row(QStringLiteral("Regions"), QStringLiteral("Face")).isValid());
+    QTRY_VERIFY(host.row(QStringLiteral("Selection Sets"), QStringLiteral("Stroke")).isValid());
+
+    // Saved, then closed without a question.
+    const QString scene = dir.filePath(QStringLiteral("sitting.hxscene"));
+    QCOMPARE(run(QStringLiteral("save"), host.command("HxHostSaveAsAction"), {chooseFile(scene)}), 1);
+    QVERIFY(QFile::exists(scene));
+    QVERIFY2(host.status().startsWith(QStringLiteral("Saved ")), qPrintable(host.status()));
+    QVERIFY(HxModalAnswer::noneOpens([&] { host.window.close(); }));
+    QVERIFY(!host.window.isVisible());
+
+    QVERIFY2(untidy.isEmpty(), qPrintable(untidy.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestSitting)

@@ -17,7 +17,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QStatusBar>
 
@@ -87,16 +89,30 @@ HxApp* HxApp::instance()
     return s_app;
 }
 
+namespace {
+// Set on a message box once it holds the width of its title.
+const char* const c_titleStrut = "hxTitleStrut";
+} // namespace
+
 bool HxApp::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Show) {
         if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-            // The box fixes its size as it shows: widen it after that.
-            QTimer::singleShot(0, box, [box] {
-                const int wanted = HxBasicDialog::titleWidth(box->windowTitle());
-                if (box->width() < wanted)
-                    box->setFixedWidth(wanted);
-            });
+            // The box fixes its size to its layout's as it shows, and again on
+            // every later layout request: a strut in the layout holds the width.
+            auto* grid = qobject_cast<QGridLayout*>(box->layout());
+            const int wanted = HxBasicDialog::titleWidth(box->windowTitle());
+            if (grid && !box->property(c_titleStrut).toBool()) {
+                const QMargins m = grid->contentsMargins();
+                grid->addItem(new QSpacerItem(wanted - m.left() - m.right(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                              grid->rowCount(), 0, 1, grid->columnCount());
+                box->setProperty(c_titleStrut, true);
+            } else if (!grid) {
+                QTimer::singleShot(0, box, [box, wanted] {
+                    if (box->width() < wanted)
+                        box->setFixedWidth(wanted);
+                });
+            }
         } else if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()) {
             // Qt's own dialogs (a number to type, a file to choose) are sized to their content alone.
             const int wanted = HxBasicDialog::titleWidth(dialog->windowTitle());
