@@ -1009,12 +1009,16 @@ void TestSitting::aWholeSitting()
         return static_cast<QDoubleSpinBox*>(nullptr);
     }();
     QVERIFY(headSize);
+    // The dialogs have closed: the window has the keys again.
+    QApplication::setActiveWindow(&host.window);
     headSize->setFocus();
+    QVERIFY(headSize->hasFocus());
     headSize->selectAll();
     QTest::keyClicks(headSize, QStringLiteral("1"));
     QTest::keyClick(headSize, Qt::Key_Return);
     QCOMPARE(headSize->value(), 1.0);
     QVERIFY(!headSize->hasFocus());
+    QVERIFY(!headSize->findChild<QLineEdit*>()->hasSelectedText());
     shoot(&host.window, QStringLiteral("morph"));
 
     // Fitting: facets of the figure hidden under the shirt.
