@@ -59,6 +59,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -183,6 +184,7 @@ private slots:
     void smallDialogsAreTidy_data();
     void smallDialogsAreTidy();
     void aWholeSitting();
+    void regionEditorSaysWhatItRefuses();
 };
 
 void TestSitting::nameDialogTakesTypingAndEnter()
@@ -1083,6 +1085,61 @@ void TestSitting::aWholeSitting()
     QVERIFY(!host.window.isVisible());
 
     QVERIFY2(untidy.isEmpty(), qPrintable(untidy.join(QLatin1Char('\n'))));
+}
+
+void TestSitting::regionEditorSaysWhatItRefuses()
+{
+    HostWindow host;
+    QVERIFY(host.exposed);
+    HxAction* editor = host.action("HxFSRegionEditorAction");
+    QVERIFY(editor);
+    QStringList asked;
+    QString note;
+    QString retyped;
+    QString rootNote;
+    const int opened = HxModalAnswer::whileRunning([&] { editor->trigger(); }, [&](QWidget* modal) {
+        auto* tree = modal->findChild<QTreeWidget*>(QStringLiteral("HxRegionEditorDlgTree"));
+        QVERIFY(tree);
+        const QList<QTreeWidgetItem*> lower = tree->findItems(QStringLiteral("Lower"), Qt::MatchRecursive);
+        QCOMPARE(lower.size(), 1);
+        tree->setCurrentItem(lower.first());
+        QPushButton* rename = nullptr;
+        QPushButton* remove = nullptr;
+        for (QPushButton* b : modal->findChildren<QPushButton*>()) {
+            if (b->text() == QLatin1String("Rename..."))
+                rename = b;
+            if (b->text() == QLatin1String("Delete"))
+                remove = b;
+        }
+        QVERIFY(rename && remove);
+        // A taken name is refused with a word, and the question comes again with what was typed.
+        HxModalAnswer::whileRunning([&] { QTest::mouseClick(rename, Qt::LeftButton); }, [&](QWidget* input) {
+            auto* dialog = qobject_cast<QInputDialog*>(input);
+            QVERIFY(dialog);
+            asked << dialog->labelText();
+            if (asked.size() == 1) {
+                dialog->setTextValue(QStringLiteral("Face"));
+                dialog->accept();
+            } else {
+                retyped = dialog->textValue();
+                dialog->reject();
+            }
+        });
+        note = modal->findChild<QLabel*>(QStringLiteral("HxRegionEditorDlgNote"))->text();
+        // The root stays, and says why.
+        tree->setCurrentItem(tree->topLevelItem(0));
+        QTest::mouseClick(remove, Qt::LeftButton);
+        auto* shown = modal->findChild<QLabel*>(QStringLiteral("HxRegionEditorDlgNote"));
+        rootNote = shown->isVisible() ? shown->text() : QString();
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    QCOMPARE(opened, 1);
+    QCOMPARE(asked, (QStringList{"Name:", "\"Face\" is taken by another region.\nName:"}));
+    QCOMPARE(retyped, QStringLiteral("Face"));
+    QCOMPARE(note, QStringLiteral("\"Lower\" keeps its name: \"Face\" is taken by another region."));
+    QCOMPARE(rootNote, QStringLiteral("\"Actor\" stays: it holds every other region."));
+    QCOMPARE(host.status(), rootNote);
+    QVERIFY(HxShape::getCurrentShapeForNode(host.figure)->getGeometryRegion()->findRegion(QStringLiteral("Lower")));
 }
 
 QTEST_MAIN(TestSitting)

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -247,17 +248,44 @@ void HxFSRegionEditorAction::executeAction()
     auto* remove = new QPushButton(tr("Delete"));
     for (QPushButton* b : {rename, moveUp, remove})
         row->addWidget(b);
+    // A refusal is said in the dialog, where the person looks, and on the status line.
+    auto* note = new QLabel;
+    note->setObjectName(QStringLiteral("HxRegionEditorDlgNote"));
+    note->setWordWrap(true);
+    note->hide();
+    const auto say = [note](const QString& text) {
+        note->setText(text);
+        note->setVisible(!text.isEmpty());
+        if (!text.isEmpty())
+            hxApp->statusLine(text);
+    };
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, note, [say] { say(QString()); });
     QObject::connect(rename, &QPushButton::clicked, &dialog, [&] {
         HxGeometryRegion* region = regionOf();
-        if (!region)
+        if (!region) {
+            say(tr("Choose the region to rename first."));
             return;
-        bool ok = false;
-        const QString label = QInputDialog::getText(&dialog, tr("Rename Region"), tr("Name:"), QLineEdit::Normal,
-                                                    region->getLabel(), &ok).trimmed();
-        if (!ok || label.isEmpty() || label == region->getLabel())
-            return;
-        if (shape->getGeometryRegion()->findRegion(label))
-            return; // names stay unique
+        }
+        QString label = region->getLabel();
+        QString why;
+        // Asked again with what was typed until the name is free, or the person gives up.
+        for (;;) {
+            bool ok = false;
+            label = QInputDialog::getText(&dialog, tr("Rename Region"), why.isEmpty() ? tr("Name:") : why + QLatin1Char('\n') + tr("Name:"),
+                                          QLineEdit::Normal, label, &ok).trimmed();
+            if (!ok || label == region->getLabel())
+                return;
+            if (label.isEmpty())
+                why = tr("A region needs a name.");
+            else if (shape->getGeometryRegion()->findRegion(label))
+                why = tr("\"%1\" is taken by another region.").arg(label);
+            else
+                break;
+            say(tr("\"%1\" keeps its name: %2").arg(region->getLabel(), why));
+            if (label.isEmpty())
+                label = region->getLabel();
+        }
+        say(QString());
         region->setLabel(label);
         refill();
     });
@@ -265,14 +293,24 @@ void HxFSRegionEditorAction::executeAction()
         HxGeometryRegion* region = regionOf();
         HxGeometryRegion* parent = region ? region->getGeometryRegionParent() : nullptr;
         HxGeometryRegion* grandParent = parent ? parent->getGeometryRegionParent() : nullptr;
-        if (grandParent && grandParent->addChildRegion(region))
+        if (!region)
+            say(tr("Choose the region to move first."));
+        else if (!grandParent)
+            say(tr("\"%1\" cannot move up: it is at the top already.").arg(region->getLabel()));
+        else if (grandParent->addChildRegion(region))
             refill();
     });
     QObject::connect(remove, &QPushButton::clicked, &dialog, [&] {
         HxGeometryRegion* region = regionOf();
         HxGeometryRegion* parent = region ? region->getGeometryRegionParent() : nullptr;
-        if (!parent)
-            return; // the root stays
+        if (!region) {
+            say(tr("Choose the region to delete first."));
+            return;
+        }
+        if (!parent) {
+            say(tr("\"%1\" stays: it holds every other region.").arg(region->getLabel()));
+            return;
+        }
         // Children and facets go to the parent, so nothing is lost.
         while (region->getNumChildRegions() > 0)
             parent->addChildRegion(region->getChildRegion(0));
@@ -282,6 +320,7 @@ void HxFSRegionEditorAction::executeAction()
     });
     dialog.addWidget(tree, 1);
     dialog.addWidget(buttons);
+    dialog.addWidget(note);
     dialog.resize(360, 320);
     dialog.exec();
     if (tool)
