@@ -31,6 +31,10 @@ void HxPGESetRigidFollowReferenceAction::executeAction()
 
     HxNodeDlg picker(run.promptParent(), nullptr, "HxNode", true, QAbstractItemView::SingleSelection,
                      new HxRigidFollowFilter(run.node()));
+    const int count = run.facets().size();
+    const QString label = run.node()->getLabel();
+    picker.setPrompt(count == 1 ? tr("The rigid follow node to follow the selected facet of \"%1\":").arg(label)
+                                : tr("The rigid follow node to follow the %1 selected facets of \"%2\":").arg(count).arg(label));
     if (picker.exec() != QDialog::Accepted)
         return;
     auto* node = qobject_cast<HxRigidFollowNode*>(picker.getNode());

@@ -169,6 +169,8 @@ void HxCopyGroupsCommand::run(QWidget* parent)
     QPointer<HxFacetShape> target = targetShape(&node);
     QPointer<HxNode> targetNode = node;
     HxNodeDlg picker(parent, nullptr, "HxNode", true, QAbstractItemView::SingleSelection, new SameCountsFilter(target));
+    picker.setWindowTitle(title);
+    picker.setPrompt(tr("The object to copy groups from onto %1:").arg(node ? node->getName() : QString()));
     if (picker.exec() != QDialog::Accepted || !target)
         return;
     QPointer<HxNode> sourceNode = picker.getNode();

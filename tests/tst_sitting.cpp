@@ -945,6 +945,15 @@ void TestSitting::aWholeSitting()
             static_cast<QDialog*>(dialog)->accept();
         };
     };
+    // A node picker says what the choice is for.
+    const auto pick = [](const QString& row, const QString& prompt) {
+        return [row, prompt](QWidget* modal) {
+            auto* said = modal->findChild<QLabel*>(QStringLiteral("HxNodeDlgPrompt"));
+            QVERIFY(said && said->isVisible());
+            QCOMPARE(said->text(), prompt);
+            HxModalAnswer::chooseRow(row)(modal);
+        };
+    };
     shoot(&host.window, QStringLiteral("start"));
 
     // The brush: a stroke across the figure's middle selects facets, and the count says how many.
@@ -1041,6 +1050,17 @@ void TestSitting::aWholeSitting()
              1);
     QVERIFY(HxShape::getCurrentShapeForNode(host.figure)->findRigidityGroup(QStringLiteral("Hands")));
 
+    // A rigid follow node on the selected facets, named by typing, then its reference set again.
+    QCOMPARE(run(QStringLiteral("follow-node"), host.action("HxPGECreateRigidFollowNodeFromSelectionAction"), {typed(QStringLiteral("Badge"))}), 1);
+    QVERIFY(hxScene->findNode(QStringLiteral("Badge")));
+    QVERIFY2(host.status().contains(QStringLiteral("Badge")), qPrintable(host.status()));
+    hxScene->selectAllNodes(false);
+    host.figure->select(true);
+    QCoreApplication::processEvents();
+    host.mesh()->setElementsSelected(HxFacetMesh::FacetElements, {303, 304}, true);
+    QCOMPARE(run(QStringLiteral("follow-reference"), host.action("HxPGESetRigidFollowReferenceAction"), {pick(QStringLiteral("Badge"), QStringLiteral("The rigid follow node to follow the %1 selected facets of \"Mannequin\":").arg(host.mesh()->getSelectedElements(HxFacetMesh::FacetElements).size()))}), 1);
+    QVERIFY2(host.status().contains(QStringLiteral("Badge")), qPrintable(host.status()));
+
     // The merge of the shirt into the figure: a question, then a word of what came.
     QCOMPARE(run(QStringLiteral("merge"), host.action("HxPGMergeFollowerFacetsAction"),
                  {HxModalAnswer::press(QStringLiteral("Yes")), HxModalAnswer::press(QStringLiteral("OK"))}),
@@ -1067,7 +1087,7 @@ void TestSitting::aWholeSitting()
     QVERIFY2(host.status().contains(QStringLiteral("figure.obj")), qPrintable(host.status()));
     QCOMPARE(hxScene->getPrimarySelection(), imported);
     QCOMPARE(run(QStringLiteral("copy-groups"), host.command("HxHostCopyGroupsAction"),
-                 {HxModalAnswer::chooseRow(QStringLiteral("Mannequin")), [](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); }}),
+                 {pick(QStringLiteral("Mannequin"), QStringLiteral("The object to copy groups from onto figure:")), [](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); }}),
              2);
     QVERIFY2(host.status().startsWith(QStringLiteral("Copied groups from Mannequin")), qPrintable(host.status()));
     // What came over is in the shape and in the tree.

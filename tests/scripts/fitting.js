@@ -56,10 +56,10 @@ mesh.clearSelection(0);
 mesh.selectElements(0, [5, 6], true);
 Host.answer(5);
 check(errorOf(function() { new HxPGESetRigidFollowReferenceAction().executeAction(); })
-      == "Error: Dialog \"Select Node\" has no row 5; its rows are 0 to 1.", "a row past the picker end");
+      == "Error: Dialog \"Select Node\" (\"The rigid follow node to follow the 2 selected facets of \"Mannequin\":\") has no row 5; its rows are 0 to 1.", "a row past the picker end");
 Host.answer({text: "Mannequin"});
 check(errorOf(function() { new HxPGESetRigidFollowReferenceAction().executeAction(); })
-      == "Error: Dialog \"Select Node\" has no item \"Mannequin\".", "a node shown only to place the others");
+      == "Error: Dialog \"Select Node\" (\"The rigid follow node to follow the 2 selected facets of \"Mannequin\":\") has no item \"Mannequin\".", "a node shown only to place the others");
 Host.answer(1);
 new HxPGESetRigidFollowReferenceAction().executeAction();
 check(Host.fitting("Badge").referenceFacets.join(",") == "5,6", "the badge's new reference");

@@ -5,6 +5,7 @@
 #include <hx/hxscene.h>
 
 #include <QHash>
+#include <QLabel>
 #include <QPalette>
 #include <QPointer>
 #include <QTreeWidget>
@@ -14,6 +15,7 @@ struct HxNodeDlg::Private
 {
     std::unique_ptr<HxNodeListFilter> filter;
     QTreeWidget* tree = nullptr;
+    QLabel* prompt = nullptr;
     QHash<const QTreeWidgetItem*, QPointer<HxNode>> nodes;
     QByteArray className;
 
@@ -63,6 +65,11 @@ HxNodeDlg::HxNodeDlg(QWidget* parent, HxNode* preselected, const char* className
     d->className = className ? QByteArray(className) : QByteArray("HxNode");
     setWindowTitle(tr("Select Node"));
 
+    d->prompt = new QLabel;
+    d->prompt->setObjectName(QStringLiteral("HxNodeDlgPrompt"));
+    d->prompt->setWordWrap(true);
+    d->prompt->hide();
+    addWidget(d->prompt);
     d->tree = new QTreeWidget;
     d->tree->setObjectName(QStringLiteral("HxNodeDlgTree"));
     d->tree->setHeaderHidden(true);
@@ -114,4 +121,10 @@ HxNode* HxNodeDlg::getNode() const
 {
     const QList<HxNode*> chosen = getNodes();
     return chosen.isEmpty() ? nullptr : chosen.first();
+}
+
+void HxNodeDlg::setPrompt(const QString& text)
+{
+    d->prompt->setText(text);
+    d->prompt->setVisible(!text.isEmpty());
 }

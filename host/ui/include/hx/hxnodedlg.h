@@ -32,6 +32,9 @@ public:
     // Every chosen node still alive, in tree order.
     QList<HxNode*> getNodes() const;
     QTreeWidget* getTree() const;
+    // A line above the list saying what the choice is for (object name
+    // "HxNodeDlgPrompt"); none by default.
+    void setPrompt(const QString& text);
 
 private:
     struct Private;
