@@ -64,8 +64,12 @@ bool HxSelectionRunner::require(bool found, const QString& missing)
     if (found)
         return true;
     d->failed = true;
-    if (!missing.isEmpty())
+    if (!missing.isEmpty()) {
+        // Still there once the box is closed.
+        if (hxApp)
+            hxApp->statusLine(missing);
         QMessageBox::warning(promptParent(), d->errorTitle, missing, QMessageBox::Ok, QMessageBox::NoButton);
+    }
     return false;
 }
 

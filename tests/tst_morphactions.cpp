@@ -297,7 +297,9 @@ void TestMorphActions::clearDeltas()
         QCOMPARE(opened, 1);
         QCOMPARE(seen.lines, QStringList{QLatin1String(c_clearFailure)});
         QCOMPARE(seen.parent, static_cast<QWidget*>(m_env->window()));
-        QCOMPARE(events, QStringList()); // no progress, no status line
+        // No progress: only the refusal, which stays on the status line once the box is closed.
+        QCOMPARE(events, QStringList{QStringLiteral("status %1 (busy 0, locked 0, log on)")
+                                         .arg(QString::fromLatin1(c_clearFailure).section(QStringLiteral(": "), 1))});
         QCOMPARE(paused.count(), 0);
         QCOMPARE(redraws.count(), 0);
         return;

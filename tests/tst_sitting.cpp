@@ -1038,6 +1038,30 @@ void TestSitting::aWholeSitting()
     QCOMPARE(run(QStringLiteral("auto-hide"), host.action("HxPGESetAutoHideFacesAction"), {HxModalAnswer::chooseRow(QStringLiteral("Shirt"))}), 1);
     QVERIFY2(!host.status().isEmpty(), "auto-hide says nothing");
 
+    // The collar's graft faces, chosen by row.
+    QCOMPARE(run(QStringLiteral("graft"), host.action("HxPGESetGraftTargetFacesAction"),
+                 {HxModalAnswer::chooseRow(QStringLiteral("Shirt : Open Collar"))}),
+             1);
+    QVERIFY2(!host.status().isEmpty(), "the graft faces say nothing");
+
+    // A subdivision weight typed for two edges.
+    host.tool()->setSelectionGeometryType(HxPolygonSelectionTool::EDGE_SELECTION);
+    host.mesh()->setElementsSelected(HxFacetMesh::EdgeElements, {20, 21}, true);
+    QCOMPARE(run(QStringLiteral("weight"), host.action("HxPGSetSubDWeightAction"), {[](QWidget* modal) {
+                     auto* input = qobject_cast<QInputDialog*>(modal);
+                     QVERIFY(input);
+                     input->setDoubleValue(0.5);
+                     input->accept();
+                 }}),
+             1);
+    QVERIFY2(!host.status().isEmpty(), "the weight says nothing");
+    host.tool()->setSelectionGeometryType(HxPolygonSelectionTool::FACET_SELECTION);
+
+    // Unused vertices: the delete took its own along, so there are none, and that is said.
+    run(QStringLiteral("unused"), host.action("HxPGDeleteUnusedVerticesAction"),
+        {HxModalAnswer::press(QStringLiteral("Yes")), HxModalAnswer::press(QStringLiteral("OK"))});
+    QVERIFY2(!host.status().isEmpty(), "deleting unused vertices says nothing");
+
     // The rigidity editor, a group made there by typing its name.
     QCOMPARE(run(QStringLiteral("rigidity"), host.action("HxPGEditRigidityGroupsAction"), {[](QWidget* modal) {
                      auto* name = modal->findChild<QLineEdit*>(QStringLiteral("RigidityGroupName"));
