@@ -1,9 +1,14 @@
 #include "hxfileio.h"
 
+#include "hxscenefile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
+#include <QtEndian>
+
+#include <hx/hxparallel.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,7 +23,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -485,11 +489,47 @@ bool hxReadWholeFile(const QString& file, QByteArray* bytes, QString* why)
     return true;
 }
 
-HxFileBytes::~HxFileBytes()
+namespace {
+
+std::function<void(const QString&)>& afterHead()
 {
-    m_bytes.clear();
-    if (m_mapped)
-        ::munmap(m_mapped, m_mappedSize);
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+// Reads `size` bytes at `offset` of `fd` into `to`: false with errno set on
+// an error, true with `*got` short of `size` where the file ends first.
+bool readAt(int fd, char* to, qint64 offset, qint64 size, qint64* got)
+{
+    *got = 0;
+    while (*got < size) {
+        const ssize_t n = ::pread(fd, to + *got, size_t(size - *got), off_t(offset + *got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        *got += n;
+    }
+    return true;
+}
+
+// A binary scene file's header: its magic and the description's length (uint32).
+constexpr qint64 c_sceneHeader = sizeof HxSceneFile::c_magic + 4;
+// Bytes a piece of the reading after the head.
+constexpr qint64 c_readGrain = qint64(4) << 20;
+
+QString cutShort(qint64 size, qint64 end)
+{
+    return QStringLiteral("the file was cut short while it was read: it had %1 bytes, then ended at byte %2").arg(size).arg(end);
+}
+
+} // namespace
+
+void HxFileBytes::setAfterHead(std::function<void(const QString&)> hook)
+{
+    afterHead() = std::move(hook);
 }
 
 bool HxFileBytes::open(const QString& file, QString* why)
@@ -503,19 +543,74 @@ bool HxFileBytes::open(const QString& file, QString* why)
     if (!in.open(QIODevice::ReadOnly))
         return failed(why, in.errorString());
     struct stat st;
-    // A regular file is mapped, its pages set up at once rather than one fault at a time.
-    if (::fstat(in.handle(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= INT_MAX) {
-        void* p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, in.handle(), 0);
-        if (p != MAP_FAILED) {
-            m_mapped = p;
-            m_mappedSize = size_t(st.st_size);
-            m_bytes = QByteArray::fromRawData(static_cast<const char*>(p), int(st.st_size));
-            return true;
-        }
+    if (::fstat(in.handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        // Not a regular file (a pipe, a device): read as it comes.
+        m_bytes = in.readAll();
+        if (in.error() != QFileDevice::NoError)
+            return failed(why, in.errorString());
+        return true;
     }
-    m_bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return failed(why, in.errorString());
+    const qint64 size = st.st_size;
+    if (size > INT_MAX)
+        return failed(why, QStringLiteral("the file is too large (%1 bytes; at most %2 are read)").arg(size).arg(INT_MAX));
+    const int fd = in.handle();
+    m_bytes = QByteArray(int(size), Qt::Uninitialized);
+    char* const bytes = m_bytes.data();
+    HxParallel::claim(bytes, size_t(size));
+    const auto fail = [&](const QString& text) {
+        m_bytes.clear();
+        return failed(why, text);
+    };
+    const auto systemFail = [&] { return fail(QString::fromLocal8Bit(std::strerror(errno))); };
+
+    // The head: a scene file's header and description, or the first piece of any other file.
+    qint64 head = std::min(size, c_sceneHeader);
+    qint64 got = 0;
+    if (!readAt(fd, bytes, 0, head, &got))
+        return systemFail();
+    if (got < head)
+        return fail(cutShort(size, got));
+    if (head == c_sceneHeader && std::memcmp(bytes, HxSceneFile::c_magic, sizeof HxSceneFile::c_magic) == 0) {
+        quint32 length;
+        std::memcpy(&length, bytes + sizeof HxSceneFile::c_magic, sizeof length);
+        head = std::min(size, c_sceneHeader + qint64(qFromLittleEndian(length)));
+    } else {
+        head = std::min(size, c_readGrain);
+    }
+    qint64 more = 0;
+    if (!readAt(fd, bytes + got, got, head - got, &more))
+        return systemFail();
+    if (got + more < head)
+        return fail(cutShort(size, got + more));
+    if (afterHead())
+        afterHead()(file);
+
+    // The rest in pieces at once; the first piece to end early says where the file ended.
+    const qint64 rest = size - head;
+    const qint64 pieces = (rest + c_readGrain - 1) / c_readGrain;
+    std::vector<qint64> ended(size_t(pieces), -1);
+    std::vector<int> errors(size_t(pieces), 0);
+    HxParallel::forPieces(rest, c_readGrain, [&](qint64 begin, qint64 end) {
+        const size_t piece = size_t(begin / c_readGrain);
+        qint64 n = 0;
+        if (!readAt(fd, bytes + head + begin, head + begin, end - begin, &n))
+            errors[piece] = errno;
+        else if (n < end - begin)
+            ended[piece] = head + begin + n;
+    });
+    for (size_t p = 0; p < size_t(pieces); ++p) {
+        if (errors[p]) {
+            errno = errors[p];
+            return systemFail();
+        }
+        if (ended[p] >= 0)
+            return fail(cutShort(size, ended[p]));
+    }
+    // Shortened and grown again, or grown: not the bytes of one moment.
+    if (::fstat(fd, &st) != 0)
+        return systemFail();
+    if (st.st_size != size)
+        return fail(QStringLiteral("the file changed while it was read: it had %1 bytes, then %2").arg(size).arg(qint64(st.st_size)));
     return true;
 }
 

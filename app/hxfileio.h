@@ -19,26 +19,30 @@
 // not exist, is a folder or cannot be read.
 bool hxReadWholeFile(const QString& file, QByteArray* bytes, QString* why);
 
-// The whole of a file in memory, as hxReadWholeFile answers it, but mapped
-// from the system's cache where the file allows it rather than copied; the
-// bytes stay valid while the object lives. A file another program shortens
-// in place while it is mapped cannot be read to its old end.
+// The whole of a file in memory, as hxReadWholeFile answers it, read in
+// pieces at once: first its head (a scene file's header and description),
+// then the rest. The file is read, never mapped, so that another program
+// shortening it meanwhile makes the reading fail with a reason, not the
+// process die; the bytes are as the file was when its size was taken.
 class HxFileBytes
 {
 public:
     HxFileBytes() = default;
-    ~HxFileBytes();
     HxFileBytes(const HxFileBytes&) = delete;
     HxFileBytes& operator=(const HxFileBytes&) = delete;
 
-    // False, with `why` set as hxReadWholeFile sets it, when the file cannot be read.
+    // False, with `why` set as hxReadWholeFile sets it, when the file cannot
+    // be read, or with "the file was cut short while it was read ..." when
+    // it shrank or grew between its size being taken and its last byte read.
     bool open(const QString& file, QString* why);
     const QByteArray& bytes() const { return m_bytes; }
 
+    // Runs, with the file's name, after every head is read and before the
+    // rest: for tests that change the file at that moment. Empty: nothing runs.
+    static void setAfterHead(std::function<void(const QString&)> hook);
+
 private:
     QByteArray m_bytes;
-    void* m_mapped = nullptr;
-    size_t m_mappedSize = 0;
 };
 
 // The file that writing `file` replaces: every symbolic link on the way

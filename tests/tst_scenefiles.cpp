@@ -4,6 +4,7 @@
 #include "hxfilefixture.h"
 
 #include <actions/hxpgdeleteselectedfacetsaction.h>
+#include <app/hxfileio.h>
 #include <app/hxscenecodecs.h>
 #include <app/hxscenefile.h>
 #include <app/hxscenekeys.h>
@@ -54,6 +55,8 @@ private slots:
     void emptySceneReplacesOpenScene();
     void damagedSceneFileRefused_data();
     void damagedSceneFileRefused();
+    void fileChangedWhileReadRefused_data();
+    void fileChangedWhileReadRefused();
     void everyKindHasACodecAndComesBack();
     void saveLeavesOutRecordsThatDoNotFit_data();
     void saveLeavesOutRecordsThatDoNotFit();
@@ -465,6 +468,59 @@ void TestSceneFiles::damagedSceneFileRefused()
     for (int i = 0; i < nodes.size(); ++i)
         QCOMPARE(scene->getNode(i), nodes[i]);
     QCOMPARE(scene->getPrimarySelection(), primary);
+    QCOMPARE(describe(scene), before);
+}
+
+// Another program changes the file after its header and description are
+// read and before its blocks are: the open refuses it, and the scene stays.
+void TestSceneFiles::fileChangedWhileReadRefused_data()
+{
+    // The size the file is given, in bytes past its head (header and
+    // description); negative: cut to that many bytes from its start.
+    QTest::addColumn<qint64>("newSize");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("cut after its head") << qint64(0) << "the file was cut short while it was read";
+    QTest::newRow("cut within its blocks") << qint64(100) << "the file was cut short while it was read";
+    QTest::newRow("emptied") << qint64(-1) << "then ended at byte";
+    QTest::newRow("grown") << qint64(1 << 20) << "the file changed while it was read";
+}
+
+void TestSceneFiles::fileChangedWhileReadRefused()
+{
+    QFETCH(qint64, newSize);
+    QFETCH(QString, expected);
+
+    HxScene* scene = m_env->scene();
+    buildRichScene(scene);
+    const QString file = path(QStringLiteral("changing.hxs"));
+    QString error;
+    QVERIFY2(HxSceneFile::save(*scene, file, &error), qPrintable(error));
+    const QByteArray bytes = readAll(file);
+    quint32 length;
+    std::memcpy(&length, bytes.constData() + 8, sizeof length);
+    const qint64 head = 12 + qint64(length);
+    QVERIFY(head + 100 < bytes.size());
+    const qint64 size = newSize < 0 ? 0 : head + newSize;
+
+    const QStringList before = describe(scene);
+    HxNode* first = scene->getNode(0);
+    int ran = 0;
+    HxFileBytes::setAfterHead([&](const QString& read) {
+        ++ran;
+        QCOMPARE(read, file);
+        QCOMPARE(::truncate(QFile::encodeName(read).constData(), off_t(size)), 0);
+    });
+    const bool loaded = HxSceneFile::load(*scene, file, &error);
+    HxFileBytes::setAfterHead({});
+    QCOMPARE(ran, 1);
+    QVERIFY(!loaded);
+    QVERIFY2(error.contains(QDir::toNativeSeparators(file)) && error.contains(expected), qPrintable(error));
+    QCOMPARE(scene->getNode(0), first);
+    QCOMPARE(describe(scene), before);
+
+    // Whole again, the same file opens.
+    QVERIFY(writeAll(file, bytes));
+    QVERIFY2(HxSceneFile::load(*scene, file, &error), qPrintable(error));
     QCOMPARE(describe(scene), before);
 }
 
