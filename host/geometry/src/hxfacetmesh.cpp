@@ -428,48 +428,55 @@ constexpr long long c_vertexGrain = 65536;
 
 void HxFacetMesh::rebuildGroupMembers()
 {
-    // Each kind in pieces at once: every piece counts its facets per group,
-    // then writes them at its own place in each list, so that every list is
-    // made at its size and ascending, as a walk in order would make it.
+    // Both kinds in pieces at once, in one walk of the facets to count and
+    // one to write: every piece counts its facets per group, then writes them
+    // at its own place in each list, so that every list is made at its size
+    // and ascending, as a walk in order would make it.
     const int numFacets = m_facets.size();
     const long long pieces = (numFacets + c_facetGrain - 1) / c_facetGrain;
     const HxFacet* facets = m_facets.constData();
-    const auto rebuild = [&](HxSelectionGroupList& groups, quint16 HxFacet::*field) {
-        const size_t numGroups = size_t(groups.size());
-        // A count per group and piece: with very many groups, one piece.
-        const long long grain = pieces * qint64(numGroups) > (1 << 22) ? std::max(1, numFacets) : c_facetGrain;
-        const size_t numPieces = size_t((numFacets + grain - 1) / grain);
-        std::vector<int> at(numPieces * numGroups, 0);
-        HxParallel::forPieces(numFacets, grain, [&](long long begin, long long end) {
-            int* counts = at.data() + size_t(begin / grain) * numGroups;
-            for (long long f = begin; f < end; ++f)
-                ++counts[facets[f].*field];
-        });
-        QVector<QVector<int>> members(groups.size());
-        for (size_t g = 0; g < numGroups; ++g) {
-            int total = 0;
-            for (size_t p = 0; p < numPieces; ++p) {
-                const int count = at[p * numGroups + g];
-                at[p * numGroups + g] = total;
-                total += count;
-            }
-            members[int(g)] = HxParallel::vectorOf<int>(total);
+    const size_t numFaceGroups = size_t(m_faceGroups.size());
+    const size_t numGroups = numFaceGroups + size_t(m_materialGroups.size());
+    // A count per group and piece: with very many groups, one piece.
+    const long long grain = pieces * qint64(numGroups) > (1 << 22) ? std::max(1, numFacets) : c_facetGrain;
+    const size_t numPieces = size_t((numFacets + grain - 1) / grain);
+    // Face groups first, then material groups.
+    std::vector<int> at(numPieces * numGroups, 0);
+    HxParallel::forPieces(numFacets, grain, [&](long long begin, long long end) {
+        int* counts = at.data() + size_t(begin / grain) * numGroups;
+        int* materialCounts = counts + numFaceGroups;
+        for (long long f = begin; f < end; ++f) {
+            ++counts[facets[f].m_faceGroupIndex];
+            ++materialCounts[facets[f].m_materialIndex];
         }
-        std::vector<int*> lists(numGroups);
-        for (size_t g = 0; g < numGroups; ++g)
-            lists[g] = members[int(g)].data();
-        HxParallel::forPieces(numFacets, grain, [&](long long begin, long long end) {
-            int* next = at.data() + size_t(begin / grain) * numGroups;
-            for (long long f = begin; f < end; ++f) {
-                const int g = facets[f].*field;
-                lists[size_t(g)][next[g]++] = int(f);
-            }
-        });
-        for (int g = 0; g < groups.size(); ++g)
-            groups[g]->setIndices(std::move(members[g]));
-    };
-    rebuild(m_faceGroups, &HxFacet::m_faceGroupIndex);
-    rebuild(m_materialGroups, &HxFacet::m_materialIndex);
+    });
+    QVector<QVector<int>> members(static_cast<int>(numGroups));
+    std::vector<int*> lists(numGroups);
+    for (size_t g = 0; g < numGroups; ++g) {
+        int total = 0;
+        for (size_t p = 0; p < numPieces; ++p) {
+            const int count = at[p * numGroups + g];
+            at[p * numGroups + g] = total;
+            total += count;
+        }
+        members[int(g)] = HxParallel::vectorOf<int>(total);
+        lists[g] = members[int(g)].data();
+    }
+    HxParallel::forPieces(numFacets, grain, [&](long long begin, long long end) {
+        int* next = at.data() + size_t(begin / grain) * numGroups;
+        int* materialNext = next + numFaceGroups;
+        int* const* materialLists = lists.data() + numFaceGroups;
+        for (long long f = begin; f < end; ++f) {
+            const int g = facets[f].m_faceGroupIndex;
+            lists[size_t(g)][next[g]++] = int(f);
+            const int m = facets[f].m_materialIndex;
+            materialLists[m][materialNext[m]++] = int(f);
+        }
+    });
+    for (int g = 0; g < m_faceGroups.size(); ++g)
+        m_faceGroups[g]->setIndices(std::move(members[g]));
+    for (int g = 0; g < m_materialGroups.size(); ++g)
+        m_materialGroups[g]->setIndices(std::move(members[int(numFaceGroups) + g]));
     m_groupRecordsChanged = false;
 }
 
@@ -517,57 +524,84 @@ void HxFacetMesh::rebuildEdges()
     HX_ASSERT(4LL * numFacets <= INT_MAX);
     const long long grain = c_facetGrain;
 
-    // Room for every facet side under its lower vertex.
-    std::vector<int> room(size_t(numVertices) + 1, 0);
-    HxParallel::forPieces(numFacets, grain, [&](long long begin, long long end) {
-        for (long long fi = begin; fi < end; ++fi) {
+    // Room for every facet side under its lower vertex, counted by a few
+    // runs of facets each on its own counts, so that no count is shared:
+    // each run then fills its own place in every bucket, and the buckets
+    // come out in side order however many runs there are.
+    const int runs = int(std::clamp<long long>((numFacets + grain - 1) / grain, 1, std::min(8, HxParallel::threadCount())));
+    const long long runLength = (numFacets + runs - 1) / runs;
+    const size_t stride = size_t(numVertices) + 1;
+    std::unique_ptr<int[]> counts(new int[size_t(runs) * stride]);
+    HxParallel::forPieces(runs, 1, [&](long long run, long long) {
+        int* count = counts.get() + size_t(run) * stride;
+        std::fill(count, count + stride, 0);
+        const long long end = std::min<long long>(numFacets, (run + 1) * runLength);
+        for (long long fi = run * runLength; fi < end; ++fi) {
             const HxFacet& f = facets[fi];
             const int n = f.getNumVertices();
             for (int k = 0; k < n; ++k)
-                __atomic_fetch_add(&room[size_t(std::min(f.m_vertIndices[k], f.m_vertIndices[(k + 1) % n]))], 1, __ATOMIC_RELAXED);
+                ++count[std::min(f.m_vertIndices[k], f.m_vertIndices[(k + 1) % n])];
         }
     });
-    long long sides = 0;
-    for (int& r : room) {
-        const int count = r;
-        r = int(sides);
-        sides += count;
-    }
+    // Each vertex's bucket starts where the one before ends; each run's
+    // place in it follows the runs before. Vertices in pieces: a piece's
+    // sides are summed, the pieces' starts laid end to end, then each piece
+    // places its own.
+    std::vector<int> room(stride, 0);
+    const long long vertexPieces = (numVertices + c_vertexGrain - 1) / c_vertexGrain;
+    std::vector<long long> pieceStart(size_t(vertexPieces) + 1, 0);
+    HxParallel::forPieces(numVertices, c_vertexGrain, [&](long long begin, long long end) {
+        long long total = 0;
+        for (int r = 0; r < runs; ++r) {
+            const int* count = counts.get() + size_t(r) * stride;
+            for (long long v = begin; v < end; ++v)
+                total += count[v];
+        }
+        pieceStart[size_t(begin / c_vertexGrain) + 1] = total;
+    });
+    for (size_t p = 0; p < size_t(vertexPieces); ++p)
+        pieceStart[p + 1] += pieceStart[p];
+    const long long sides = pieceStart[size_t(vertexPieces)];
+    room[size_t(numVertices)] = int(sides);
+    HxParallel::forPieces(numVertices, c_vertexGrain, [&](long long begin, long long end) {
+        int at = int(pieceStart[size_t(begin / c_vertexGrain)]);
+        for (long long v = begin; v < end; ++v) {
+            room[size_t(v)] = at;
+            for (int r = 0; r < runs; ++r) {
+                int& count = counts[size_t(r) * stride + size_t(v)];
+                const int n = count;
+                count = at;
+                at += n;
+            }
+        }
+    });
     // Sides by their lower vertex; four bytes a side, as few as the walk takes.
     std::unique_ptr<qint32[]> buckets(new qint32[size_t(sides)]);
     HxParallel::claim(buckets.get(), size_t(sides) * sizeof(qint32));
-    {
-        std::vector<int> next(room.begin(), room.end() - 1);
-        HxParallel::forPieces(numFacets, grain, [&](long long begin, long long end) {
-            for (long long fi = begin; fi < end; ++fi) {
-                const HxFacet& f = facets[fi];
-                const int n = f.getNumVertices();
-                for (int k = 0; k < n; ++k) {
-                    const int v0 = f.m_vertIndices[k];
-                    const int v1 = f.m_vertIndices[(k + 1) % n];
-                    const int at = __atomic_fetch_add(&next[size_t(std::min(v0, v1))], 1, __ATOMIC_RELAXED);
-                    buckets[size_t(at)] = qint32(4 * fi + k);
-                }
-            }
-        });
-    }
+    HxParallel::forPieces(runs, 1, [&](long long run, long long) {
+        int* next = counts.get() + size_t(run) * stride;
+        const long long end = std::min<long long>(numFacets, (run + 1) * runLength);
+        for (long long fi = run * runLength; fi < end; ++fi) {
+            const HxFacet& f = facets[fi];
+            const int n = f.getNumVertices();
+            for (int k = 0; k < n; ++k)
+                buckets[size_t(next[std::min(f.m_vertIndices[k], f.m_vertIndices[(k + 1) % n])]++)] = qint32(4 * fi + k);
+        }
+    });
+    counts.reset();
 
-    // Each bucket in side order, its first sides first: the first sides are
+    // Each bucket, in side order as filled, its first sides first: the first sides are
     // the vertex's edges in edge order, each other side points at its first
     // side through its facet's edge slot until the edges are numbered.
     std::vector<int> edgesOf(size_t(numVertices), 0);
+    // First sides per piece of facets, counted on the way for the numbering below.
+    const long long pieces = (numFacets + grain - 1) / grain;
+    std::vector<int> startOf(size_t(pieces) + 1, 0);
     HxParallel::forPieces(numVertices, c_vertexGrain, [&](long long begin, long long end) {
+        std::vector<int> firstsIn(size_t(pieces), 0);
         for (long long v = begin; v < end; ++v) {
             qint32* b = buckets.get() + room[size_t(v)];
             qint32* const e = buckets.get() + room[size_t(v) + 1];
-            // Buckets hold a handful of sides.
-            for (qint32* s = b + 1; s < e; ++s) {
-                const qint32 side = *s;
-                qint32* at = s;
-                for (; at > b && at[-1] > side; --at)
-                    *at = at[-1];
-                *at = side;
-            }
             // A vertex has few edges: the higher vertices of its first sides, found so far.
             int highs[16];
             int firsts = 0;
@@ -581,6 +615,7 @@ void HxFacetMesh::rebuildEdges()
                         highs[firsts] = high;
                     std::swap(b[firsts++], *s);
                     facets[b[i] / 4].m_edgeIndices[b[i] % 4] = -2; // a first side
+                    ++firstsIn[size_t(b[i] / 4 / grain)];
                 } else {
                     facets[*s / 4].m_edgeIndices[*s % 4] = b[i];
                 }
@@ -588,19 +623,13 @@ void HxFacetMesh::rebuildEdges()
             // The first sides were swapped to the front in side order; the rest is unordered, and unread.
             edgesOf[size_t(v)] = firsts;
         }
+        for (size_t p = 0; p < size_t(pieces); ++p) {
+            if (firstsIn[p])
+                __atomic_fetch_add(&startOf[p + 1], firstsIn[p], __ATOMIC_RELAXED);
+        }
     });
 
-    // The first sides, numbered in side order: counted per piece, then numbered.
-    const long long pieces = (numFacets + grain - 1) / grain;
-    std::vector<int> startOf(size_t(pieces) + 1, 0);
-    HxParallel::forPieces(numFacets, grain, [&](long long begin, long long end) {
-        int count = 0;
-        for (long long fi = begin; fi < end; ++fi) {
-            for (int k = 0; k < facets[fi].getNumVertices(); ++k)
-                count += facets[fi].m_edgeIndices[k] == -2;
-        }
-        startOf[size_t(begin / grain) + 1] = count;
-    });
+    // The first sides, numbered in side order from their counts per piece.
     for (size_t p = 0; p < size_t(pieces); ++p)
         startOf[p + 1] += startOf[p];
     const int numEdges = startOf[size_t(pieces)];
@@ -626,22 +655,24 @@ void HxFacetMesh::rebuildEdges()
             }
         }
     });
-    // Every other side follows its first side, which a side before it holds.
+    // Every other side takes the edge of its first side, which a side before
+    // it holds, and every first side its own number, in one pass: a first
+    // side reads as -3 - edge until its piece has come by, as the edge after,
+    // and a side that follows it tells the two apart by the sign.
     HxParallel::forPieces(numFacets, grain, [&](long long begin, long long end) {
         for (long long fi = begin; fi < end; ++fi) {
             HxFacet& f = facets[fi];
             for (int k = 0; k < f.getNumVertices(); ++k) {
                 const int slot = f.m_edgeIndices[k];
-                if (slot >= 0)
-                    f.m_edgeIndices[k] = facets[slot / 4].m_edgeIndices[slot % 4];
+                int edge;
+                if (slot < 0) {
+                    edge = -3 - slot;
+                } else {
+                    const int first = __atomic_load_n(&facets[slot / 4].m_edgeIndices[slot % 4], __ATOMIC_RELAXED);
+                    edge = first < 0 ? -3 - first : first;
+                }
+                __atomic_store_n(&f.m_edgeIndices[k], edge, __ATOMIC_RELAXED);
             }
-        }
-    });
-    HxParallel::forPieces(numFacets, grain, [&](long long begin, long long end) {
-        for (long long fi = begin; fi < end; ++fi) {
-            HxFacet& f = facets[fi];
-            for (int k = 0; k < f.getNumVertices(); ++k)
-                f.m_edgeIndices[k] = -3 - f.m_edgeIndices[k];
         }
     });
 
