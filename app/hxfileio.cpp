@@ -194,7 +194,7 @@ bool isNewer(const struct timespec& a, const struct timespec& b)
 
 // Creates a file of a new name beginning with `prefix` and writes `bytes` to
 // it, every byte and the sync to disk checked: a full disk shows at any of
-// write, fsync and close. `created` names the file once it exists, finished
+// write, the sync and close. `created` names the file once it exists, finished
 // or not, for the caller to remove.
 bool writeNewFile(const QByteArray& prefix, const QVector<HxFilePart>& parts, mode_t mode, QByteArray* created, QString* why)
 {
@@ -208,20 +208,37 @@ bool writeNewFile(const QByteArray& prefix, const QVector<HxFilePart>& parts, mo
             return systemFailed(why);
     }
     static const char c_zeros[64] = {};
+    // The disk starts on each piece as soon as it is written, so that the
+    // sync at the end finds little left to do; the pages written are the
+    // file's own, whatever else the system holds.
+    constexpr qint64 c_writebackPiece = qint64(8) << 20;
+    qint64 written = 0;
+    qint64 handedOn = 0;
     for (const HxFilePart& part : parts) {
         for (qint64 done = 0; done < part.size;) {
             const char* p = part.data ? part.data + done : c_zeros;
-            const size_t step = size_t(part.data ? part.size - done : std::min<qint64>(part.size - done, sizeof c_zeros));
+            const qint64 left = part.size - done;
+            const size_t step = size_t(part.data ? std::min(left, c_writebackPiece) : std::min<qint64>(left, sizeof c_zeros));
             const ssize_t n = ::write(fd, p, step);
             if (n == 0)
                 errno = ENOSPC; // nothing written and no error: a full disk by another name
             if (n <= 0 && errno != EINTR)
                 return failedOn(fd, why);
             done += std::max<ssize_t>(n, 0);
+            written += std::max<ssize_t>(n, 0);
+#ifdef SYNC_FILE_RANGE_WRITE
+            if (written - handedOn >= c_writebackPiece) {
+                // Only a start: what it says is said again by the sync.
+                ::sync_file_range(fd, handedOn, written - handedOn, SYNC_FILE_RANGE_WRITE);
+                handedOn = written;
+            }
+#endif
         }
     }
-    // A filesystem that cannot sync (EINVAL, ENOTSUP) has nothing to say about the data.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP)
+    // The data and what reading it back needs (its size); the time it was
+    // changed is not worth a second journal write. A filesystem that cannot
+    // sync (EINVAL, ENOTSUP) has nothing to say about the data.
+    if (::fdatasync(fd) != 0 && errno != EINVAL && errno != ENOTSUP)
         return failedOn(fd, why);
     // Linux closes the file even when close() is interrupted.
     if (::close(fd) != 0 && errno != EINTR)
