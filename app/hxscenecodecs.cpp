@@ -676,8 +676,10 @@ public:
         QVector<int> ends;
         weights.clear();
         const HxEdge* edges = m->getEdgesPtr();
-        gather(m->getNumEdges(), ends, weights, [m, edges](int e, QVector<int>& to, QVector<float>& weightsTo) {
-            if (const float weight = m->getEdgeWeight(edges[e].m_vertIndices[0], edges[e].m_vertIndices[1]); weight != 0.0f) {
+        // By the edge's own number: a lookup by its two vertices finds the same edge.
+        const float* edgeWeights = m->getEdgeWeightsPtr();
+        gather(m->getNumEdges(), ends, weights, [edges, edgeWeights](int e, QVector<int>& to, QVector<float>& weightsTo) {
+            if (const float weight = edgeWeights[e]; weight != 0.0f) {
                 to << edges[e].m_vertIndices[0] << edges[e].m_vertIndices[1];
                 weightsTo << weight;
             }
