@@ -547,7 +547,8 @@ void HxFacetMesh::rebuildEdges()
     // place in it follows the runs before. Vertices in pieces: a piece's
     // sides are summed, the pieces' starts laid end to end, then each piece
     // places its own.
-    std::vector<int> room(stride, 0);
+    // Every entry is set below.
+    std::unique_ptr<int[]> room(new int[stride]);
     const long long vertexPieces = (numVertices + c_vertexGrain - 1) / c_vertexGrain;
     std::vector<long long> pieceStart(size_t(vertexPieces) + 1, 0);
     HxParallel::forPieces(numVertices, c_vertexGrain, [&](long long begin, long long end) {
@@ -593,12 +594,16 @@ void HxFacetMesh::rebuildEdges()
     // Each bucket, in side order as filled, its first sides first: the first sides are
     // the vertex's edges in edge order, each other side points at its first
     // side through its facet's edge slot until the edges are numbered.
-    std::vector<int> edgesOf(size_t(numVertices), 0);
-    // First sides per piece of facets, counted on the way for the numbering below.
+    // Every vertex's count is set below.
+    std::unique_ptr<int[]> edgesOf(new int[size_t(numVertices)]);
+    // First sides per piece of facets, counted on the way for the numbering
+    // below, and per piece of vertices, for the lookup.
     const long long pieces = (numFacets + grain - 1) / grain;
     std::vector<int> startOf(size_t(pieces) + 1, 0);
+    std::vector<int> lookupStartOf(size_t(vertexPieces) + 1, 0);
     HxParallel::forPieces(numVertices, c_vertexGrain, [&](long long begin, long long end) {
         std::vector<int> firstsIn(size_t(pieces), 0);
+        int inPiece = 0;
         for (long long v = begin; v < end; ++v) {
             qint32* b = buckets.get() + room[size_t(v)];
             qint32* const e = buckets.get() + room[size_t(v) + 1];
@@ -622,7 +627,9 @@ void HxFacetMesh::rebuildEdges()
             }
             // The first sides were swapped to the front in side order; the rest is unordered, and unread.
             edgesOf[size_t(v)] = firsts;
+            inPiece += firsts;
         }
+        lookupStartOf[size_t(begin / c_vertexGrain) + 1] = inPiece;
         for (size_t p = 0; p < size_t(pieces); ++p) {
             if (firstsIn[p])
                 __atomic_fetch_add(&startOf[p + 1], firstsIn[p], __ATOMIC_RELAXED);
@@ -677,20 +684,20 @@ void HxFacetMesh::rebuildEdges()
     });
 
     // The lookup: each vertex's first sides are its edges in edge order.
+    for (size_t p = 0; p < size_t(vertexPieces); ++p)
+        lookupStartOf[p + 1] += lookupStartOf[p];
     m_edgeLookupStart = HxParallel::vectorOf<int>(numVertices + 1);
     int* start = m_edgeLookupStart.data();
-    for (int v = 0, at = 0; v <= numVertices; ++v) {
-        start[v] = at;
-        if (v < numVertices)
-            at += edgesOf[size_t(v)];
-    }
+    start[numVertices] = numEdges;
     m_edgesByLowVertex = HxParallel::vectorOf<int>(numEdges);
     int* byLow = m_edgesByLowVertex.data();
     HxParallel::forPieces(numVertices, c_vertexGrain, [&](long long begin, long long end) {
+        int at = lookupStartOf[size_t(begin / c_vertexGrain)];
         for (long long v = begin; v < end; ++v) {
+            start[v] = at;
             const qint32* b = buckets.get() + room[size_t(v)];
             for (int i = 0; i < edgesOf[size_t(v)]; ++i)
-                byLow[start[v] + i] = facets[b[i] / 4].m_edgeIndices[b[i] % 4];
+                byLow[at++] = facets[b[i] / 4].m_edgeIndices[b[i] % 4];
         }
     });
 
