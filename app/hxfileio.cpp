@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QtEndian>
 
 #include <hx/hxparallel.h>
@@ -196,6 +197,20 @@ bool isNewer(const struct timespec& a, const struct timespec& b)
 // it, every byte and the sync to disk checked: a full disk shows at any of
 // write, the sync and close. `created` names the file once it exists, finished
 // or not, for the caller to remove.
+// Makes the folder's entries durable: a rename is only kept through a power
+// cut once its folder is synced. A filesystem that cannot sync a folder
+// (EINVAL, ENOTSUP) has nothing to keep.
+bool syncFolder(const QByteArray& folder, QString* why)
+{
+    const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return systemFailed(why);
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP)
+        return failedOn(fd, why);
+    ::close(fd);
+    return true;
+}
+
 bool writeNewFile(const QByteArray& prefix, const QVector<HxFilePart>& parts, mode_t mode, QByteArray* created, QString* why)
 {
     int fd = -1;
@@ -732,6 +747,14 @@ bool writeTogether(const QVector<PartsContent>& files, int* failed, QString* why
         journal.drop();
         for (StagedFile& file : staged)
             file.dropBackup();
+        // The new files are in place; until their folders are synced a power cut may still bring the old ones back.
+        QSet<QByteArray> folders;
+        for (const StagedFile& file : staged)
+            folders.insert(folderOf(file.target()));
+        for (const QByteArray& folder : qAsConst(folders)) {
+            if (!syncFolder(folder, why))
+                return false;
+        }
     }
     // Copies a killed save left are older now than the file they were for.
     tidyFoldersOf(files);
