@@ -3,11 +3,15 @@
 // facet tried in turn, and the query a mesh keeps.
 #include <hx/hxfacetmesh.h>
 #include <hx/hxmeshquery.h>
+#include <hx/hxmorph.h>
+#include <hx/hxobject.h>
+#include <hx/hxshape.h>
 
 #include <QtTest>
 
 #include <cmath>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -212,6 +216,10 @@ private slots:
     void closestPoints();
     void bumpyMeshAgreesWithEveryFacetTried();
     void badInputMisses();
+    void meshKeepsItsQueryUntilAnEdit();
+    void queryOutlivesItsMesh();
+    void threadsAskAtOnce();
+    void evaluatedMeshFollowsItsMorphs();
 };
 
 void TestMeshQuery::rays_data()
@@ -436,6 +444,114 @@ void TestMeshQuery::badInputMisses()
     // No limit is a limit too.
     QCOMPARE(query.firstHit({o, QVector3D(0, 1, 0), inf}).facet, 3);
     QCOMPARE(query.closestPoint(QVector3D(0.5f, 0.5f, 40), inf).facet, 1);
+}
+
+namespace {
+// How far up from the box's centre the first facet lies.
+float upFromCentre(const HxMeshQuery& query)
+{
+    return query.firstHit({QVector3D(0.5f, 0.5f, 0.5f), QVector3D(0, 0, 1), 100.0f}).distance;
+}
+
+void raiseTop(HxFacetMesh& mesh, float z)
+{
+    for (int v = 4; v < 8; ++v)
+        mesh.setVertex(v, QVector3D(v & 1, (v >> 1) & 1, z));
+}
+} // namespace
+
+void TestMeshQuery::meshKeepsItsQueryUntilAnEdit()
+{
+    const Mesh m = box();
+    const std::shared_ptr<const HxMeshQuery> first = HxMeshQuery::of(*m);
+    QCOMPARE(first->revision(), m->getRevision());
+    QCOMPARE(HxMeshQuery::of(*m), first);
+    // Flags are no geometry: no new revision, the same query.
+    m->setElementsSelected(HxFacetMesh::FacetElements, {0, 1}, true);
+    QCOMPARE(HxMeshQuery::of(*m), first);
+
+    // Each setVertex outside an edit is an edit of its own.
+    raiseTop(*m, 2);
+    const std::shared_ptr<const HxMeshQuery> second = HxMeshQuery::of(*m);
+    QVERIFY(second != first);
+    QCOMPARE(second->revision(), m->getRevision());
+    QCOMPARE(upFromCentre(*second), 1.5f);
+    QCOMPARE(upFromCentre(*first), 0.5f);
+    QCOMPARE(HxMeshQuery::of(*m), second);
+
+    // Inside an edit the revision stands still while the positions move: the
+    // query asked for then sees them, and the mesh does not keep it.
+    m->beginEdit(false);
+    raiseTop(*m, 3);
+    const std::shared_ptr<const HxMeshQuery> during = HxMeshQuery::of(*m);
+    QCOMPARE(upFromCentre(*during), 2.5f);
+    QVERIFY(during != second && HxMeshQuery::of(*m) != during);
+    m->finishEdit();
+    const std::shared_ptr<const HxMeshQuery> after = HxMeshQuery::of(*m);
+    QVERIFY(after != during && after != second);
+    QCOMPARE(upFromCentre(*after), 2.5f);
+
+    // A topology edit too.
+    m->addFacet(4, 5, 6);
+    QCOMPARE(HxMeshQuery::of(*m)->numFacets(), 7);
+}
+
+void TestMeshQuery::queryOutlivesItsMesh()
+{
+    Mesh m = box();
+    const std::shared_ptr<const HxMeshQuery> query = HxMeshQuery::of(*m);
+    QPointer<HxFacetMesh> watch(m.get());
+    m = Mesh();
+    QVERIFY(!watch);
+    QCOMPARE(upFromCentre(*query), 0.5f);
+    QCOMPARE(query->closestPoint(QVector3D(2, 2, 2), 10).point, QVector3D(1, 1, 1));
+}
+
+void TestMeshQuery::threadsAskAtOnce()
+{
+    // Large enough that the first build is still running when the others ask.
+    const int side = 300;
+    Mesh mesh(new HxFacetMesh);
+    mesh->beginEdit(true);
+    for (int y = 0; y <= side; ++y)
+        for (int x = 0; x <= side; ++x)
+            mesh->addVertex(QVector3D(x, y, 0));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            mesh->addFacet(y * (side + 1) + x, y * (side + 1) + x + 1, (y + 1) * (side + 1) + x + 1, (y + 1) * (side + 1) + x);
+    mesh->finishEdit();
+    std::shared_ptr<const HxMeshQuery> got[4];
+    std::vector<std::thread> threads;
+    for (auto& g : got)
+        threads.emplace_back([&g, &mesh] { g = HxMeshQuery::of(*mesh); });
+    for (std::thread& t : threads)
+        t.join();
+    for (const auto& g : got)
+        QCOMPARE(g, got[0]);
+    QCOMPARE(got[0]->firstHit({QVector3D(10.5f, 20.5f, 1), QVector3D(0, 0, -1), 5}).facet, 20 * side + 10);
+}
+
+// The evaluated mesh of an object whose morphs move: a new mesh each time
+// they change, each with a query of its own positions.
+void TestMeshQuery::evaluatedMeshFollowsItsMorphs()
+{
+    HxObject object;
+    const Mesh base = box();
+    object.addShape(new HxFacetShape(QStringLiteral("Box"), base.get()));
+    auto* raise = new HxMorph(QStringLiteral("Raise"));
+    for (int v = 4; v < 8; ++v)
+        raise->setDelta(v, QVector3D(0, 0, 2));
+    object.addModifier(raise);
+    raise->setValue(0.5);
+    auto* drawn = qobject_cast<HxFacetMesh*>(object.getCurrentGeometry());
+    QVERIFY(drawn && drawn != base.get());
+    const std::shared_ptr<const HxMeshQuery> half = HxMeshQuery::of(*drawn);
+    QCOMPARE(upFromCentre(*half), 1.5f);
+    raise->setValue(1.0);
+    drawn = qobject_cast<HxFacetMesh*>(object.getCurrentGeometry());
+    QCOMPARE(upFromCentre(*HxMeshQuery::of(*drawn)), 2.5f);
+    // The base mesh is queried as it is stored.
+    QCOMPARE(upFromCentre(*HxMeshQuery::of(*base)), 0.5f);
 }
 
 QTEST_APPLESS_MAIN(TestMeshQuery)

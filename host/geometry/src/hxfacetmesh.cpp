@@ -1,7 +1,10 @@
 #include <hx/hxfacetmesh.h>
 
 #include <hx/hxcornerattributes.h>
+#include <hx/hxmeshquery.h>
 #include <hx/hxparallel.h>
+
+#include "hxmeshqueryslot.h"
 
 #include <QScriptContext>
 
@@ -14,7 +17,7 @@
 
 const QString HxFacetMesh::c_defaultFaceGroupName = QStringLiteral("default");
 
-HxFacetMesh::HxFacetMesh(const QString& name) : HxVertexMesh(name)
+HxFacetMesh::HxFacetMesh(const QString& name) : HxVertexMesh(name), m_querySlot(new HxMeshQuerySlot)
 {
     m_faceGroups.append(HxSelectionGroupPtr(new HxSelectionGroup(c_defaultFaceGroupName)));
     m_faceGroupNames.append(m_faceGroups.last().get());
@@ -190,6 +193,11 @@ void HxFacetMesh::takeContents(QVector<float> positions, QVector<HxFacet> facets
 void HxFacetMesh::updateDerivedData(bool topology)
 {
     HxVertexMesh::updateDerivedData(topology);
+    {
+        // The next ask builds it anew; whoever holds the old one keeps it.
+        std::lock_guard<std::mutex> hold(m_querySlot->lock);
+        m_querySlot->query.reset();
+    }
     if (topology) {
         trimArray(m_facets);
         trimArray(m_facetFlags);

@@ -5,6 +5,8 @@
 #include <hx/hxfacetmesh.h>
 #include <hx/hxparallel.h>
 
+#include "hxmeshqueryslot.h"
+
 #include <embree3/rtcore.h>
 
 #include <QtGlobal>
@@ -209,7 +211,14 @@ bool visitFacet(RTCPointQueryFunctionArguments* args)
 
 std::shared_ptr<const HxMeshQuery> HxMeshQuery::of(const HxFacetMesh& mesh)
 {
-    return std::make_shared<const HxMeshQuery>(mesh);
+    // Inside an edit the revision has not moved yet, but the positions may have.
+    if (mesh.isEditing())
+        return std::make_shared<const HxMeshQuery>(mesh);
+    HxMeshQuerySlot& slot = *mesh.m_querySlot;
+    std::lock_guard<std::mutex> hold(slot.lock);
+    if (!slot.query || slot.query->revision() != mesh.getRevision())
+        slot.query = std::make_shared<const HxMeshQuery>(mesh);
+    return slot.query;
 }
 
 HxMeshQuery::HxMeshQuery(const HxFacetMesh& mesh) : d(new Data)

@@ -13,6 +13,8 @@
 
 struct HxCornerAttributes;
 class HxIndexChangeSet;
+class HxMeshQuery;
+struct HxMeshQuerySlot;
 class HxShapeDataKind;
 
 // One polygon: three or four corners, the fourth negative for a triangle.
@@ -330,6 +332,10 @@ private:
     QVector<int> m_edgeLookupStart;
     QVector<int> m_edgesByLowVertex;
 
+    // The geometry query kept for the current revision (HxMeshQuery::of).
+    std::unique_ptr<HxMeshQuerySlot> m_querySlot;
+
     // Its entries in the table of a shape's data, which read and restore the arrays and lists directly.
     friend struct HxFacetMeshRecords;
+    friend class HxMeshQuery;
 };

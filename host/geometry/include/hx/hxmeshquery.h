@@ -18,7 +18,8 @@ class HxFacetMesh;
 // never changes afterwards, so it can be read from many threads at once.
 // HxMeshQuery::of keeps one per mesh: built on the first call, given again
 // while the mesh's revision holds, built anew after an edit, and released
-// with the mesh.
+// with the mesh (a holder keeps its own). Inside an open edit it builds one
+// that the mesh does not keep.
 class HX_CORE_EXPORT HxMeshQuery
 {
 public:
@@ -48,7 +49,8 @@ public:
     };
 
     // The query of `mesh` at its current revision (see above). Never null;
-    // on a mesh without facets every query misses.
+    // on a mesh without facets every query misses. Threads may ask at once
+    // (one builds, the others wait for it), but not while the mesh is edited.
     static std::shared_ptr<const HxMeshQuery> of(const HxFacetMesh& mesh);
     // A query of its own, not kept by the mesh (what `of` builds).
     explicit HxMeshQuery(const HxFacetMesh& mesh);
