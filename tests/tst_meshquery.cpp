@@ -355,6 +355,11 @@ void TestMeshQuery::closestPoints()
     const HxMeshQuery query(*m);
     const HxMeshQuery::Hit hit = query.closestPoint(point, maxDistance);
     QCOMPARE(hit.facet, facet);
+    // Asked for in a batch after a neighbour, whose answer starts the search: the same answer.
+    const QVector3D batch[2] = {point + QVector3D(0.3f, 0.2f, 0), point};
+    HxMeshQuery::Hit batched[2];
+    query.closestPoints(batch, 2, maxDistance, batched);
+    QCOMPARE(batched[1].facet, facet);
     if (facet < 0)
         return;
     QVERIFY(near(hit.point, closest));

@@ -70,14 +70,21 @@ bool finite(const QVector3D& p)
     return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z());
 }
 
+// Inline: Qt's own is a call into its library, and the closest-point search
+// spends most of its time here.
+inline float dot(const QVector3D& a, const QVector3D& b)
+{
+    return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
+}
+
 // The point of triangle abc nearest p, with its barycentric weights (Ericson, 5.1.5).
 QVector3D closestOnTriangle(const QVector3D& p, const QVector3D& a, const QVector3D& b, const QVector3D& c, float w[3])
 {
     const QVector3D ab = b - a, ac = c - a, ap = p - a;
-    const float d1 = QVector3D::dotProduct(ab, ap), d2 = QVector3D::dotProduct(ac, ap);
+    const float d1 = dot(ab, ap), d2 = dot(ac, ap);
     if (d1 <= 0 && d2 <= 0) { w[0] = 1; w[1] = 0; w[2] = 0; return a; }
     const QVector3D bp = p - b;
-    const float d3 = QVector3D::dotProduct(ab, bp), d4 = QVector3D::dotProduct(ac, bp);
+    const float d3 = dot(ab, bp), d4 = dot(ac, bp);
     if (d3 >= 0 && d4 <= d3) { w[0] = 0; w[1] = 1; w[2] = 0; return b; }
     const float vc = d1 * d4 - d3 * d2;
     if (vc <= 0 && d1 >= 0 && d3 <= 0) {
@@ -86,7 +93,7 @@ QVector3D closestOnTriangle(const QVector3D& p, const QVector3D& a, const QVecto
         return a + v * ab;
     }
     const QVector3D cp = p - c;
-    const float d5 = QVector3D::dotProduct(ab, cp), d6 = QVector3D::dotProduct(ac, cp);
+    const float d5 = dot(ab, cp), d6 = dot(ac, cp);
     if (d6 >= 0 && d5 <= d6) { w[0] = 0; w[1] = 0; w[2] = 1; return c; }
     const float vb = d5 * d2 - d1 * d6;
     if (vb <= 0 && d2 >= 0 && d6 <= 0) {
@@ -143,7 +150,7 @@ struct Facets
         if (isTriangle(facet))
             return best;
         const QVector3D other = closestOnTriangle(p, a, c, vertex(corner(facet, 3)), w);
-        if ((other - p).lengthSquared() < (best - p).lengthSquared()) {
+        if (dot(other - p, other - p) < dot(best - p, best - p)) {
             best = other;
             weights[0] = w[0]; weights[1] = 0; weights[2] = w[1]; weights[3] = w[2];
         }
@@ -153,12 +160,21 @@ struct Facets
 
 } // namespace
 
-struct HxMeshQuery::Data : Facets
+namespace {
+// The facets with Embree's tree over them.
+struct Tree : Facets
+{
+    RTCScene scene = nullptr;
+    float extent = 0.0f;
+    // The first radius a closest-point search tries: about a facet's size.
+    float startRadius = 0.0f;
+};
+} // namespace
+
+struct HxMeshQuery::Data : Tree
 {
     quint64 revision = 0;
     int numFacets = 0;
-    RTCScene scene = nullptr;
-    float extent = 0.0f;
 
     ~Data()
     {
@@ -184,10 +200,26 @@ bool visitFacet(RTCPointQueryFunctionArguments* args)
 {
     auto* s = static_cast<ClosestSearch*>(args->userPtr);
     const int facet = int(args->primID);
+    const float radius = args->query->radius;
+    // The tree hands over every facet of a leaf that reaches into the
+    // radius; most lie farther: their corners' box says so at little cost.
+    const unsigned* c = s->d->corners + 4 * facet;
+    float gap2 = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float* p = s->d->positions;
+        const float a = p[3 * c[0] + axis], b = p[3 * c[1] + axis], e = p[3 * c[2] + axis], f = p[3 * c[3] + axis];
+        const float lo = std::min(std::min(a, b), std::min(e, f)), hi = std::max(std::max(a, b), std::max(e, f));
+        const float x = s->point[axis];
+        const float gap = x < lo ? lo - x : (x > hi ? x - hi : 0.0f);
+        gap2 += gap * gap;
+    }
+    if (gap2 > radius * radius)
+        return false;
     float w[4];
     const QVector3D q = s->d->closestOnFacet(facet, s->point, w);
-    const float dist = (q - s->point).length();
-    if (dist > args->query->radius)
+    const QVector3D to = q - s->point;
+    const float dist = std::sqrt(dot(to, to));
+    if (dist > radius)
         return false;
     if (s->facet >= 0) {
         // Equally near within the tie: the lower index, whatever order the tree visits them in.
@@ -201,10 +233,9 @@ bool visitFacet(RTCPointQueryFunctionArguments* args)
     s->closest = q;
     std::copy(w, w + 4, s->weights);
     // Still wide enough for a tied facet; never wider than it was.
-    const float radius = std::min(args->query->radius, dist + s->tie);
-    const bool shrunk = radius < args->query->radius;
-    args->query->radius = radius;
-    return shrunk;
+    const float shrunk = std::min(radius, dist + s->tie);
+    args->query->radius = shrunk;
+    return shrunk < radius;
 }
 
 } // namespace
@@ -287,6 +318,14 @@ HxMeshQuery::HxMeshQuery(const HxFacetMesh& mesh) : d(new Data)
     d->positions = positions;
     d->corners = corners;
     d->numFacets = numFacets;
+    // The facets' size from a sample of their diagonals.
+    const int samples = std::min(numFacets, 1024);
+    double diagonals = 0;
+    for (int k = 0; k < samples; ++k) {
+        const int f = int((long long)k * numFacets / samples);
+        diagonals += (d->vertex(d->corner(f, 2)) - d->vertex(d->corner(f, 0))).length();
+    }
+    d->startRadius = float(2 * diagonals / samples);
 }
 
 HxMeshQuery::~HxMeshQuery() = default;
@@ -355,32 +394,59 @@ bool HxMeshQuery::anyHit(const Ray& ray) const
     return r.tfar < 0.0f;
 }
 
-HxMeshQuery::Hit HxMeshQuery::closestPoint(const QVector3D& point, float maxDistance) const
+namespace {
+
+// The closest point; `hint`, when not negative, a facet likely to be near
+// (the answer for a neighbouring point), whose distance bounds the search.
+HxMeshQuery::Hit closestPointOn(const Tree& d, const QVector3D& point, float maxDistance, int hint)
 {
-    Hit hit;
-    if (!d->scene || !finite(point) || !(maxDistance >= 0.0f))
+    HxMeshQuery::Hit hit;
+    if (!d.scene || !finite(point) || !(maxDistance >= 0.0f))
         return hit;
     ClosestSearch s;
-    s.d = d.get();
+    s.d = &d;
     s.point = point;
-    s.tie = c_tie * std::max(d->extent, maxAbs(point));
-    RTCPointQuery query;
-    query.x = point.x();
-    query.y = point.y();
-    query.z = point.z();
-    query.time = 0.0f;
-    query.radius = maxDistance;
-    RTCPointQueryContext context;
-    rtcInitPointQueryContext(&context);
-    rtcPointQuery(d->scene, &query, &context, visitFacet, &s);
+    s.tie = c_tie * std::max(d.extent, maxAbs(point));
+    // A search visits every facet whose bounds reach into its radius until
+    // one shrinks it: start from the hint's distance, else near a facet's
+    // size, and widen while none is found.
+    float radius = d.startRadius > 0.0f && std::isfinite(d.startRadius) ? std::min(d.startRadius, maxDistance) : maxDistance;
+    if (hint >= 0) {
+        float w[4];
+        const QVector3D to = d.closestOnFacet(hint, point, w) - point;
+        const float bound = std::sqrt(dot(to, to)) + s.tie;
+        if (bound <= maxDistance)
+            radius = bound;
+    }
+    for (;;) {
+        RTCPointQuery query;
+        query.x = point.x();
+        query.y = point.y();
+        query.z = point.z();
+        query.time = 0.0f;
+        query.radius = radius;
+        RTCPointQueryContext context;
+        rtcInitPointQueryContext(&context);
+        rtcPointQuery(d.scene, &query, &context, visitFacet, &s);
+        if (s.facet >= 0 || radius >= maxDistance)
+            break;
+        radius = std::min(4 * radius, maxDistance);
+    }
     if (s.facet < 0 || s.distance > maxDistance)
         return hit;
     hit.facet = s.facet;
     hit.distance = s.distance;
     hit.point = s.closest;
-    hit.normal = d->normal(s.facet);
+    hit.normal = d.normal(s.facet);
     std::copy(s.weights, s.weights + 4, hit.weights);
     return hit;
+}
+
+} // namespace
+
+HxMeshQuery::Hit HxMeshQuery::closestPoint(const QVector3D& point, float maxDistance) const
+{
+    return closestPointOn(*d, point, maxDistance, -1);
 }
 
 void HxMeshQuery::firstHits(const Ray* rays, int count, Hit* out) const
@@ -394,7 +460,12 @@ void HxMeshQuery::firstHits(const Ray* rays, int count, Hit* out) const
 void HxMeshQuery::closestPoints(const QVector3D* points, int count, float maxDistance, Hit* out) const
 {
     HxParallel::forPieces(count, 1024, [&](long long b, long long e) {
-        for (long long i = b; i < e; ++i)
-            out[i] = closestPoint(points[i], maxDistance);
+        // Points asked for together tend to lie together: the last answer bounds the next search.
+        int hint = -1;
+        for (long long i = b; i < e; ++i) {
+            out[i] = closestPointOn(*d, points[i], maxDistance, hint);
+            if (out[i].isHit())
+                hint = out[i].facet;
+        }
     });
 }
