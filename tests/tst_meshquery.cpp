@@ -101,6 +101,19 @@ Mesh fan()
     return mesh;
 }
 
+// Facet 0 a triangle without area (corners 0 and 1 at the origin, 2 at
+// (1,0,0)), facet 1 the unit square at z = 0 over [2,3] x [0,1].
+Mesh degenerate()
+{
+    Mesh mesh(new HxFacetMesh);
+    for (const QVector3D& p : {QVector3D(0, 0, 0), QVector3D(0, 0, 0), QVector3D(1, 0, 0), QVector3D(2, 0, 0),
+                               QVector3D(3, 0, 0), QVector3D(3, 1, 0), QVector3D(2, 1, 0)})
+        mesh->addVertex(p);
+    mesh->addFacet(0, 1, 2);
+    mesh->addFacet(3, 4, 5, 6);
+    return mesh;
+}
+
 Mesh meshNamed(const QString& name)
 {
     if (name == QLatin1String("box"))
@@ -113,6 +126,8 @@ Mesh meshNamed(const QString& name)
         return mixed();
     if (name == QLatin1String("fan"))
         return fan();
+    if (name == QLatin1String("degenerate"))
+        return degenerate();
     // Vertices but no facets.
     Mesh mesh(new HxFacetMesh);
     mesh->addVertex(QVector3D(0, 0, 0));
@@ -121,7 +136,7 @@ Mesh meshNamed(const QString& name)
 }
 
 // What every hit must hold: weights that add up to 1 and place the point
-// among the facet's corners, and the facet's unit normal.
+// among the facet's corners, and the facet's unit normal (none without area).
 void checkHitIsConsistent(const HxFacetMesh& mesh, const HxMeshQuery::Hit& hit)
 {
     QVERIFY(hit.facet >= 0 && hit.facet < mesh.getNumFacets());
@@ -141,6 +156,11 @@ void checkHitIsConsistent(const HxFacetMesh& mesh, const HxMeshQuery::Hit& hit)
     const QVector3D a = mesh.getVertex(f.m_vertIndices[0]), b = mesh.getVertex(f.m_vertIndices[1]),
                     c = mesh.getVertex(f.m_vertIndices[2]);
     const QVector3D n = QVector3D::crossProduct(b - a, c - a).normalized();
+    if (n.isNull() && f.isTriangle()) {
+        // No area, no normal.
+        QCOMPARE(hit.normal, QVector3D());
+        return;
+    }
     QVERIFY(qAbs(hit.normal.length() - 1) < 1e-5f);
     // Near the first half's normal (a bumpy quad's halves differ a little).
     QVERIFY(QVector3D::dotProduct(n, hit.normal) > 0.5f);
@@ -269,6 +289,7 @@ void TestMeshQuery::rays_data()
     // q0 (0,0) (1,0) (1,1) (0,1): (0.75, 0.25) lies in the half 0 1 2.
     QTest::addRow("onto the quad") << "mixed" << QVector3D(0.75f, 0.25f, -1) << QVector3D(0, 0, 1) << far << QVector<int>{0} << 1.0f
                                    << QVector<float>{0.25f, 0.5f, 0.25f, 0};
+    QTest::addRow("onto a facet without area") << "degenerate" << QVector3D(0.5f, 0, 1) << QVector3D(0, 0, -1) << far << QVector<int>{} << 0.0f << any;
     QTest::addRow("without facets") << "empty" << QVector3D(0, 0, -1) << QVector3D(0, 0, 1) << far << QVector<int>{} << 0.0f << any;
 }
 
@@ -339,6 +360,11 @@ void TestMeshQuery::closestPoints_data()
                                        << QVector<float>{0.5f, 0.25f, 0.25f, 0};
     QTest::addRow("beyond the triangle's slanted edge") << "mixed" << QVector3D(2, 1, 0) << far << 1 << QVector3D(1.5f, 0.5f, 0)
                                                          << QVector<float>{0, 0.5f, 0.5f, 0};
+    // A facet without area is a segment here; it must not hide the others.
+    QTest::addRow("beside a facet without area") << "degenerate" << QVector3D(0.5f, 1, 0) << far << 0 << QVector3D(0.5f, 0, 0)
+                                                 << QVector<float>{};
+    QTest::addRow("past a facet without area") << "degenerate" << QVector3D(2.5f, 0.5f, 1) << far << 1 << QVector3D(2.5f, 0.5f, 0)
+                                               << QVector<float>{};
     QTest::addRow("without facets") << "empty" << QVector3D(0, 0, 0) << far << -1 << QVector3D() << QVector<float>{};
 }
 
@@ -362,7 +388,7 @@ void TestMeshQuery::closestPoints()
     QCOMPARE(batched[1].facet, facet);
     if (facet < 0)
         return;
-    QVERIFY(near(hit.point, closest));
+    QVERIFY2(near(hit.point, closest), qPrintable(QStringLiteral("(%1 %2 %3)").arg(hit.point.x()).arg(hit.point.y()).arg(hit.point.z())));
     QVERIFY(qAbs(hit.distance - (closest - point).length()) < 1e-5f);
     checkHitIsConsistent(*m, hit);
     for (int k = 0; k < weights.size(); ++k)

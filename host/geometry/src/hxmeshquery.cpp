@@ -77,10 +77,50 @@ inline float dot(const QVector3D& a, const QVector3D& b)
     return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
 }
 
-// The point of triangle abc nearest p, with its barycentric weights (Ericson, 5.1.5).
+// The fraction n / d of a region test whose d is n plus a part not below 0:
+// 0 where both are 0 (an edge of no length).
+inline float fraction(float n, float d)
+{
+    return d > 0 ? n / d : 0.0f;
+}
+
+// The point of segment ab nearest p, with its weights.
+QVector3D closestOnSegment(const QVector3D& p, const QVector3D& a, const QVector3D& b, float* wa, float* wb)
+{
+    const QVector3D ab = b - a;
+    const float t = std::min(1.0f, std::max(0.0f, fraction(dot(p - a, ab), dot(ab, ab))));
+    *wa = 1 - t;
+    *wb = t;
+    return a + t * ab;
+}
+
+// The point of the edges of triangle abc nearest p, with its weights.
+QVector3D closestOnEdges(const QVector3D& p, const QVector3D& a, const QVector3D& b, const QVector3D& c, float w[3])
+{
+    float e[3][2];
+    const QVector3D q[3] = {closestOnSegment(p, a, b, &e[0][0], &e[0][1]), closestOnSegment(p, b, c, &e[1][0], &e[1][1]),
+                            closestOnSegment(p, a, c, &e[2][0], &e[2][1])};
+    int best = 0;
+    for (int k = 1; k < 3; ++k) {
+        if (dot(q[k] - p, q[k] - p) < dot(q[best] - p, q[best] - p))
+            best = k;
+    }
+    w[0] = best == 0 ? e[0][0] : best == 2 ? e[2][0] : 0.0f;
+    w[1] = best == 0 ? e[0][1] : best == 1 ? e[1][0] : 0.0f;
+    w[2] = best == 1 ? e[1][1] : best == 2 ? e[2][1] : 0.0f;
+    return q[best];
+}
+
+// The point of triangle abc nearest p, with its barycentric weights (Ericson,
+// 5.1.5). A triangle without area (a segment or a point), whose regions that
+// method cannot tell apart, answers by its nearest edge.
 QVector3D closestOnTriangle(const QVector3D& p, const QVector3D& a, const QVector3D& b, const QVector3D& c, float w[3])
 {
     const QVector3D ab = b - a, ac = c - a, ap = p - a;
+    const QVector3D n(ab.y() * ac.z() - ab.z() * ac.y(), ab.z() * ac.x() - ab.x() * ac.z(), ab.x() * ac.y() - ab.y() * ac.x());
+    // Sides at an angle below about 1e-6 of each other, or of no length.
+    if (!(dot(n, n) > 1e-12f * dot(ab, ab) * dot(ac, ac)))
+        return closestOnEdges(p, a, b, c, w);
     const float d1 = dot(ab, ap), d2 = dot(ac, ap);
     if (d1 <= 0 && d2 <= 0) { w[0] = 1; w[1] = 0; w[2] = 0; return a; }
     const QVector3D bp = p - b;
@@ -88,7 +128,7 @@ QVector3D closestOnTriangle(const QVector3D& p, const QVector3D& a, const QVecto
     if (d3 >= 0 && d4 <= d3) { w[0] = 0; w[1] = 1; w[2] = 0; return b; }
     const float vc = d1 * d4 - d3 * d2;
     if (vc <= 0 && d1 >= 0 && d3 <= 0) {
-        const float v = d1 / (d1 - d3);
+        const float v = fraction(d1, d1 - d3);
         w[0] = 1 - v; w[1] = v; w[2] = 0;
         return a + v * ab;
     }
@@ -97,18 +137,20 @@ QVector3D closestOnTriangle(const QVector3D& p, const QVector3D& a, const QVecto
     if (d6 >= 0 && d5 <= d6) { w[0] = 0; w[1] = 0; w[2] = 1; return c; }
     const float vb = d5 * d2 - d1 * d6;
     if (vb <= 0 && d2 >= 0 && d6 <= 0) {
-        const float v = d2 / (d2 - d6);
+        const float v = fraction(d2, d2 - d6);
         w[0] = 1 - v; w[1] = 0; w[2] = v;
         return a + v * ac;
     }
     const float va = d3 * d6 - d5 * d4;
     if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) {
-        const float v = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+        const float v = fraction(d4 - d3, (d4 - d3) + (d5 - d6));
         w[0] = 0; w[1] = 1 - v; w[2] = v;
         return b + v * (c - b);
     }
-    const float denom = 1.0f / (va + vb + vc);
-    const float v = vb * denom, u = vc * denom;
+    const float sum = va + vb + vc;
+    if (!(sum > 0))
+        return closestOnEdges(p, a, b, c, w);
+    const float v = vb / sum, u = vc / sum;
     w[0] = 1 - v - u; w[1] = v; w[2] = u;
     return a + ab * v + ac * u;
 }

@@ -30,7 +30,8 @@ public:
         // Along the ray, or from the query point.
         float distance = 0.0f;
         QVector3D point;
-        // The facet's unit normal as it is wound (counter-clockwise seen from the front).
+        // The facet's unit normal as it is wound (counter-clockwise seen from
+        // the front); 0 for a facet without area.
         QVector3D normal;
         // Weights of the facet's corners whose weighted sum of corner
         // positions is `point`, linear inside the triangle half of a quad it
