@@ -9,7 +9,7 @@
 //                     (both /0 in no order, /1 in the order of the surface)
 //   BM_AnyHits        the same rays, any hit
 //   BM_KeptQuery      HxMeshQuery::of on a mesh whose query is kept
-//   taskset -c 0-3 build-rel/bin/bench_meshquery
+//   QT_QPA_PLATFORM=offscreen taskset -c 0-3 build-rel/bin/bench_meshquery
 #include "bench/hxbenchgrid.h"
 
 #include <hx/hxfacetmesh.h>
