@@ -2,6 +2,7 @@
 
 #include "app/hxcopygroupscommand.h"
 #include "app/hxcoveredfacetscommand.h"
+#include "app/hxtransfergroupscommand.h"
 #include "app/hxfileio.h"
 #include "app/hxlogpanel.h"
 #include "app/hxmorphpanel.h"
@@ -423,6 +424,7 @@ void HxHostWindow::updateCommandStates()
     setAvailable(m_copyGroups, HxCopyGroupsCommand::unavailableReason());
     if (m_findCovered)
         setAvailable(m_findCovered, HxCoveredFacetsCommand::unavailableReason());
+    setAvailable(m_transferGroups, HxTransferGroupsCommand::unavailableReason());
     if (m_selectMenu)
         m_selectMenu->updateStates();
     const bool brush = qobject_cast<Hx3DBrushTool*>(getViewportMgr()->getActiveTool());
@@ -485,6 +487,10 @@ void HxHostWindow::buildEditMenu()
     m_copyGroups = addCommand(edit, tr("Copy Groups From..."), "HxHostCopyGroupsAction",
                               tr("Copies the selection, hidden facets and groups from an object of the same topology."));
     connect(m_copyGroups, &QAction::triggered, this, [this] { HxCopyGroupsCommand::run(this); });
+    m_transferGroups = addCommand(edit, tr("Transfer Groups by Proximity..."), "HxHostTransferGroupsAction",
+                                  tr("Carries the selection, hidden facets, groups and weights from the nearest "
+                                     "elements of an object of any topology."));
+    connect(m_transferGroups, &QAction::triggered, this, [this] { HxTransferGroupsCommand::run(this); });
     edit->addSeparator();
     QAction* limit = edit->addAction(tr("Undo History &Limit..."), this, &HxHostWindow::chooseUndoLimit);
     limit->setObjectName(QStringLiteral("HxHostUndoLimitAction"));

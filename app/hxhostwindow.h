@@ -136,6 +136,7 @@ private:
     QAction* m_findCovered = nullptr;
     // The menu bar's Tools menu; the tools' own actions join it.
     QMenu* m_toolsMenu = nullptr;
+    QAction* m_transferGroups = nullptr;
     HxSelectMenu* m_selectMenu = nullptr;
     QAction* m_shrinkBrush = nullptr;
     QAction* m_growBrush = nullptr;

@@ -11,6 +11,7 @@
 #include <hx/hxgrouptransfer.h>
 #include <hx/hxnode.h>
 #include <hx/hxobject.h>
+#include <hx/hxproximitytransfer.h>
 #include <hx/hxrigiditygroup.h>
 #include <hx/hxscene.h>
 #include <hx/hxshape.h>
@@ -167,6 +168,61 @@ void HxScriptHost::copyGroups(const QString& fromNode, const QString& toNode, co
     if (!error.isEmpty())
         hxScriptRefuse(context(), QScriptContext::UnknownError,
                        QStringLiteral("Cannot copy from \"%1\" to \"%2\": %3").arg(fromNode, toNode, error));
+}
+
+QVariantMap HxScriptHost::transferGroups(const QString& fromNode, const QString& toNode, const QVariant& what)
+{
+    HxFacetShape* from = facetShapeOf(context(), fromNode);
+    HxFacetShape* to = from ? facetShapeOf(context(), toNode) : nullptr;
+    QVariantMap map;
+    const QStringList keys{QStringLiteral("selection"), QStringLiteral("hidden"), QStringLiteral("groups"),
+                           QStringLiteral("weights"), QStringLiteral("maxDistance")};
+    if (!to || !hxScriptKeys(context(), what, keys, QStringLiteral("What to transfer"), &map))
+        return {};
+    HxProximityTransfer::Request request;
+    request.what.selection = map.value(keys[0]).toBool();
+    request.what.hidden = map.value(keys[1]).toBool();
+    if (map.contains(keys[2]) && !readGroups(context(), map.value(keys[2]), *from, &request.what.groups))
+        return {};
+    if (map.value(keys[3]).toBool())
+        request.values << QStringLiteral("weights");
+    if (map.contains(keys[4])) {
+        const QVariant distance = map.value(keys[4]);
+        bool number = false;
+        const double d = distance.toDouble(&number);
+        if (!number || distance.userType() == QMetaType::QString || distance.userType() == QMetaType::Bool || std::isnan(d)) {
+            hxScriptRefuse(context(), QScriptContext::TypeError, QStringLiteral("maxDistance must be a number."));
+            return {};
+        }
+        request.maxDistance = float(d);
+    }
+    const HxProximityTransfer::Report report = HxProximityTransfer::transfer(*from, *to, request);
+    if (!report.ok()) {
+        hxScriptRefuse(context(), QScriptContext::UnknownError,
+                       QStringLiteral("Cannot transfer from \"%1\" to \"%2\": %3").arg(fromNode, toNode, report.error));
+        return {};
+    }
+    QVariantMap out;
+    out.insert(QStringLiteral("facets"), report.facets);
+    out.insert(QStringLiteral("edges"), report.edges);
+    out.insert(QStringLiteral("vertices"), report.vertices);
+    QVariantMap took;
+    for (int k = 0; k < HxGroupTransfer::KindCount; ++k) {
+        if (report.took[k] >= 0)
+            took.insert(HxGroupTransfer::kindName(HxGroupTransfer::Kind(k)), report.took[k]);
+    }
+    if (request.what.selection)
+        took.insert(QStringLiteral("selection"), QVariantList{report.selection[0], report.selection[1], report.selection[2]});
+    if (request.what.hidden)
+        took.insert(QStringLiteral("hidden"), report.hidden);
+    if (!report.valueCounts.isEmpty())
+        took.insert(QStringLiteral("weights"), QVariantList{report.valueCounts[0][0], report.valueCounts[0][1]});
+    out.insert(QStringLiteral("took"), took);
+    out.insert(QStringLiteral("farFacets"), report.farFacets);
+    out.insert(QStringLiteral("farEdges"), report.farEdges);
+    out.insert(QStringLiteral("farVertices"), report.farVertices);
+    out.insert(QStringLiteral("text"), report.text(fromNode, toNode));
+    return out;
 }
 
 void HxScriptHost::setFitting(const QString& nodeName, const QVariant& values, const QString& modifierName)

@@ -137,6 +137,7 @@ const QVector<HxScriptEntry> c_entries = {
     {"HxScriptHost", "writeText", {K::Name, K::Name}},
     {"HxScriptHost", "shape", {K::Name}},
     {"HxScriptHost", "copyGroups", {K::Name, K::Name, K::Map}},
+    {"HxScriptHost", "transferGroups", {K::Name, K::Name, K::Map}},
     {"HxScriptHost", "setFitting", {K::Name, K::Map, K::Name}},
     {"HxScriptHost", "findCoveredFacets", {K::Name, K::Map}},
 

@@ -103,6 +103,11 @@ public slots:
     // `what` names: {selection, hidden, groups}, groups an array of
     // {kind, name} or "all" (see HxGroupTransfer).
     void copyGroups(const QString& fromNode, const QString& toNode, const QVariant& what);
+    // Carries from one node's mesh to another's of any topology, by
+    // proximity, what `what` names: {selection, hidden, groups, weights,
+    // maxDistance} (see HxProximityTransfer); returns the report as an
+    // object: the target's counts, what took each kind, what was too far, and its text.
+    QVariantMap transferGroups(const QString& fromNode, const QString& toNode, const QVariant& what);
     // Writes what fitting() reads: for a fitted figure, or its conditional
     // graft modifier of that name, {hiddenFacets, weldPoints, graftFacets}
     // (facets and vertices of the follow target's current mesh, whose counts

@@ -9,6 +9,7 @@
 
 #include <hx/hxcornerattributes.h>
 #include <hx/hxindexchangeset.h>
+#include <hx/hxproximitytransfer.h>
 #include <hx/hxshape.h>
 
 #include <QMap>
@@ -144,6 +145,24 @@ struct HxFacetMeshRecords
             mesh.createFaceGroup(group.name);
             assignFacets(mesh, &HxFacet::m_faceGroupIndex, from.getFacetMesh()->findFaceGroup(group.name)->getIndices(),
                          mesh.findFaceGroupIndex(group.name), 0);
+        }
+        void transferByProximity(const HxFacetShape& from, HxFacetShape& to, const HxGroupTransfer::Group& group,
+                                 const HxProximityMap& map, QVector<char>& took) const override
+        {
+            HxFacetMesh& mesh = *to.getFacetMesh();
+            mesh.createFaceGroup(group.name);
+            const int index = mesh.findFaceGroupIndex(group.name);
+            const int source = from.getFacetMesh()->findFaceGroupIndex(group.name);
+            const HxFacet* fromFacets = from.getFacetMesh()->getFacetsPtr();
+            QVector<int> members;
+            for (int f = 0; f < map.facets.size(); ++f) {
+                const int s = map.facets[f];
+                if (s >= 0 ? fromFacets[s].m_faceGroupIndex == source : mesh.m_facets[f].m_faceGroupIndex == index) {
+                    members << f;
+                    took[f] = 1;
+                }
+            }
+            assignFacets(mesh, &HxFacet::m_faceGroupIndex, members, index, 0);
         }
 
         void references(const QObject* owner, QVector<HxRecordRef>& out, bool) const override
@@ -428,6 +447,41 @@ struct HxFacetMeshRecords
                     return w[e] != 0.0f ? QStringLiteral("%1 weight %2").arg(QLatin1String(i == 0 ? "edge" : "vertex"), number(w[e]))
                                         : QString();
                 }, out);
+            }
+        }
+
+        // By proximity a vertex takes the weights of the closest point's
+        // corners, weighted as the point lies among them; an edge the weight
+        // of the source edge its ends agree on, 0 where they agree on none.
+        QString proximityValuesLabel() const override { return QCoreApplication::translate("HxProximityTransfer", "Subdivision weights"); }
+        void transferValuesByProximity(const HxFacetShape& from, HxFacetShape& to, const HxProximityMap& map,
+                                       int counts[2]) const override
+        {
+            HxFacetMesh& mesh = *to.getFacetMesh();
+            const HxFacetMesh& source = *from.getFacetMesh();
+            const float* edgeWeights = source.m_edgeWeights.constData();
+            const float* vertexWeights = source.m_vertexWeights.constData();
+            const HxFacet* facets = source.getFacetsPtr();
+            for (int e = 0; e < map.edges.size() && e < mesh.m_edgeWeights.size(); ++e) {
+                const int s = map.edges[e];
+                if (s == HxProximityMap::c_far)
+                    continue;
+                const float w = s >= 0 ? edgeWeights[s] : 0.0f;
+                if (mesh.m_edgeWeights[e] != w)
+                    mesh.m_edgeWeights[e] = w;
+                ++counts[0];
+            }
+            for (int v = 0; v < map.vertexFacets.size() && v < mesh.m_vertexWeights.size(); ++v) {
+                const int f = map.vertexFacets[v];
+                if (f < 0)
+                    continue;
+                const HxFacet& facet = facets[f];
+                float w = 0.0f;
+                for (int k = 0; k < facet.getNumVertices(); ++k)
+                    w += map.vertexWeights[v][size_t(k)] * vertexWeights[facet.m_vertIndices[k]];
+                if (mesh.m_vertexWeights[v] != w)
+                    mesh.m_vertexWeights[v] = w;
+                ++counts[1];
             }
         }
 

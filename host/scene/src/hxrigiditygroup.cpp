@@ -5,6 +5,7 @@
 #include "hxundostate.h"
 
 #include <hx/hxindexchangeset.h>
+#include <hx/hxproximitytransfer.h>
 #include <hx/hxscene.h>
 
 HxRigidityGroup::HxRigidityGroup(const QString& name) : HxBase(name) {}
@@ -172,6 +173,33 @@ struct HxRigidityGroupRecords
                 target->m_rigidFacets.insert(t, source->m_rigidFacets.value(f));
             if (source->m_referenceFacets.contains(f) || target->m_referenceFacets.contains(t))
                 target->m_referenceFacets.insert(t, source->m_referenceFacets.value(f));
+        }
+        // Vertex lists by the vertex map, the facet lists for the shapes by the facet map.
+        void transferByProximity(const HxFacetShape& from, HxFacetShape& to, const HxGroupTransfer::Group& g,
+                                 const HxProximityMap& map, QVector<char>& took) const override
+        {
+            const HxRigidityGroup* source = from.findRigidityGroup(g.name);
+            HxRigidityGroup* target = to.findRigidityGroup(g.name);
+            if (!target) {
+                target = new HxRigidityGroup(g.name);
+                to.addRigidityGroup(target);
+            }
+            const int vertices = from.getFacetMesh()->getNumVertices();
+            const int facets = from.getFacetMesh()->getNumFacets();
+            target->m_rigidVertices = HxProximityMap::carry(source->m_rigidVertices, vertices, target->m_rigidVertices,
+                                                            map.vertices, &took);
+            target->m_referenceVertices = HxProximityMap::carry(source->m_referenceVertices, vertices,
+                                                                target->m_referenceVertices, map.vertices, &took);
+            const quint64 f = from.getElementID();
+            const quint64 t = to.getElementID();
+            if (source->m_rigidFacets.contains(f) || target->m_rigidFacets.contains(t)) {
+                target->m_rigidFacets.insert(t, HxProximityMap::carry(source->m_rigidFacets.value(f), facets,
+                                                                      target->m_rigidFacets.value(t), map.facets, nullptr));
+            }
+            if (source->m_referenceFacets.contains(f) || target->m_referenceFacets.contains(t)) {
+                target->m_referenceFacets.insert(t, HxProximityMap::carry(source->m_referenceFacets.value(f), facets,
+                                                                          target->m_referenceFacets.value(t), map.facets, nullptr));
+            }
         }
 
         void references(const QObject* owner, QVector<HxRecordRef>& out, bool) const override

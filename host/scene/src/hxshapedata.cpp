@@ -50,6 +50,13 @@ QVector<HxGroupTransfer::Group> HxShapeDataKind::transferGroups(const HxFacetSha
 
 void HxShapeDataKind::transfer(const HxFacetShape&, HxFacetShape&, const HxGroupTransfer::Group&) const {}
 
+void HxShapeDataKind::transferByProximity(const HxFacetShape&, HxFacetShape&, const HxGroupTransfer::Group&,
+                                          const HxProximityMap&, QVector<char>&) const
+{
+}
+
+void HxShapeDataKind::transferValuesByProximity(const HxFacetShape&, HxFacetShape&, const HxProximityMap&, int*) const {}
+
 void HxMergeLayout::log(const QString& text) const
 {
     if (HxSceneHost* host = HxSceneHost::instance())

@@ -9,6 +9,7 @@
 #include <hx/hxfigure.h>
 #include <hx/hxgeometryregion.h>
 #include <hx/hxindexchangeset.h>
+#include <hx/hxproximitytransfer.h>
 
 #include <QColor>
 #include <QMap>
@@ -132,6 +133,32 @@ struct HxShapeRecords
                     mesh.setFacetMaterialGroup(f, index);
                 else if (!in[f] && current == index && index != 0)
                     mesh.setFacetMaterialGroup(f, 0);
+            }
+        }
+        void transferByProximity(const HxFacetShape& from, HxFacetShape& to, const HxGroupTransfer::Group& group,
+                                 const HxProximityMap& map, QVector<char>& took) const override
+        {
+            HxFacetMesh& mesh = *to.getFacetMesh();
+            to.createMaterial(group.name);
+            const int index = to.findMaterialIndex(group.name);
+            const int source = from.findMaterialIndex(group.name);
+            const HxFacet* fromFacets = from.getFacetMesh()->getFacetsPtr();
+            for (int f = 0; f < map.facets.size(); ++f) {
+                const int s = map.facets[f];
+                const int current = mesh.getFacet(f).m_materialIndex;
+                if (s < 0) {
+                    if (current == index)
+                        took[f] = 1;
+                    continue;
+                }
+                const bool in = fromFacets[s].m_materialIndex == source;
+                if (in) {
+                    took[f] = 1;
+                    if (current != index)
+                        mesh.setFacetMaterialGroup(f, index);
+                } else if (current == index && index != 0) {
+                    mesh.setFacetMaterialGroup(f, 0);
+                }
             }
         }
 
@@ -437,6 +464,14 @@ struct HxShapeRecords
             const HxGeometryRegion* source = from.getGeometryRegion()->findRegion(group.name);
             regionFor(*source, to)->setRegionFacetIndices(source->getRegionFacetList());
         }
+        void transferByProximity(const HxFacetShape& from, HxFacetShape& to, const HxGroupTransfer::Group& group,
+                                 const HxProximityMap& map, QVector<char>& took) const override
+        {
+            const HxGeometryRegion* source = from.getGeometryRegion()->findRegion(group.name);
+            HxGeometryRegion* target = regionFor(*source, to);
+            target->setRegionFacetIndices(HxProximityMap::carry(source->getRegionFacetList(), from.getFacetMesh()->getNumFacets(),
+                                                                target->getRegionFacetList(), map.facets, &took));
+        }
 
         void references(const QObject* owner, QVector<HxRecordRef>& out, bool) const override
         {
@@ -608,6 +643,24 @@ struct HxShapeRecords
             for (const HxSelectionGroupPtr& set : from.getSelectionGroups(k)) {
                 if (set->getName() == group.name)
                     to.findSelectionGroup(k, group.name, true)->setIndices(set->getIndices());
+            }
+        }
+        void transferByProximity(const HxFacetShape& from, HxFacetShape& to, const HxGroupTransfer::Group& group,
+                                 const HxProximityMap& map, QVector<char>& took) const override
+        {
+            const auto k = HxFacetShape::SelectionKind(group.kind - HxGroupTransfer::FacetSet);
+            const HxFacetMesh& source = *from.getFacetMesh();
+            const QVector<int>& byElement = k == HxFacetShape::FacetSelection ? map.facets
+                                            : k == HxFacetShape::EdgeSelection ? map.edges
+                                                                                : map.vertices;
+            const int sourceCount = k == HxFacetShape::FacetSelection ? source.getNumFacets()
+                                    : k == HxFacetShape::EdgeSelection ? source.getNumEdges()
+                                                                        : source.getNumVertices();
+            for (const HxSelectionGroupPtr& set : from.getSelectionGroups(k)) {
+                if (set->getName() != group.name)
+                    continue;
+                HxSelectionGroup* target = to.findSelectionGroup(k, group.name, true);
+                target->setIndices(HxProximityMap::carry(set->getIndices(), sourceCount, target->getIndices(), byElement, &took));
             }
         }
 

@@ -16,7 +16,8 @@
 //     index change set (HxShapeData::setMeshAndRemap);
 //   - merge: how a fitted figure's records are appended to the figure it
 //     follows (HxFigure::mergeFollowers);
-//   - transfer: which groups it copies between meshes of one topology (HxGroupTransfer);
+//   - transfer: which groups it copies between meshes of one topology (HxGroupTransfer),
+//     and how they and per-element values go by proximity to another topology (HxProximityTransfer);
 //   - references: the element numbers it holds, by mesh, for checks, files and scripts;
 //   - its key, the name scene files and scripts know it by.
 // Undo, remap, merge, transfer, the scene files and the script layer walk
@@ -43,6 +44,7 @@ class HxFigure;
 class HxIndexChangeSet;
 class HxNode;
 class HxObject;
+struct HxProximityMap;
 class HxScene;
 class HxShape;
 class HxSkeleton;
@@ -183,6 +185,20 @@ public:
     virtual QVector<HxGroupTransfer::Kind> transferKinds() const { return {}; }
     virtual QVector<HxGroupTransfer::Group> transferGroups(const HxFacetShape& shape) const;
     virtual void transfer(const HxFacetShape& from, HxFacetShape& to, const HxGroupTransfer::Group& group) const;
+    // Transfer by proximity (HxProximityTransfer): the same groups carried
+    // through `map` onto a target of any topology, near elements taking their
+    // counterparts' membership, far ones keeping theirs. `took` has a byte
+    // per target element of the group's type; the entry sets it for every
+    // element that is a member afterwards.
+    virtual void transferByProximity(const HxFacetShape& from, HxFacetShape& to, const HxGroupTransfer::Group& group,
+                                     const HxProximityMap& map, QVector<char>& took) const;
+    // Per-element values carried by proximity apart from any group (the
+    // subdivision weights): their name for people, empty when the entry has
+    // none; and their transfer, which counts in `counts` the edges and the
+    // vertices that took a value.
+    virtual QString proximityValuesLabel() const { return QString(); }
+    virtual void transferValuesByProximity(const HxFacetShape& from, HxFacetShape& to, const HxProximityMap& map,
+                                           int counts[2]) const;
 
     // The element numbers `owner`'s records hold, record by record. With
     // `values`, per-element data too, grouped by value ("edge weight 0.5",
