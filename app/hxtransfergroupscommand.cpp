@@ -229,6 +229,8 @@ void HxTransferGroupsCommand::run(QWidget* parent)
         refuse(text);
         return;
     }
+    // The tools editing the target show its new groups.
+    HxPolygonSelectionTool::announceShapeEdit(target, true);
     hxApp->statusLine(text);
     hxApp->log(text);
 }

@@ -523,6 +523,7 @@ void TestProximityTransfer::menuCommandRunsThroughItsDialog()
     const QStringList before = recordsOf(m_scene, m_fine.shape);
     QStringList offered, items;
     QSignalSpy status(hxApp, &HxApp::statusLineChanged);
+    QSignalSpy regrouped(m_tool, &HxPolygonSelectionTool::currentShapeChanged);
     QSignalSpy logged(hxApp, &HxApp::logged);
     const int opened = HxModalAnswer::whileRunning([&] { command->trigger(); }, [&](QWidget* modal) {
         auto* choice = qobject_cast<HxTransferGroupsDlg*>(modal);
@@ -545,6 +546,8 @@ void TestProximityTransfer::menuCommandRunsThroughItsDialog()
         pressButton(choice, QDialogButtonBox::Ok);
     });
     QCOMPARE(opened, 1);
+    // The tool editing the target shows its new groups.
+    QVERIFY(!regrouped.isEmpty());
     // Every other object with facets, the prop too; not the target itself or the meshless node.
     QCOMPARE(offered, QStringList({"Figure", "Prop", "Body"}));
     QCOMPARE(items, QStringList({"Selection", "Hidden facets", "Face groups", "Surfaces", "Regions", "Facet selection sets",

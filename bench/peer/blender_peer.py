@@ -2,7 +2,7 @@
 # the same grids the project's benchmarks build (same vertex order, facet
 # order, corners and group layout).
 #   blender -b --factory-startup --python blender_peer.py -- ROW DIR [REPS]
-# ROW is setup, open, save, join, subdivide, delete, import or select; DIR holds
+# ROW is setup, open, save, join, subdivide, delete, import, select or transfer; DIR holds
 # grid.blend (written by setup) and grid.obj (written by the project's own
 # exporter). Prints one line "HXPEER {json}" with the row's figures.
 import array
@@ -291,6 +291,93 @@ def row_import(folder, reps):
         ms.append(timed(lambda: bpy.ops.wm.obj_import(filepath=path)))
         facets = sum(len(o.data.polygons) for o in bpy.context.scene.objects if o.type == 'MESH')
     return {"ms": ms, "facets": facets}
+
+
+# bench/bench_proximitytransfer.cpp: a body tube of 1000 rings of 1000 quads
+# (radius 1000 / 2 pi, height 1000), 20 face groups in bands of rings, 10
+# surfaces around, vertex group "Left" (x < 0); a garment tube of 447 x 447
+# quads 0.5 farther out. Vertex (a, r) is r * around + a; facet (a, r) has
+# corners v, v1, v1 + around, v + around, v1 the next vertex around.
+def tube(name, around, rings, radius, height):
+    import math
+    n = around * (rings + 1)
+    co = array.array('f', [0.0]) * (3 * n)
+    angles = [2.0 * math.pi * a / around for a in range(around)]
+    co[0::3] = array.array('f', [radius * math.sin(t) for r in range(rings + 1) for t in angles])
+    co[1::3] = array.array('f', [height * r / rings for r in range(rings + 1) for t in angles])
+    co[2::3] = array.array('f', [radius * math.cos(t) for r in range(rings + 1) for t in angles])
+    facets = around * rings
+    first = array.array('i', [r * around + a for r in range(rings) for a in range(around)])
+    nxt = array.array('i', [r * around + (a + 1) % around for r in range(rings) for a in range(around)])
+    loops = array.array('i', [0]) * (4 * facets)
+    loops[0::4] = first
+    loops[1::4] = nxt
+    loops[2::4] = array.array('i', [v + around for v in nxt])
+    loops[3::4] = array.array('i', [v + around for v in first])
+    me = bpy.data.meshes.new(name)
+    me.vertices.add(n)
+    me.vertices.foreach_set("co", co)
+    me.loops.add(4 * facets)
+    me.loops.foreach_set("vertex_index", loops)
+    me.polygons.add(facets)
+    me.polygons.foreach_set("loop_start", array.array('i', range(0, 4 * facets, 4)))
+    me.polygons.foreach_set("loop_total", array.array('i', [4]) * facets)
+    me.update(calc_edges=True)
+    obj = bpy.data.objects.new(name, me)
+    bpy.context.scene.collection.objects.link(obj)
+    return obj
+
+
+def transfer_meshes():
+    import math
+    body = tube("Body", 1000, 1000, 1000 / (2 * math.pi), 1000.0)
+    me = body.data
+    for k in range(10):
+        me.materials.append(bpy.data.materials.new("surface%d" % k))
+    me.polygons.foreach_set("material_index", array.array('i', [a * 10 // 1000 for r in range(1000) for a in range(1000)]))
+    # The face groups as the face datum the modifier carries: smooth shading in alternate bands.
+    me.polygons.foreach_set("use_smooth", array.array('b', [(r * 20 // 1000) % 2 for r in range(1000) for a in range(1000)]))
+    co = array.array('f', [0.0]) * (3 * len(me.vertices))
+    me.vertices.foreach_get("co", co)
+    left = [v for v in range(len(me.vertices)) if co[3 * v] < 0.0]
+    body.vertex_groups.new(name="Left").add(left, 1.0, 'REPLACE')
+    garment = tube("Garment", 447, 447, 1000 / (2 * math.pi) + 0.5, 1000.0)
+    garment.vertex_groups.new(name="Left")
+    return body, garment
+
+
+def row_transfer(folder, reps):
+    """Data Transfer onto the garment: nearest face for face data (smooth
+    shading, Freestyle marks), nearest vertex for vertex groups, within 2."""
+    clear_scene()
+    body, garment = transfer_meshes()
+    bpy.context.evaluated_depsgraph_get()  # both meshes evaluated once, untimed
+    ms = []
+    smooth = 0
+    for _ in range(reps):
+        def transfer():
+            mod = garment.modifiers.new("DataTransfer", 'DATA_TRANSFER')
+            mod.object = body
+            mod.use_max_distance = True
+            mod.max_distance = 2.0
+            mod.use_poly_data = True
+            mod.data_types_polys = {'SMOOTH', 'FREESTYLE_FACE'}
+            mod.poly_mapping = 'NEAREST'
+            mod.use_vert_data = True
+            mod.data_types_verts = {'VGROUP_WEIGHTS'}
+            mod.vert_mapping = 'NEAREST'
+            mod.layers_vgroup_select_src = 'ALL'
+            mod.layers_vgroup_select_dst = 'NAME'
+            depsgraph = bpy.context.evaluated_depsgraph_get()
+            transfer.result = garment.evaluated_get(depsgraph).data
+
+        ms.append(timed(transfer))
+        flags = array.array('b', [0]) * len(transfer.result.polygons)
+        transfer.result.polygons.foreach_get("use_smooth", flags)
+        smooth = sum(flags)
+        garment.modifiers.remove(garment.modifiers["DataTransfer"])
+        bpy.context.evaluated_depsgraph_get()
+    return {"ms": ms, "cold_ms": ms[0], "facets": len(garment.data.polygons), "smooth_facets": smooth}
 
 
 def main():

@@ -98,6 +98,16 @@ for work, bench, op, what in SELECT_ROWS:
                  lambda r, o=op: statistics.mean(peer(r, "select")[o]),
                  lambda r, b=bench: counter(ours(r, "select"), b, "x_plain"), "bench_selectops %s; Blender %s" % (bench, what)))
 
+ROWS.append(("transfer groups by proximity, 1M-facet body onto a 200k-facet garment", "ms",
+             lambda r: time_ms(ours(r, "transfer"), "BM_TransferByProximity"), lambda r: peer_ms(r, "transfer"),
+             lambda r: counter(ours(r, "transfer"), "BM_TransferByProximity", "x_plain"),
+             "bench_proximitytransfer BM_TransferByProximity (face groups, surfaces, a vertex set; query built each time); "
+             "Blender's Data Transfer modifier (nearest face: smooth and Freestyle flags; nearest vertex: vertex groups)"))
+ROWS.append(("the same, query structure kept", "ms",
+             lambda r: time_ms(ours(r, "transfer"), "BM_TransferWithQueryKept"), lambda r: peer_ms(r, "transfer"),
+             lambda r: counter(ours(r, "transfer"), "BM_TransferWithQueryKept", "x_plain"),
+             "bench_proximitytransfer BM_TransferWithQueryKept; Blender as above"))
+
 
 def median_of(values):
     values = [v for v in values if v is not None]
