@@ -39,6 +39,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -57,8 +58,8 @@ QStringList recordsOf(const HxTestScene& scene, HxFacetShape* shape)
     return view.describeRecords();
 }
 
-// Everything the source has, and its weights.
-HxProximityTransfer::Request everything(const HxFacetShape& from, float maxDistance = 5.0f)
+// Everything the source has, and its weights; no limit to the distance unless given.
+HxProximityTransfer::Request everything(const HxFacetShape& from, float maxDistance = std::numeric_limits<float>::infinity())
 {
     HxProximityTransfer::Request request;
     request.what.selection = request.what.hidden = true;
@@ -307,7 +308,7 @@ void TestProximityTransfer::leavesFarElementsAlone()
     for (int e = 0; e < mesh->getNumEdges(); ++e)
         headEdges += m_fine.vertexParts[mesh->getEdge(e).m_vertIndices[0]] == HxBodyFixture::Head;
 
-    const HxProximityTransfer::Report report = HxProximityTransfer::transfer(*m_body.shape, *m_fine.shape, everything(*m_body.shape));
+    const HxProximityTransfer::Report report = HxProximityTransfer::transfer(*m_body.shape, *m_fine.shape, everything(*m_body.shape, 5.0f));
     QVERIFY2(report.ok(), qPrintable(report.error));
     QCOMPARE(report.farFacets, headFacets.size());
     QCOMPARE(report.farVertices, headVertices.size());
