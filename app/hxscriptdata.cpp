@@ -172,8 +172,10 @@ void HxScriptHost::copyGroups(const QString& fromNode, const QString& toNode, co
 
 QVariantMap HxScriptHost::transferGroups(const QString& fromNode, const QString& toNode, const QVariant& what)
 {
-    HxFacetShape* from = facetShapeOf(context(), fromNode);
-    HxFacetShape* to = from ? facetShapeOf(context(), toNode) : nullptr;
+    HxNode* fromFound = nullptr;
+    HxNode* toFound = nullptr;
+    HxFacetShape* from = facetShapeOf(context(), fromNode, &fromFound);
+    HxFacetShape* to = from ? facetShapeOf(context(), toNode, &toFound) : nullptr;
     QVariantMap map;
     const QStringList keys{QStringLiteral("selection"), QStringLiteral("hidden"), QStringLiteral("groups"),
                            QStringLiteral("weights"), QStringLiteral("maxDistance")};
@@ -196,6 +198,7 @@ QVariantMap HxScriptHost::transferGroups(const QString& fromNode, const QString&
         }
         request.maxDistance = float(d);
     }
+    request.targetOffset = toFound->getObjectWSPos() - fromFound->getObjectWSPos();
     const HxProximityTransfer::Report report = HxProximityTransfer::transfer(*from, *to, request);
     if (!report.ok()) {
         hxScriptRefuse(context(), QScriptContext::UnknownError,

@@ -217,6 +217,7 @@ void HxTransferGroupsCommand::run(QWidget* parent)
     }
     const QString sourceName = sourceNode->getName();
     HxProximityTransfer::Request request = choice.getRequest();
+    request.targetOffset = targetNode->getObjectWSPos() - sourceNode->getObjectWSPos();
     HxProgress progress(tr("Transferring groups from %1 to %2...").arg(sourceName, targetName), 4, false, true);
     request.progress = [&progress](int done, int) { progress.step(done - progress.getStepsDone()); };
     HxProximityTransfer::Report report;

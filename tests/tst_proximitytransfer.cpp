@@ -453,6 +453,17 @@ void TestProximityTransfer::scriptTransfersAndRefuses()
     QCOMPARE(m_fine.mesh->findFaceGroup(QStringLiteral("Head"))->getIndices().size(), headFacets);
     QVERIFY(run(QStringLiteral("r.text")).startsWith(QStringLiteral("Transferred from Body to Body 2: 1,408 facets took face groups, 64 edges took edge selection sets")));
 
+    // Objects placed apart are compared where they are shown: the fine body's
+    // node half a metre aside, its stored positions as far the other way.
+    m_fine.mesh->beginEdit(false);
+    for (int v = 0; v < m_fine.mesh->getNumVertices(); ++v)
+        m_fine.mesh->setVertex(v, m_fine.mesh->getVertex(v) - QVector3D(50, 0, 0));
+    m_fine.mesh->finishEdit();
+    m_fine.node->setWSPos(QVector3D(50, 0, 0));
+    QCOMPARE(run(QStringLiteral("r = Host.transferGroups('Body', 'Body 2', {groups: [{kind: 'region', name: 'Face'}], maxDistance: 2});"
+                                "[r.farFacets, r.farVertices, r.took.region].join(' ')")),
+             QStringLiteral("0 0 %1").arg(headFacets));
+
     const QStringList before = recordsOf(m_scene, m_fine.shape);
     const struct
     {

@@ -112,7 +112,7 @@ int HxProximityMap::farEdges() const
 }
 
 HxProximityMap HxProximityMap::build(const HxFacetMesh& from, const HxFacetMesh& to, float maxDistance,
-                                     const std::function<void(int, int)>& progress)
+                                     const QVector3D& offset, const std::function<void(int, int)>& progress)
 {
     HxProximityMap map;
     const std::shared_ptr<const HxMeshQuery> query = HxMeshQuery::of(from);
@@ -138,7 +138,7 @@ HxProximityMap HxProximityMap::build(const HxFacetMesh& from, const HxFacetMesh&
                 QVector3D c;
                 for (int k = 0; k < n; ++k)
                     c += vertexOf(toPositions, facet.m_vertIndices[k]);
-                centres[int(f)] = c / float(n);
+                centres[int(f)] = c / float(n) + offset;
             }
         });
         std::vector<HxMeshQuery::Hit> hits(static_cast<size_t>(numFacets));
@@ -152,7 +152,16 @@ HxProximityMap HxProximityMap::build(const HxFacetMesh& from, const HxFacetMesh&
     // Vertices: the nearest corner of the closest point's facet.
     {
         std::vector<HxMeshQuery::Hit> hits(static_cast<size_t>(numVertices));
-        query->closestPoints(reinterpret_cast<const QVector3D*>(toPositions), numVertices, maxDistance, hits.data());
+        QVector<QVector3D> moved;
+        if (!offset.isNull()) {
+            moved = HxParallel::vectorOf<QVector3D>(numVertices);
+            HxParallel::forPieces(numVertices, c_grain, [&](long long b, long long e) {
+                for (long long v = b; v < e; ++v)
+                    moved[int(v)] = vertexOf(toPositions, int(v)) + offset;
+            });
+        }
+        query->closestPoints(moved.isEmpty() ? reinterpret_cast<const QVector3D*>(toPositions) : moved.constData(),
+                             numVertices, maxDistance, hits.data());
         map.vertices = HxParallel::vectorOf<int>(numVertices);
         map.vertexFacets = HxParallel::vectorOf<int>(numVertices);
         map.vertexWeights = HxParallel::vectorOf<std::array<float, 4>>(numVertices);
@@ -165,7 +174,7 @@ HxProximityMap HxProximityMap::build(const HxFacetMesh& from, const HxFacetMesh&
                     weights = {0, 0, 0, 0};
                     continue;
                 }
-                const QVector3D p = vertexOf(toPositions, int(v));
+                const QVector3D p = vertexOf(toPositions, int(v)) + offset;
                 const HxFacet& facet = fromFacets[hit.facet];
                 int best = facet.m_vertIndices[0];
                 float bestD = std::numeric_limits<float>::max();
@@ -205,7 +214,7 @@ HxProximityMap HxProximityMap::build(const HxFacetMesh& from, const HxFacetMesh&
         QVector<QVector3D> middles(sameEnd.size());
         for (int i = 0; i < sameEnd.size(); ++i) {
             const HxEdge& edge = edges[sameEnd[i]];
-            middles[i] = (vertexOf(toPositions, edge.m_vertIndices[0]) + vertexOf(toPositions, edge.m_vertIndices[1])) * 0.5f;
+            middles[i] = (vertexOf(toPositions, edge.m_vertIndices[0]) + vertexOf(toPositions, edge.m_vertIndices[1])) * 0.5f + offset;
         }
         std::vector<HxMeshQuery::Hit> hits(static_cast<size_t>(sameEnd.size()));
         query->closestPoints(middles.constData(), sameEnd.size(), std::numeric_limits<float>::infinity(), hits.data());
@@ -321,7 +330,8 @@ HxProximityTransfer::Report HxProximityTransfer::transfer(const HxFacetShape& fr
             request.progress(done, 4);
     };
     told(0);
-    const HxProximityMap map = HxProximityMap::build(*fromMesh, *mesh, request.maxDistance, [&](int done, int) { told(done); });
+    const HxProximityMap map =
+        HxProximityMap::build(*fromMesh, *mesh, request.maxDistance, request.targetOffset, [&](int done, int) { told(done); });
     report.facets = mesh->getNumFacets();
     report.edges = mesh->getNumEdges();
     report.vertices = mesh->getNumVertices();

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector3D>
 #include <QVector>
 
 #include <array>
@@ -55,10 +56,12 @@ struct HX_CORE_EXPORT HxProximityMap
     static QVector<int> carry(const QVector<int>& sourceMembers, int sourceCount, const QVector<int>& targetMembers,
                               const QVector<int>& map, QVector<char>* took);
 
-    // Builds the map of `to` onto `from`; elements farther than `maxDistance` are far.
-    // `progress`, when given, is told each part of the work done as (done, 3).
+    // Builds the map of `to` onto `from`, `to`'s positions moved by
+    // `offset` (where its stored positions lie in `from`'s); elements farther
+    // than `maxDistance` are far. `progress`, when given, is told each part
+    // of the work done as (done, 3).
     static HxProximityMap build(const HxFacetMesh& from, const HxFacetMesh& to, float maxDistance,
-                                const std::function<void(int, int)>& progress = {});
+                                const QVector3D& offset = QVector3D(), const std::function<void(int, int)>& progress = {});
 };
 
 // Carries chosen groups, the selection and hidden state, and per-element
@@ -78,6 +81,10 @@ public:
         QStringList values;
         // Elements farther from the source are left as they were.
         float maxDistance = std::numeric_limits<float>::infinity();
+        // Where the target's stored positions lie among the source's: the
+        // difference of the nodes' object positions (HxNode::getObjectWSPos,
+        // target minus source), so that objects placed apart are compared where they are shown.
+        QVector3D targetOffset;
         // Told the work's progress as (done, total).
         std::function<void(int, int)> progress;
     };
