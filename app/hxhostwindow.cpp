@@ -334,6 +334,8 @@ void HxHostWindow::resetLayoutAndSettings()
         // The Log shows again when something is logged.
         if (dock->objectName() != QLatin1String("HxHostLogDock"))
             dock->show();
+        else
+            HxLogPanel::forgetClosed(dock);
     }
     resize(1280, 800);
     // Forgotten after the docks moved: a pane that hides stores what it shows.

@@ -58,6 +58,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -180,6 +181,7 @@ private slots:
     void navigationWithoutAlt();
     void viewAndBrushKeys();
     void layoutAt1280x800();
+    void closedLogWaitsToBeAsked();
     void resetLayoutAndSettings();
     void smallDialogsAreTidy_data();
     void smallDialogsAreTidy();
@@ -696,6 +698,45 @@ void TestSitting::layoutAt1280x800()
     QCoreApplication::processEvents();
     QCOMPARE(target->sizeHint().width(), wanted);
     QCOMPARE(pane->width(), width);
+}
+
+void TestSitting::closedLogWaitsToBeAsked()
+{
+    HostWindow host;
+    QVERIFY(host.exposed);
+    auto* log = host.window.findChild<QDockWidget*>(QStringLiteral("HxHostLogDock"));
+    auto* unread = host.window.findChild<QToolButton*>(QStringLiteral("HxHostLogUnreadBtn"));
+    QVERIFY(log && unread);
+    hxApp->log(QStringLiteral("First line"));
+    QTRY_VERIFY(log->isVisible());
+    // The program's own hide is not the person's: the next line shows it again.
+    log->hide();
+    hxApp->log(QStringLiteral("Second line"));
+    QTRY_VERIFY(log->isVisible());
+    QVERIFY(!unread->isVisible());
+
+    // Closed by its title bar's button: new lines are counted, not shown.
+    QVERIFY(log->close());
+    hxApp->log(QStringLiteral("Third line"));
+    hxApp->log(QStringLiteral("Fourth line"));
+    QCoreApplication::processEvents();
+    QVERIFY(!log->isVisible());
+    QVERIFY(unread->isVisible());
+    QCOMPARE(unread->text(), QStringLiteral("Log: 2 new lines"));
+    QTest::mouseClick(unread, Qt::LeftButton);
+    QTRY_VERIFY(log->isVisible());
+    QVERIFY(!unread->isVisible());
+    QVERIFY(log->findChild<QPlainTextEdit*>()->toPlainText().endsWith(QStringLiteral("Fourth line")));
+
+    // Closed from the View menu, then the layout reset: it shows itself again.
+    log->toggleViewAction()->trigger();
+    QVERIFY(!log->isVisible());
+    hxApp->log(QStringLiteral("Fifth line"));
+    QVERIFY(unread->isVisible());
+    host.command("HxHostResetLayoutAction")->trigger();
+    QVERIFY(!unread->isVisible());
+    hxApp->log(QStringLiteral("Sixth line"));
+    QTRY_VERIFY(log->isVisible());
 }
 
 void TestSitting::resetLayoutAndSettings()
