@@ -1,5 +1,7 @@
 #include "app/hxcoveredfacetscommand.h"
 
+#include "app/hxgroupchoice.h"
+
 #include <hx/hxapp.h>
 #include <hx/hxcoveredfacets.h>
 #include <hx/hxfacetmesh.h>
@@ -17,7 +19,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QWidget>
 
 namespace {
@@ -169,11 +170,7 @@ int HxCoveredFacetsCommand::apply(HxSkeleton* figure, float distance, QString* e
 void HxCoveredFacetsCommand::run(QWidget* parent)
 {
     const QString title = tr("Find Covered Facets");
-    auto refuse = [&](const QString& why) {
-        hxApp->statusLine(why);
-        if (hxApp->showPrompts())
-            QMessageBox::warning(parent, title, why);
-    };
+    const auto refuse = [&](const QString& why) { hxRefuseCommand(parent, title, why); };
     const QString reason = unavailableReason();
     if (!reason.isEmpty()) {
         refuse(reason);

@@ -1,5 +1,7 @@
 #include "app/hxtransfergroupscommand.h"
 
+#include "app/hxgroupchoice.h"
+
 #include <hx/hxapp.h>
 #include <hx/hxfacetmesh.h>
 #include <hx/hxhostactions.h>
@@ -16,18 +18,12 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QTreeWidget>
 
-#include <functional>
 #include <limits>
 
 namespace {
-constexpr int c_kindRole = Qt::UserRole;
-constexpr int c_nameRole = Qt::UserRole + 1;
-constexpr int c_selectionItem = -1;
-constexpr int c_hiddenItem = -2;
-constexpr int c_valuesItem = -3;
+constexpr int c_valuesItem = HxGroupChoice::FirstOwnItem;
 // In the scene's units (centimetres): a garment a little off the body still takes its groups.
 constexpr double c_defaultDistance = 2.0;
 
@@ -36,45 +32,12 @@ QString tr(const char* text)
     return QCoreApplication::translate("HxTransferGroupsCommand", text);
 }
 
-HxFacetShape* facetShapeOf(const HxNode* node)
-{
-    auto* shape = node ? qobject_cast<HxFacetShape*>(HxShape::getCurrentShapeForNode(node)) : nullptr;
-    return shape && shape->getFacetMesh() ? shape : nullptr;
-}
-
-HxFacetShape* targetShape(HxNode** node)
-{
-    HxPolygonSelectionTool* tool = hxActiveSelectionTool();
-    *node = tool ? tool->getCurrentNode() : nullptr;
-    auto* shape = tool ? qobject_cast<HxFacetShape*>(tool->getCurrentShape()) : nullptr;
-    return shape && shape->getFacetMesh() ? shape : nullptr;
-}
-
-// Nodes other than bones (a bone stands for its figure) with a facet mesh
-// that is not `target`'s, in scene order.
+// Nodes with a facet mesh that is not `target`'s, in scene order.
 QVector<HxNode*> candidates(const HxFacetShape* target)
 {
-    QVector<HxNode*> out;
-    std::function<void(HxNode*)> walk = [&](HxNode* node) {
-        const HxFacetShape* shape = qobject_cast<const HxBone*>(node) ? nullptr : facetShapeOf(node);
-        if (shape && shape != target && shape->getFacetMesh() != target->getFacetMesh() && shape->getFacetMesh()->getNumFacets() > 0)
-            out << node;
-        for (int i = 0; i < node->getNumNodeChildren(); ++i)
-            walk(node->getNodeChild(i));
-    };
-    for (int i = 0; i < hxScene->getNumNodes(); ++i)
-        walk(hxScene->getNode(i));
-    return out;
-}
-
-QTreeWidgetItem* checkItem(const QString& text, int kind, const QString& name = QString())
-{
-    auto* item = new QTreeWidgetItem({text});
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
-    item->setCheckState(0, Qt::Checked);
-    item->setData(0, c_kindRole, kind);
-    item->setData(0, c_nameRole, name);
-    return item;
+    return hxFacetShapeNodes([target](const HxFacetShape& shape) {
+        return &shape != target && shape.getFacetMesh() != target->getFacetMesh() && shape.getFacetMesh()->getNumFacets() > 0;
+    });
 }
 } // namespace
 
@@ -125,22 +88,12 @@ HxTransferGroupsDlg::~HxTransferGroupsDlg() = default;
 void HxTransferGroupsDlg::fillTree()
 {
     m_tree->clear();
-    const HxFacetShape* source = facetShapeOf(getSource());
+    const HxFacetShape* source = hxFacetShapeOf(getSource());
     if (!source)
         return;
-    m_tree->addTopLevelItem(checkItem(tr("Selection"), c_selectionItem));
-    m_tree->addTopLevelItem(checkItem(tr("Hidden facets"), c_hiddenItem));
-    QTreeWidgetItem* kinds[HxGroupTransfer::KindCount] = {};
-    for (const HxGroupTransfer::Group& group : HxGroupTransfer::groupsOf(*source)) {
-        QTreeWidgetItem*& kind = kinds[group.kind];
-        if (!kind) {
-            kind = checkItem(HxGroupTransfer::kindLabel(group.kind) + QStringLiteral("s"), group.kind);
-            m_tree->addTopLevelItem(kind);
-        }
-        kind->addChild(checkItem(group.name, group.kind, group.name));
-    }
+    HxGroupChoice::fill(m_tree, *source);
     for (const auto& values : HxProximityTransfer::valueKinds())
-        m_tree->addTopLevelItem(checkItem(values.second, c_valuesItem, values.first));
+        HxGroupChoice::addItem(m_tree, values.second, c_valuesItem, values.first);
     m_tree->expandAll();
 }
 
@@ -152,21 +105,7 @@ HxNode* HxTransferGroupsDlg::getSource() const
 HxProximityTransfer::Request HxTransferGroupsDlg::getRequest() const
 {
     HxProximityTransfer::Request request;
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* top = m_tree->topLevelItem(i);
-        const int kind = top->data(0, c_kindRole).toInt();
-        const bool checked = top->checkState(0) == Qt::Checked;
-        if (kind == c_selectionItem)
-            request.what.selection = checked;
-        else if (kind == c_hiddenItem)
-            request.what.hidden = checked;
-        else if (kind == c_valuesItem && checked)
-            request.values << top->data(0, c_nameRole).toString();
-        for (int k = 0; k < top->childCount(); ++k) {
-            if (top->child(k)->checkState(0) == Qt::Checked)
-                request.what.groups.append({HxGroupTransfer::Kind(kind), top->child(k)->data(0, c_nameRole).toString()});
-        }
-    }
+    request.what = HxGroupChoice::request(m_tree, [&request](int, const QString& name) { request.values << name; });
     request.maxDistance = m_limit->isChecked() ? float(m_distance->value()) : std::numeric_limits<float>::infinity();
     return request;
 }
@@ -174,7 +113,7 @@ HxProximityTransfer::Request HxTransferGroupsDlg::getRequest() const
 QString HxTransferGroupsCommand::unavailableReason()
 {
     HxNode* node = nullptr;
-    const HxFacetShape* target = targetShape(&node);
+    const HxFacetShape* target = hxToolFacetShape(&node);
     if (!hxActiveSelectionTool())
         return tr("The active tool does not select facets, edges or vertices.");
     if (!target)
@@ -187,18 +126,14 @@ QString HxTransferGroupsCommand::unavailableReason()
 void HxTransferGroupsCommand::run(QWidget* parent)
 {
     const QString title = tr("Transfer Groups by Proximity");
-    auto refuse = [&](const QString& why) {
-        hxApp->statusLine(why);
-        if (hxApp->showPrompts())
-            QMessageBox::warning(parent, title, why);
-    };
+    const auto refuse = [&](const QString& why) { hxRefuseCommand(parent, title, why); };
     const QString reason = unavailableReason();
     if (!reason.isEmpty()) {
         refuse(reason);
         return;
     }
     HxNode* node = nullptr;
-    QPointer<HxFacetShape> target = targetShape(&node);
+    QPointer<HxFacetShape> target = hxToolFacetShape(&node);
     QPointer<HxNode> targetNode = node;
     const QString targetName = node->getName();
     HxTransferGroupsDlg choice(parent, candidates(target), targetName);
@@ -206,7 +141,7 @@ void HxTransferGroupsCommand::run(QWidget* parent)
         return;
     // Either may have gone while the dialog was open (a script, an event the dialog let through).
     QPointer<HxNode> sourceNode = choice.getSource();
-    QPointer<HxFacetShape> source = facetShapeOf(sourceNode);
+    QPointer<HxFacetShape> source = hxFacetShapeOf(sourceNode);
     if (!targetNode || !target || !target->getFacetMesh()) {
         refuse(tr("Cannot transfer: %1 was deleted while the dialog was open.").arg(targetName));
         return;
