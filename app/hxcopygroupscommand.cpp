@@ -18,14 +18,13 @@
 #include <QPointer>
 #include <QTreeWidget>
 
-
 namespace {
 QString tr(const char* text)
 {
     return QCoreApplication::translate("HxCopyGroupsCommand", text);
 }
 
-// Nodes whose mesh is another than `target`'s, with as many facets and vertices.
+// A shape whose mesh is another than `target`'s, with as many facets and vertices.
 bool isCandidate(const HxFacetShape& shape, const HxFacetShape* target)
 {
     if (&shape == target || shape.getFacetMesh() == target->getFacetMesh())
