@@ -871,6 +871,8 @@ void TestSitting::smallDialogsAreTidy_data()
     QTest::newRow("merge finished") << "HxPGMergeFollowerFacetsAction" << "prompts";
     QTest::newRow("undo limit") << "HxHostUndoLimitAction" << QString();
     QTest::newRow("sharp angle") << "HxHostLinkedAngleLimitAction" << QString();
+    QTest::newRow("transfer groups") << "HxHostTransferGroupsAction" << QString();
+    QTest::newRow("find covered facets") << "HxHostFindCoveredFacetsAction" << "Shirt";
 }
 
 void TestSitting::smallDialogsAreTidy()
@@ -890,7 +892,7 @@ void TestSitting::smallDialogsAreTidy()
         host.tool()->setSelectionGeometryType(HxPolygonSelectionTool::EDGE_SELECTION);
         host.mesh()->setElementsSelected(HxFacetMesh::EdgeElements, {10, 11, 12}, true);
     }
-    if (prepare == QLatin1String("Hat")) {
+    if (prepare == QLatin1String("Hat") || prepare == QLatin1String("Shirt")) {
         hxScene->selectAllNodes(false);
         hxScene->findNode(prepare)->select(true);
     }
