@@ -40,15 +40,6 @@ void flush()
     QCoreApplication::processEvents();
 }
 
-// The twin's records, read through a view of the fixture that puts its shape in the figure's place.
-QStringList recordsOf(const HxTestScene& scene, HxFacetShape* shape)
-{
-    HxTestScene view = scene;
-    view.shape = shape;
-    view.mesh = shape->getFacetMesh();
-    return view.describeRecords();
-}
-
 void pressButton(QWidget* dialog, QDialogButtonBox::StandardButton which)
 {
     dialog->findChild<QDialogButtonBox*>()->button(which)->click();
@@ -120,12 +111,12 @@ void TestGroupTransfer::copiesEverythingOntoATwin()
     QSignalSpy changed(twinMesh, &HxFacetMesh::meshChanged);
     QCOMPARE(HxGroupTransfer::copy(*m_scene.shape, *m_twin, all), QString());
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(recordsOf(m_scene, m_twin), source);
+    QCOMPARE(m_scene.describeRecords(m_twin), source);
     QCOMPARE(m_scene.describeRecords(), source);
 
     // Again: the same result, nothing made twice.
     QCOMPARE(HxGroupTransfer::copy(*m_scene.shape, *m_twin, all), QString());
-    QCOMPARE(recordsOf(m_scene, m_twin), source);
+    QCOMPARE(m_scene.describeRecords(m_twin), source);
 }
 
 void TestGroupTransfer::copiesOnlyWhatIsAsked()
@@ -196,11 +187,11 @@ void TestGroupTransfer::refusals()
     request.groups = {{HxGroupTransfer::Surface, QStringLiteral("Skin")}};
     if (!group.isEmpty())
         request.groups.append({HxGroupTransfer::FaceGroup, group});
-    const QStringList before = recordsOf(m_scene, to);
+    const QStringList before = m_scene.describeRecords(to);
     QSignalSpy changed(to->getFacetMesh(), &HxFacetMesh::meshChanged);
     QCOMPARE(HxGroupTransfer::copy(*m_scene.shape, *to, request), error);
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(recordsOf(m_scene, to), before);
+    QCOMPARE(m_scene.describeRecords(to), before);
 }
 
 void TestGroupTransfer::scriptCopiesAndRefuses()
@@ -221,7 +212,7 @@ void TestGroupTransfer::scriptCopiesAndRefuses()
     QCOMPARE(m_twin->getFacetMesh()->getSelectedElements(0), QVariantList({0, 1}));
     QVERIFY(m_twin->getSelectionGroupNames(HxFacetShape::FacetSelection).isEmpty());
 
-    const QStringList before = recordsOf(m_scene, m_twin);
+    const QStringList before = m_scene.describeRecords(m_twin);
     const struct
     {
         QString to, what, error;
@@ -239,10 +230,10 @@ void TestGroupTransfer::scriptCopiesAndRefuses()
     for (const auto& r : refused) {
         QCOMPARE(run(QStringLiteral("try { Host.copyGroups('Figure', '%1', %2); 'done' } catch (e) { String(e) }").arg(r.to, r.what)),
                  r.error);
-        QCOMPARE(recordsOf(m_scene, m_twin), before);
+        QCOMPARE(m_scene.describeRecords(m_twin), before);
     }
     QCOMPARE(run(copy.arg("Twin", "{selection: true, hidden: true, groups: 'all'}")), QStringLiteral("done"));
-    QCOMPARE(recordsOf(m_scene, m_twin), m_scene.describeRecords());
+    QCOMPARE(m_scene.describeRecords(m_twin), m_scene.describeRecords());
 }
 
 void TestGroupTransfer::menuCommandIsOneUndoStep()
@@ -286,7 +277,7 @@ void TestGroupTransfer::menuCommandIsOneUndoStep()
     emit edit->aboutToShow();
     QVERIFY(command->isEnabled());
 
-    const QStringList before = recordsOf(m_scene, m_twin);
+    const QStringList before = m_scene.describeRecords(m_twin);
     QStringList offered;
     QStringList kinds;
     const int opened = HxModalAnswer::whileRunning([&] { command->trigger(); }, [&](QWidget* modal) {
@@ -319,7 +310,7 @@ void TestGroupTransfer::menuCommandIsOneUndoStep()
                                  "Edge selection sets", "Vertex selection sets", "Rigidity groups"}));
     flush();
 
-    const QStringList after = recordsOf(m_scene, m_twin);
+    const QStringList after = m_scene.describeRecords(m_twin);
     QCOMPARE(m_twin->getFacetMesh()->getFaceGroupFacets(QStringLiteral("Top")), QVariantList({6, 7}));
     QCOMPARE(m_twin->getMaterialNames(), QStringList({"default"}));
     QCOMPARE(m_twin->getFacetMesh()->getSelectedElements(0), QVariantList({0, 1}));
@@ -331,11 +322,11 @@ void TestGroupTransfer::menuCommandIsOneUndoStep()
     QCOMPARE(undo->text(), QStringLiteral("&Undo Copy Groups From Figure"));
     undo->trigger();
     flush();
-    QCOMPARE(recordsOf(m_scene, m_twin), before);
+    QCOMPARE(m_scene.describeRecords(m_twin), before);
     QVERIFY(!undo->isEnabled());
     redo->trigger();
     flush();
-    QCOMPARE(recordsOf(m_scene, m_twin), after);
+    QCOMPARE(m_scene.describeRecords(m_twin), after);
 }
 
 QTEST_MAIN(TestGroupTransfer)

@@ -84,6 +84,18 @@ double twiceArea(const QVector<QPointF>& outline)
     return a;
 }
 
+// A flat ring of `corners` vertices on the unit circle and one polygon through them all.
+QByteArray ringObj(int corners)
+{
+    QByteArray obj;
+    QByteArray face = "f";
+    for (int i = 0; i < corners; ++i) {
+        const double angle = 2 * M_PI * i / corners;
+        obj += "v " + QByteArray::number(std::cos(angle)) + ' ' + QByteArray::number(std::sin(angle)) + " 0\n";
+        face += ' ' + QByteArray::number(i + 1);
+    }
+    return obj + face + '\n';
+}
 } // namespace
 
 class TestObjFiles : public QObject
@@ -266,15 +278,8 @@ void TestObjFiles::objImportSplitsPolygons()
 {
     QFETCH(int, corners);
     QFETCH(QVector<Corners>, facets);
-    QByteArray obj = "g Ring\n";
-    QByteArray face = "f";
-    for (int i = 0; i < corners; ++i) {
-        const double angle = 2 * M_PI * i / corners;
-        obj += "v " + QByteArray::number(std::cos(angle)) + ' ' + QByteArray::number(std::sin(angle)) + " 0\n";
-        face += ' ' + QByteArray::number(i + 1);
-    }
     const QString file = path(QStringLiteral("ring.obj"));
-    QVERIFY(writeAll(file, obj + face + '\n'));
+    QVERIFY(writeAll(file, "g Ring\n" + ringObj(corners)));
 
     QString error;
     std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error));
@@ -398,15 +403,8 @@ void TestObjFiles::objPolygonRestAfterAnEdit()
     QFETCH(int, corners);
     QFETCH(QVector<int>, removed);
     QFETCH(QStringList, faces);
-    QByteArray obj;
-    QByteArray face = "f";
-    for (int i = 0; i < corners; ++i) {
-        const double angle = 2 * M_PI * i / corners;
-        obj += "v " + QByteArray::number(std::cos(angle)) + ' ' + QByteArray::number(std::sin(angle)) + " 0\n";
-        face += ' ' + QByteArray::number(i + 1);
-    }
     const QString file = path(QStringLiteral("ring.obj"));
-    QVERIFY(writeAll(file, obj + face + '\n'));
+    QVERIFY(writeAll(file, ringObj(corners)));
     QString error;
     std::unique_ptr<HxNode> node(HxObjFile::importFile(file, &error));
     QVERIFY2(node, qPrintable(error));

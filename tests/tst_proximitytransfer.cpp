@@ -49,15 +49,6 @@ void flush()
     QCoreApplication::processEvents();
 }
 
-// A shape's records, read through a view of the fixture that puts the shape in the figure's place.
-QStringList recordsOf(const HxTestScene& scene, HxFacetShape* shape)
-{
-    HxTestScene view = scene;
-    view.shape = shape;
-    view.mesh = shape->getFacetMesh();
-    return view.describeRecords();
-}
-
 // Everything the source has, and its weights; no limit to the distance unless given.
 HxProximityTransfer::Request everything(const HxFacetShape& from, float maxDistance = std::numeric_limits<float>::infinity())
 {
@@ -356,15 +347,15 @@ void TestProximityTransfer::onTheSameTopologyItIsTheCopy()
     request.values.clear();
     QCOMPARE(HxGroupTransfer::copy(*m_scene.shape, *copied, request.what), QString());
     QVERIFY(HxProximityTransfer::transfer(*m_scene.shape, *twin, request).ok());
-    QCOMPARE(recordsOf(m_scene, twin), recordsOf(m_scene, copied));
+    QCOMPARE(m_scene.describeRecords(twin), m_scene.describeRecords(copied));
     // The copy leaves the weights out; they come by proximity as they are.
-    QVERIFY(recordsOf(m_scene, twin) != m_scene.describeRecords());
+    QVERIFY(m_scene.describeRecords(twin) != m_scene.describeRecords());
     QVERIFY(HxProximityTransfer::transfer(*m_scene.shape, *twin, everything(*m_scene.shape)).ok());
     // The prop's group lists facets of the figure's shape, not of the twin's: it is not the twin's to take.
     auto own = [](QStringList records) {
         return records.filter(QRegularExpression(QStringLiteral("^(?!rigidity Grip)")));
     };
-    QCOMPARE(own(recordsOf(m_scene, twin)), own(m_scene.describeRecords()));
+    QCOMPARE(own(m_scene.describeRecords(twin)), own(m_scene.describeRecords()));
 }
 
 void TestProximityTransfer::undoRestoresEveryKind()
@@ -377,19 +368,19 @@ void TestProximityTransfer::undoRestoresEveryKind()
     m_fine.mesh->setElementsSelected(1, {5, 6}, true);
     HxUndoStack* stack = hxApp->getUndoStack();
     stack->reset();
-    const QStringList before = recordsOf(m_scene, m_fine.shape);
+    const QStringList before = m_scene.describeRecords(m_fine.shape);
     {
         HxUndoGesture step(QStringLiteral("Transfer"));
         QVERIFY(HxProximityTransfer::transfer(*m_body.shape, *m_fine.shape, everything(*m_body.shape)).ok());
     }
-    const QStringList after = recordsOf(m_scene, m_fine.shape);
+    const QStringList after = m_scene.describeRecords(m_fine.shape);
     QVERIFY(after != before);
     QCOMPARE(stack->undoText(), QStringLiteral("Transfer"));
     stack->undo();
-    QCOMPARE(recordsOf(m_scene, m_fine.shape), before);
+    QCOMPARE(m_scene.describeRecords(m_fine.shape), before);
     QVERIFY(!stack->canUndo());
     stack->redo();
-    QCOMPARE(recordsOf(m_scene, m_fine.shape), after);
+    QCOMPARE(m_scene.describeRecords(m_fine.shape), after);
 }
 
 void TestProximityTransfer::refusals_data()
@@ -426,12 +417,12 @@ void TestProximityTransfer::refusals()
         request.maxDistance = -1.0f;
     else if (what == QLatin1String("values"))
         request.values << QStringLiteral("creases");
-    const QStringList before = recordsOf(m_scene, m_fine.shape);
+    const QStringList before = m_scene.describeRecords(m_fine.shape);
     QSignalSpy changed(m_fine.mesh, &HxFacetMesh::meshChanged);
     const HxProximityTransfer::Report report = HxProximityTransfer::transfer(*from, *m_fine.shape, request);
     QCOMPARE(report.error, error);
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(recordsOf(m_scene, m_fine.shape), before);
+    QCOMPARE(m_scene.describeRecords(m_fine.shape), before);
 }
 
 void TestProximityTransfer::scriptTransfersAndRefuses()
@@ -464,7 +455,7 @@ void TestProximityTransfer::scriptTransfersAndRefuses()
                                 "[r.farFacets, r.farVertices, r.took.region].join(' ')")),
              QStringLiteral("0 0 %1").arg(headFacets));
 
-    const QStringList before = recordsOf(m_scene, m_fine.shape);
+    const QStringList before = m_scene.describeRecords(m_fine.shape);
     const struct
     {
         QString from, what, error;
@@ -482,7 +473,7 @@ void TestProximityTransfer::scriptTransfersAndRefuses()
     for (const auto& r : refused) {
         QCOMPARE(run(QStringLiteral("try { Host.transferGroups('%1', 'Body 2', %2); 'done' } catch (e) { String(e) }").arg(r.from, r.what)),
                  r.error);
-        QCOMPARE(recordsOf(m_scene, m_fine.shape), before);
+        QCOMPARE(m_scene.describeRecords(m_fine.shape), before);
     }
 }
 
@@ -532,7 +523,7 @@ void TestProximityTransfer::menuCommandRunsThroughItsDialog()
     QVERIFY(command->isEnabled());
 
     hxApp->getUndoStack()->reset();
-    const QStringList before = recordsOf(m_scene, m_fine.shape);
+    const QStringList before = m_scene.describeRecords(m_fine.shape);
     QStringList offered, items;
     QSignalSpy status(hxApp, &HxApp::statusLineChanged);
     QSignalSpy regrouped(m_tool, &HxPolygonSelectionTool::currentShapeChanged);
@@ -566,7 +557,7 @@ void TestProximityTransfer::menuCommandRunsThroughItsDialog()
                                  "Edge selection sets", "Vertex selection sets", "Rigidity groups", "Subdivision weights"}));
     flush();
 
-    const QStringList after = recordsOf(m_scene, m_fine.shape);
+    const QStringList after = m_scene.describeRecords(m_fine.shape);
     const int headFacet = int(m_fine.facetParts.indexOf(HxBodyFixture::Head));
     QCOMPARE(m_fine.mesh->getFaceGroup(m_fine.mesh->getFacet(headFacet).m_faceGroupIndex)->getName(), QStringLiteral("Head"));
     QCOMPARE(m_fine.shape->getNumMaterials(), 1);
@@ -580,11 +571,11 @@ void TestProximityTransfer::menuCommandRunsThroughItsDialog()
     QCOMPARE(undo->text(), QStringLiteral("&Undo Transfer Groups From Body"));
     undo->trigger();
     flush();
-    QCOMPARE(recordsOf(m_scene, m_fine.shape), before);
+    QCOMPARE(m_scene.describeRecords(m_fine.shape), before);
     QVERIFY(!undo->isEnabled());
     redo->trigger();
     flush();
-    QCOMPARE(recordsOf(m_scene, m_fine.shape), after);
+    QCOMPARE(m_scene.describeRecords(m_fine.shape), after);
 }
 
 void TestProximityTransfer::deletedWhileTheDialogIsOpen_data()

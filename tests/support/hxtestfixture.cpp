@@ -290,9 +290,9 @@ QStringList HxTestScene::describeCorners(const HxFacetMesh* m)
     return lines;
 }
 
-QStringList HxTestScene::describeRecords() const
+QStringList HxTestScene::describeRecords(HxFacetShape* of) const
 {
-    const HxFacetMesh* m = shape->getFacetMesh();
+    const HxFacetMesh* m = of->getFacetMesh();
     QStringList out;
     QStringList facets;
     QVector<int> hidden, selected;
@@ -337,25 +337,25 @@ QStringList HxTestScene::describeRecords() const
     for (int g = 0; g < m->getNumFaceGroups(); ++g)
         out << QStringLiteral("faceGroup %1: %2").arg(m->getFaceGroup(g)->getName(), joined(m->getFaceGroup(g)->getIndices()));
     for (int g = 0; g < m->getNumMaterialGroups(); ++g)
-        out << QStringLiteral("surface %1: %2").arg(shape->getMaterial(g) ? shape->getMaterial(g)->getName() : QString(),
+        out << QStringLiteral("surface %1: %2").arg(of->getMaterial(g) ? of->getMaterial(g)->getName() : QString(),
                                                     joined(m->getMaterialGroup(g)->getIndices()));
-    if (const HxGeometryRegion* root = shape->getGeometryRegion())
+    if (const HxGeometryRegion* root = of->getGeometryRegion())
         describeRegion(root, out);
     const char* const kinds[] = {"facets", "edges", "vertices"};
     for (int kind = 0; kind < 3; ++kind) {
-        for (const HxSelectionGroupPtr& set : shape->getSelectionGroups(HxFacetShape::SelectionKind(kind)))
+        for (const HxSelectionGroupPtr& set : of->getSelectionGroups(HxFacetShape::SelectionKind(kind)))
             out << QStringLiteral("%1 set %2: %3").arg(QLatin1String(kinds[kind]), set->getName(), joined(set->getIndices()));
     }
     auto describeGroup = [&](const HxRigidityGroup* g) {
         QString line = QStringLiteral("rigidity %1: vertices %2 / %3").arg(g->getName(), joined(g->getRigidVertexIndexes()),
                                                                            joined(g->getReferenceVertexIndexes()));
-        if (g->getRigidFacetShapeIDs().contains(shape->getElementID()))
-            line += QStringLiteral(", facets %1").arg(joined(g->getRigidFacetIndexes(shape)));
-        if (g->getReferenceFacetShapeIDs().contains(shape->getElementID()))
-            line += QStringLiteral(", reference facets %1").arg(joined(g->getReferenceFacetIndexes(shape)));
+        if (g->getRigidFacetShapeIDs().contains(of->getElementID()))
+            line += QStringLiteral(", facets %1").arg(joined(g->getRigidFacetIndexes(of)));
+        if (g->getReferenceFacetShapeIDs().contains(of->getElementID()))
+            line += QStringLiteral(", reference facets %1").arg(joined(g->getReferenceFacetIndexes(of)));
         out << line;
     };
-    for (const HxRigidityGroup* g : shape->getRigidityGroups())
+    for (const HxRigidityGroup* g : of->getRigidityGroups())
         describeGroup(g);
     for (const HxRigidityGroup* g : propShape->getRigidityGroups())
         describeGroup(g);

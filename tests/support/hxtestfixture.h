@@ -99,7 +99,9 @@ struct HxTestScene
     static QStringList describeCorners(const HxFacetMesh* mesh);
     // Every element number the figure's shape keeps, one line per record
     // ("faceGroup Top: 6 7"), for comparing whole states at once.
-    QStringList describeRecords() const;
+    QStringList describeRecords() const { return describeRecords(shape); }
+    // The same with `of` in the figure's place (the prop's rigidity groups still listed).
+    QStringList describeRecords(HxFacetShape* of) const;
 
     // Adds "Jacket", a figure fitted to the figure: its bone "jacketHip"
     // follows the hip. Its mesh is two quads at x 2..3, y 0..1 and 1..2; the
